@@ -1,0 +1,109 @@
+#pragma once
+// Routines: logic that runs across frames, written as C++20 coroutines returning `Routine`.
+//
+//   Routine BlinkCo() {
+//       for (;;) { co_await waitSeconds(0.5f); light->toggle(); }
+//   }
+//   RoutineHandle h = startRoutine(BlinkCo());
+//
+// Starting a routine runs it synchronously up to its first suspension and returns a handle.
+// Suspensions (each lasts at least until the next frame):
+//   co_await nextFrame();            resumes after the next frame tick
+//   co_await waitSeconds(s);         s seconds of scaled time (frozen at time scale 0)
+//   co_await waitRealSeconds(s);     s seconds of real time
+//   co_await endOfFrame();           at the end of the frame (after drawing)
+//   co_await handle;                 until another routine has finished
+//   co_await SubCo();                starts SubCo under the same owner and waits for it
+// A routine belongs to a component and stops when that component's object is deactivated or
+// destroyed, or through stopRoutine / stopAllRoutines. A stopped routine's frame is freed;
+// stopping a finished routine is harmless. A routine that was made but never started is freed
+// with its `Routine` value.
+#include <coroutine>
+#include <cstdint>
+#include <utility>
+
+#include "engine/core/id.h"
+
+namespace engine {
+
+class Scheduler;
+
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(RoutineHandle, RoutineHandle) = default;
+};
+
+enum class WaitKind { None, Frame, Scaled, Real, EndOfFrame, Routine };
+
+class Routine {
+public:
+    struct promise_type {
+        promise_type() = default;  // keeps g++ from treating the promise as an aggregate
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        template <class A>
+        A&& await_transform(A&& a) { return std::forward<A>(a); }
+        struct SubAwait;
+        SubAwait await_transform(Routine&& sub);
+
+        Scheduler* scheduler = nullptr;
+        uint64_t routineId = 0;
+        Id owner{};
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        uint64_t minFrame = 0;
+        RoutineHandle waitFor{};
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() { reset(); }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+    explicit operator bool() const { return bool(h_); }
+    Handle release() { return std::exchange(h_, {}); }
+
+private:
+    explicit Routine(Handle h) : h_(h) {}
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+    Handle h_{};
+};
+
+// Awaitables. They record the wait in the promise; the scheduler resumes the routine.
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds = 0;
+    RoutineHandle other{};
+    // Waiting for a routine that already finished (or never ran) does not suspend.
+    bool await_ready() const noexcept { return kind == WaitKind::Routine && !other; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter nextFrame() { return {WaitKind::Frame}; }
+inline WaitAwaiter waitSeconds(double s) { return {WaitKind::Scaled, s}; }
+inline WaitAwaiter waitRealSeconds(double s) { return {WaitKind::Real, s}; }
+inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame}; }
+inline WaitAwaiter waitFor(RoutineHandle r) { return {WaitKind::Routine, 0, r}; }
+inline WaitAwaiter operator co_await(RoutineHandle r) { return waitFor(r); }
+
+struct Routine::promise_type::SubAwait : WaitAwaiter {};
+
+}  // namespace engine

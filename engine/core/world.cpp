@@ -1,0 +1,373 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() { g_current = this; }
+
+World::~World() {
+    // Tear down every object, children first, with their callbacks, before the systems go.
+    while (!roots_.empty()) destroyNow(roots_.back()->gameObject());
+    scheduler_.stopEverything();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::current() { return *g_current; }
+World* World::currentOrNull() { return g_current; }
+void World::makeCurrent() { g_current = this; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& ref = *go;
+    ref.slot_ = owned_.size();
+    owned_.push_back(std::move(go));
+    roots_.push_back(&ref.transform());
+    if (parent) ref.transform().setParent(parent, false);
+    return ref;
+}
+
+void World::registerComponent(Component& c) {
+    ticks_.push_back(TickEntry{&c, c.id()});
+    if (batchDepth_ > 0) pendingCreate_.push_back(c.id());
+    else {
+        runCreate(c);
+        callEnable(c);
+    }
+}
+
+void World::runCreate(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.onCreate();
+}
+
+void World::callEnable(Component& c) {
+    if (c.enableCalled_ || !c.created_ || c.destroyed_ || !c.enabled_ || !c.gameObject().activeInHierarchy()) return;
+    c.enableCalled_ = true;
+    c.onEnable();
+}
+
+void World::callDisable(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.onDisable();
+}
+
+void World::closeBatch() {
+    if (--batchDepth_ > 0) return;
+    std::vector<Id> batch;
+    batch.swap(pendingCreate_);
+    for (Id id : batch)
+        if (auto* c = static_cast<Component*>(Registry::resolve(id))) runCreate(*c);
+    for (Id id : batch)
+        if (auto* c = static_cast<Component*>(Registry::resolve(id))) callEnable(*c);
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (c.enabled_) callEnable(c);
+    else callDisable(c);
+}
+
+void World::setActive(GameObject& go, bool on) {
+    if (go.activeSelf_ == on) return;
+    go.activeSelf_ = on;
+    updateActive(go);
+}
+
+void World::updateActive(GameObject& go) {
+    Transform* p = go.transform().parent();
+    bool now = go.activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now == go.activeInHierarchy_) return;
+    go.activeInHierarchy_ = now;
+    // Copy: callbacks may add components.
+    std::vector<Component*> comps;
+    for (auto& c : go.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (now) callEnable(*c);
+        else {
+            callDisable(*c);
+            scheduler_.stopAll(c->id());
+        }
+    }
+    std::vector<Transform*> kids = go.transform().children();
+    for (Transform* k : kids) updateActive(k->gameObject());
+}
+
+void World::reparented(Transform& t, Transform* oldParent) {
+    if (!oldParent && t.parent()) roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+    if (oldParent && !t.parent()) roots_.push_back(&t);
+    updateActive(t.gameObject());
+}
+
+void World::destroy(GameObject& go, float delay) {
+    if (delay > 0) {
+        delayedDestroy_.emplace_back(clock_.time + delay, go.id());
+        return;
+    }
+    pendingDestroy_.push_back(go.id());
+}
+
+void World::destroy(Component& c) {
+    if (&c == &c.gameObject().transform()) {
+        Log::warning("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    pendingDestroy_.push_back(c.id());
+}
+
+void World::destroyImmediate(GameObject& go) { destroyNow(go); }
+void World::destroyImmediate(Component& c) {
+    if (&c == &c.gameObject().transform()) return;
+    destroyComponentNow(c);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    callDisable(c);
+    scheduler_.stopAll(c.id());
+    c.destroyed_ = true;
+    c.onDestroy();
+    GameObject& go = c.gameObject();
+    auto& v = go.components_;
+    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != v.end()) {
+        std::unique_ptr<Component> keep = std::move(*it);
+        v.erase(it);
+        ticksDirty_ = true;
+    }
+}
+
+void World::destroyNow(GameObject& go) {
+    if (go.destroying_) return;
+    go.destroying_ = true;
+    // Children first, last child first.
+    while (!go.transform().children().empty()) destroyNow(go.transform().children().back()->gameObject());
+    for (size_t i = go.components_.size(); i-- > 0;) {
+        Component& c = *go.components_[i];
+        if (c.destroyed_) continue;
+        callDisable(c);
+        scheduler_.stopAll(c.id());
+    }
+    for (size_t i = go.components_.size(); i-- > 0;) {
+        Component& c = *go.components_[i];
+        if (c.destroyed_) continue;
+        c.destroyed_ = true;
+        c.onDestroy();
+    }
+    // Late children (made by destroy callbacks) go too.
+    while (!go.transform().children().empty()) destroyNow(go.transform().children().back()->gameObject());
+    Transform& t = go.transform();
+    if (t.parent_) {
+        auto& sib = t.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        t.parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+    }
+    size_t slot = go.slot_;
+    std::unique_ptr<GameObject> keep = std::move(owned_[slot]);
+    if (slot != owned_.size() - 1) {
+        owned_[slot] = std::move(owned_.back());
+        owned_[slot]->slot_ = slot;
+    }
+    owned_.pop_back();
+    ticksDirty_ = true;
+    // `keep` frees the object and its components here; their ids go stale.
+}
+
+void World::flushDestroy() {
+    if (!delayedDestroy_.empty()) {
+        for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+            if (clock_.time + 1e-6 >= it->first) {
+                pendingDestroy_.push_back(it->second);
+                it = delayedDestroy_.erase(it);
+            } else ++it;
+        }
+    }
+    // Destroy callbacks may destroy more: loop until quiet.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Id> batch;
+        batch.swap(pendingDestroy_);
+        for (Id id : batch) {
+            Entity* e = Registry::resolve(id);
+            if (!e) continue;  // already gone (idempotent destroy, or with its parent)
+            if (auto* go = dynamic_cast<GameObject*>(e)) destroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(e)) destroyComponentNow(*c);
+        }
+    }
+}
+
+void World::compactTicks() {
+    if (!ticksDirty_) return;
+    ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(), [&](const TickEntry& e) { return !alive(e); }), ticks_.end());
+    ticksDirty_ = false;
+}
+
+// ---------------------------------------------------------------- queries
+
+void World::visit(const std::function<bool(GameObject&)>& fn) const {
+    std::function<bool(Transform*)> walk = [&](Transform* t) {
+        if (!fn(t->gameObject())) return false;
+        for (Transform* c : t->children())
+            if (!walk(c)) return false;
+        return true;
+    };
+    std::vector<Transform*> roots = roots_;
+    for (Transform* r : roots)
+        if (!walk(r)) return;
+}
+
+GameObject* World::find(std::string_view name, bool includeInactive) const {
+    GameObject* out = nullptr;
+    visit([&](GameObject& g) {
+        if (g.name() == name && (includeInactive || g.activeInHierarchy())) out = &g;
+        return out == nullptr;
+    });
+    return out;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    GameObject* out = nullptr;
+    visit([&](GameObject& g) {
+        if (g.tag() == tag && g.activeInHierarchy()) out = &g;
+        return out == nullptr;
+    });
+    return out;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    visit([&](GameObject& g) {
+        if (g.tag() == tag && g.activeInHierarchy()) out.push_back(&g);
+        return true;
+    });
+    return out;
+}
+
+GameObject* World::findPath(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    std::string_view rest;
+    GameObject* start = nullptr;
+    auto split = [](std::string_view p, std::string_view& tail) {
+        size_t s = p.find('/');
+        tail = s == std::string_view::npos ? std::string_view{} : p.substr(s + 1);
+        return p.substr(0, s);
+    };
+    if (path.substr(0, 2) == "*/") {
+        std::string_view first = split(path.substr(2), rest);
+        start = find(first, true);
+    } else {
+        std::string_view first = split(path, rest);
+        for (Transform* r : roots_)
+            if (r->gameObject().name() == first) {
+                start = &r->gameObject();
+                break;
+            }
+    }
+    if (!start) return nullptr;
+    Transform* t = start->transform().find(rest);
+    return t ? &t->gameObject() : nullptr;
+}
+
+std::string World::pathOf(const GameObject& go) {
+    std::string out = go.name();
+    for (Transform* p = go.transform().parent(); p; p = p->parent()) out = p->gameObject().name() + "/" + out;
+    return out;
+}
+
+void World::keepAcrossScenes(GameObject& go) { go.transform().root()->gameObject().survivor_ = true; }
+
+// ---------------------------------------------------------------- scenes
+
+bool World::loadSceneNow(const std::string& name) {
+    pendingScene_.clear();
+    for (auto& s : systems_) s->sceneUnloading(*this, name);
+    std::vector<Transform*> roots = roots_;
+    for (Transform* r : roots)
+        if (!r->gameObject().survivor_ && Registry::resolve(r->gameObject().id())) destroyNow(r->gameObject());
+    flushDestroy();
+    compactTicks();
+    activeScene_ = name;
+    clock_.resetLevelTime();
+    if (!loader_) {
+        Log::error("no scene loader is set; cannot load '" + name + "'");
+        return false;
+    }
+    return loader_(*this, name);
+}
+
+// ---------------------------------------------------------------- systems
+
+void World::addSystem(std::type_index type, std::unique_ptr<System> s) {
+    systemIndex_[type] = s.get();
+    systems_.push_back(std::move(s));
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::startPass() {
+    // Index loop: components made during the pass are started in it too.
+    for (size_t i = 0; i < ticks_.size(); ++i) {
+        TickEntry e = ticks_[i];
+        if (!alive(e)) continue;
+        Component& c = *e.c;
+        if (c.started_ || !c.created_ || !c.isActiveAndEnabled()) continue;
+        c.started_ = true;
+        c.onStart();
+    }
+}
+
+template <class F>
+void World::tickPass(F fn) {
+    size_t n = ticks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        TickEntry e = ticks_[i];
+        if (!alive(e)) continue;
+        Component& c = *e.c;
+        if (!c.started_ || !c.isActiveAndEnabled()) continue;
+        fn(c);
+    }
+}
+
+void World::step(float realDt) {
+    g_current = this;
+    clock_.advance(realDt);
+    for (auto& s : systems_) s->beginFrame(*this);
+    startPass();
+
+    fixedAccumulator_ += clock_.deltaTime;
+    int maxSteps = int(clock_.maximumDeltaTime / clock_.fixedDeltaTime) + 1;
+    while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && maxSteps-- > 0) {
+        fixedAccumulator_ -= clock_.fixedDeltaTime;
+        tickPass([](Component& c) { c.onFixedTick(); });
+        for (auto& s : systems_) s->fixedStep(*this, clock_.fixedDeltaTime);
+    }
+    if (fixedAccumulator_ > clock_.fixedDeltaTime) fixedAccumulator_ = 0;
+
+    tickPass([](Component& c) { c.onTick(); });
+    scheduler_.resumeFrameWaits();
+    for (auto& s : systems_) s->afterTick(*this);
+    tickPass([](Component& c) { c.onLateTick(); });
+    for (auto& s : systems_) s->afterLateTick(*this);
+    for (auto& s : systems_) s->render(*this);
+    scheduler_.resumeEndOfFrame();
+    for (auto& s : systems_) s->endFrame(*this);
+    flushDestroy();
+    compactTicks();
+    if (!pendingScene_.empty()) {
+        std::string next = pendingScene_;
+        loadSceneNow(next);
+    }
+}
+
+}  // namespace engine

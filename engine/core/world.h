@@ -1,0 +1,208 @@
+#pragma once
+// The world: every live scene object, the clock, the routines, the engine systems and the
+// scene that is loaded. One world runs at a time (World::current()).
+//
+// Frame order of World::step(realDt) — the game relies on it:
+//   1. the clock advances (frame time capped, scaled by the time scale)
+//   2. systems: beginFrame      (input takes queued events; UI sends pointer events)
+//   3. first-frame pass         onStart of every enabled, active component not yet started,
+//                               including components made during this pass
+//   4. fixed steps, 0..n        onFixedTick of every started component, then systems'
+//                               fixedStep (physics steps and delivers trigger enter/leave)
+//   5. tick pass                onTick of every started component (components made during the
+//                               pass wait for the next frame)
+//   6. routines                 resume those whose frame, scaled, real or routine wait is over
+//   7. systems: afterTick       (navigation agents move, animation samples)
+//   8. late tick pass           onLateTick
+//   9. systems: afterLateTick   (audio follows the listener, UI lays out)
+//  10. systems: render          (draws, if a renderer is attached)
+//  11. routines                 resume those waiting for the end of the frame
+//  12. systems: endFrame        (input clears its per-frame state)
+//  13. destruction              objects and components destroyed this frame, children first
+//  14. scene change             a requested scene replaces everything but the survivors
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+class World;
+
+// Engine subsystems hook into the frame here. Called in the order they were added.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void beginFrame(World&) {}
+    virtual void fixedStep(World&, float dt) {}
+    virtual void afterTick(World&) {}
+    virtual void afterLateTick(World&) {}
+    virtual void render(World&) {}
+    virtual void endFrame(World&) {}
+    // The scene's objects have been destroyed and a new scene is about to load.
+    virtual void sceneUnloading(World&, const std::string& nextScene) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that is running (the last one made or stepped). Game code that needs "the
+    // scene" reaches it through here or through its component's world().
+    static World& current();
+    static World* currentOrNull();
+    void makeCurrent();
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- objects ---
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Deferred to the end of the frame (or `delay` scaled seconds later). Idempotent.
+    void destroy(GameObject& go, float delay = 0);
+    void destroy(Component& c);
+    // At once: disable, destroy callbacks, children first. Use only where a deferred destroy
+    // would be wrong.
+    void destroyImmediate(GameObject& go);
+    void destroyImmediate(Component& c);
+
+    // Queries. Scene order: roots in order, each depth-first.
+    GameObject* find(std::string_view name, bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // "A/B/C" from a root; "*/A/B" finds the first object named A anywhere, then descends.
+    // Inactive objects are found too.
+    GameObject* findPath(std::string_view path) const;
+    static std::string pathOf(const GameObject& go);
+    template <class T> T* findComponent(bool includeInactive = false) const {
+        T* out = nullptr;
+        visit([&](GameObject& g) {
+            if (!includeInactive && !g.activeInHierarchy()) return true;
+            out = g.component<T>();
+            return out == nullptr;
+        });
+        return out;
+    }
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        visit([&](GameObject& g) {
+            if (includeInactive || g.activeInHierarchy())
+                for (T* t : g.components<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Depth-first over every object in scene order; stop by returning false.
+    void visit(const std::function<bool(GameObject&)>& fn) const;
+    const std::vector<Transform*>& roots() const { return roots_; }
+    size_t objectCount() const { return owned_.size(); }
+
+    // The object's root survives scene changes.
+    void keepAcrossScenes(GameObject& go);
+
+    // --- creation batches ---
+    // While a batch is open, added components are collected; closing the outermost batch runs
+    // every onCreate, then every onEnable (active objects only). Loaders and instantiation use
+    // it so that a whole template exists before any of its callbacks run.
+    class Batch {
+    public:
+        explicit Batch(World& w) : w_(w) { ++w_.batchDepth_; }
+        ~Batch() { w_.closeBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        World& w_;
+    };
+
+    // --- scenes ---
+    using SceneLoader = std::function<bool(World&, const std::string& name)>;
+    void setSceneLoader(SceneLoader fn) { loader_ = std::move(fn); }
+    // Requests a scene change at the end of this frame (step 14).
+    void loadScene(std::string name) { pendingScene_ = std::move(name); }
+    // Replaces the scene now. False (logged by the loader) when the scene could not be loaded.
+    bool loadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool sceneChangePending() const { return !pendingScene_.empty(); }
+
+    // --- systems ---
+    template <class T> T* findSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // The system of this type, made on first use.
+    template <class T> T& system() {
+        if (T* s = findSystem<T>()) return *s;
+        auto p = std::make_unique<T>(*this);
+        T& ref = *p;
+        addSystem(std::type_index(typeid(T)), std::move(p));
+        return ref;
+    }
+    void addSystem(std::type_index type, std::unique_ptr<System> s);
+
+    // --- frame ---
+    void step(float realDt);
+    void requestQuit(int code = 0) { quitCode_ = code; quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    int quitCode() const { return quitCode_; }
+
+    // Internal, for Component and GameObject.
+    void componentEnabledChanged(Component& c);
+    void registerComponent(Component& c);
+    void setActive(GameObject& go, bool on);
+    void reparented(Transform& t, Transform* oldParent);
+
+private:
+    struct TickEntry {
+        Component* c;
+        Id id;
+    };
+    bool alive(const TickEntry& e) const { return Registry::resolve(e.id) == e.c; }
+    void closeBatch();
+    void runCreate(Component& c);
+    void callEnable(Component& c);
+    void callDisable(Component& c);
+    void updateActive(GameObject& go);
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void flushDestroy();
+    void compactTicks();
+    void startPass();
+    template <class F> void tickPass(F fn);
+
+    Clock clock_;
+    Scheduler scheduler_{clock_};
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<Transform*> roots_;
+    std::vector<TickEntry> ticks_;  // creation order
+    bool ticksDirty_ = false;
+    std::vector<Id> pendingCreate_;
+    int batchDepth_ = 0;
+    std::vector<Id> pendingDestroy_;
+    std::vector<std::pair<double, Id>> delayedDestroy_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemIndex_;
+    SceneLoader loader_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+    int quitCode_ = 0;
+};
+
+// Short forms for game code: the running world.
+inline World& world() { return World::current(); }
+inline Clock& gameClock() { return World::current().clock(); }
+
+}  // namespace engine

@@ -1,0 +1,345 @@
+#pragma once
+// Per-component field lists ("reflection"), used by the scene/template loader and the console.
+//
+// Each component type registers a name, a factory and its fields in the order of its data model:
+//
+//   void registerBombTypes(TypeRegistry& r) {
+//       r.add<Bomb>("Bomb")
+//           .field("body", &Bomb::body)                  // Handle<GameObject>: a path in the file
+//           .field("lightBlinkInterval", &Bomb::lightBlinkInterval)
+//           .field("explosionPrefab", &Bomb::explosionPrefab)  // shared_ptr<Template>: a resource path
+//           .property("HitPoints", &P::HitPoints, &P::SetHitPoints)
+//           .method("Explode", &Bomb::Explode);
+//   }
+//
+// Value types a field may have: bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat
+// (Euler degrees in data), Color ([r,g,b,a]), enums (as integers), Handle<T> (object path; the
+// component T on that object), std::shared_ptr<R> for resources R, and std::vector of these.
+// Add a value type by specialising Codec<T>.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/core/type_names.h"
+#include "engine/data/json_access.h"
+#include "engine/data/resources.h"
+
+namespace engine {
+
+// Where a value is being read: reports errors with the file and the JSON path, resolves object
+// paths (possibly later, once the whole file exists) and loads resources.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    virtual void error(const std::string& message) = 0;
+    virtual void push(std::string_view segment) = 0;
+    virtual void pop() = 0;
+    // `apply` gets the object at `path` (null when the path is null) and returns an error text
+    // or "" when it accepted it. A path that names no object is an error of the context.
+    virtual void resolveObject(const std::string& path, std::function<std::string(GameObject*)> apply) = 0;
+    virtual std::shared_ptr<Resource> loadResource(std::type_index type, const std::string& path) = 0;
+};
+
+template <class T, class Enable = void>
+struct Codec;  // static bool read(const Json&, T&, FieldContext&); static void write(const T&, Json&);
+
+#define TD_BASIC_CODEC(T)                                         \
+    template <>                                                   \
+    struct Codec<T> {                                             \
+        static bool read(const Json& j, T& out, FieldContext& c); \
+        static void write(const T& v, Json& j);                   \
+    };
+TD_BASIC_CODEC(bool)
+TD_BASIC_CODEC(int)
+TD_BASIC_CODEC(unsigned)
+TD_BASIC_CODEC(float)
+TD_BASIC_CODEC(double)
+TD_BASIC_CODEC(std::string)
+TD_BASIC_CODEC(Vec2)
+TD_BASIC_CODEC(Vec3)
+TD_BASIC_CODEC(Vec4)
+TD_BASIC_CODEC(Quat)
+TD_BASIC_CODEC(Color)
+#undef TD_BASIC_CODEC
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool read(const Json& j, E& out, FieldContext& c) {
+        int v = 0;
+        if (!Codec<int>::read(j, v, c)) return false;
+        out = static_cast<E>(v);
+        return true;
+    }
+    static void write(const E& v, Json& j) { Codec<int>::write(static_cast<int>(v), j); }
+};
+
+std::string handlePath(Id id);  // absolute path of the object behind the id, "" if gone
+
+template <class T>
+struct Codec<Handle<T>> {
+    static bool read(const Json& j, Handle<T>& out, FieldContext& c) {
+        if (json::isNull(j)) {
+            out.reset();
+            return true;
+        }
+        if (!json::isString(j)) {
+            c.error("expected an object path (string) or null");
+            return false;
+        }
+        Handle<T>* target = &out;
+        c.resolveObject(json::asString(j), [target](GameObject* go) -> std::string {
+            if (!go) {
+                target->reset();
+                return "";
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *target = Handle<T>(go);
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                *target = Handle<T>(&go->transform());
+            } else {
+                T* comp = go->component<T>();
+                if (!comp) return "object '" + go->name() + "' has no " + std::string(typeNameOf(typeid(T)));
+                *target = Handle<T>(comp);
+            }
+            return "";
+        });
+        return true;
+    }
+    static void write(const Handle<T>& h, Json& j) {
+        if (T* p = h.get()) {
+            if constexpr (std::is_same_v<T, GameObject>) json::set(j, handlePath(p->id()));
+            else json::set(j, handlePath(p->gameObject().id()));
+        } else {
+            json::setNull(j);
+        }
+    }
+};
+
+template <class R>
+struct Codec<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<Resource, R>>> {
+    static bool read(const Json& j, std::shared_ptr<R>& out, FieldContext& c) {
+        if (json::isNull(j)) {
+            out.reset();
+            return true;
+        }
+        if (!json::isString(j)) {
+            c.error("expected a resource path (string) or null");
+            return false;
+        }
+        auto r = std::dynamic_pointer_cast<R>(c.loadResource(std::type_index(typeid(R)), json::asString(j)));
+        if (!r) return false;  // the context reported the missing asset
+        out = std::move(r);
+        return true;
+    }
+    static void write(const std::shared_ptr<R>& r, Json& j) {
+        if (r) json::set(j, r->resourcePath());
+        else json::setNull(j);
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static bool read(const Json& j, std::vector<T>& out, FieldContext& c) {
+        if (!json::isArray(j)) {
+            c.error("expected an array");
+            return false;
+        }
+        out.clear();
+        out.resize(json::size(j));
+        bool ok = true;
+        for (size_t i = 0; i < out.size(); ++i) {
+            c.push(std::to_string(i));
+            if constexpr (std::is_same_v<T, bool>) {
+                bool b = false;
+                ok = Codec<bool>::read(json::at(j, i), b, c) && ok;
+                out[i] = b;
+            } else {
+                ok = Codec<T>::read(json::at(j, i), out[i], c) && ok;
+            }
+            c.pop();
+        }
+        return ok;
+    }
+    static void write(const std::vector<T>& v, Json& j) {
+        json::setArray(j);
+        for (const auto& e : v) {
+            if constexpr (std::is_same_v<T, bool>) Codec<bool>::write(bool(e), json::append(j));
+            else Codec<T>::write(e, json::append(j));
+        }
+    }
+};
+
+// ------------------------------------------------------------------ type registry
+
+struct FieldInfo {
+    std::string name;
+    bool readOnly = false;
+    std::function<bool(Component&, const Json&, FieldContext&)> read;
+    std::function<void(const Component&, Json&)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    size_t arity = 0;
+    // Decodes `args` (a JSON array), calls, encodes a result into `result` (null for none).
+    // A method that returns a Routine starts it on the component.
+    std::function<bool(Component&, const Json& args, Json& result, FieldContext&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::type_index baseType = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;  // null for abstract types
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+};
+
+class TypeRegistry;
+
+template <class C>
+class TypeBuilder {
+public:
+    TypeBuilder(TypeRegistry& r, TypeInfo& info) : reg_(r), info_(info) {}
+
+    template <class B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, C>);
+        info_.baseType = std::type_index(typeid(B));
+        return *this;
+    }
+
+    template <class M>
+    TypeBuilder& field(const char* name, M C::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
+            return Codec<M>::read(j, static_cast<C&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c, Json& j) { Codec<M>::write(static_cast<const C&>(c).*member, j); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value read and written through member functions (a setter that raises an event).
+    // Pass nullptr as the setter for a read-only value.
+    template <class G, class S>
+    TypeBuilder& property(const char* name, G getter, S setter) {
+        using V = std::decay_t<decltype((std::declval<const C&>().*getter)())>;
+        FieldInfo f;
+        f.name = name;
+        f.write = [getter](const Component& c, Json& j) { Codec<V>::write((static_cast<const C&>(c).*getter)(), j); };
+        if constexpr (std::is_null_pointer_v<S>) {
+            f.readOnly = true;
+            f.read = [name](Component&, const Json&, FieldContext& ctx) {
+                ctx.error(std::string(name) + " is read-only");
+                return false;
+            };
+        } else {
+            f.read = [setter](Component& c, const Json& j, FieldContext& ctx) {
+                V v{};
+                if (!Codec<V>::read(j, v, ctx)) return false;
+                (static_cast<C&>(c).*setter)(v);
+                return true;
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& method(const char* name, R (C::*fn)(A...)) {
+        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
+    }
+    template <class R, class... A>
+    TypeBuilder& method(const char* name, R (C::*fn)(A...) const) {
+        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
+    }
+
+private:
+    template <class R, class... A, class F>
+    TypeBuilder& addMethod(const char* name, F invoke) {
+        MethodInfo m;
+        m.name = name;
+        m.arity = sizeof...(A);
+        m.call = [invoke, name](Component& comp, const Json& args, Json& result, FieldContext& ctx) -> bool {
+            if (json::size(args) != sizeof...(A) || (sizeof...(A) > 0 && !json::isArray(args))) {
+                ctx.error(std::string(name) + " takes " + std::to_string(sizeof...(A)) + " argument(s)");
+                return false;
+            }
+            std::tuple<std::decay_t<A>...> vals{};
+            bool ok = true;
+            size_t i = 0;
+            std::apply([&](auto&... v) {
+                ((ok = ok && readArg(args, i++, v, ctx)), ...);
+            }, vals);
+            if (!ok) return false;
+            C& c = static_cast<C&>(comp);
+            if constexpr (std::is_void_v<R>) {
+                std::apply([&](auto&... v) { invoke(c, v...); }, vals);
+                json::setNull(result);
+            } else if constexpr (std::is_same_v<R, Routine>) {
+                Routine r = std::apply([&](auto&... v) { return invoke(c, v...); }, vals);
+                c.startRoutine(std::move(r));
+                json::setNull(result);
+            } else {
+                R r = std::apply([&](auto&... v) { return invoke(c, v...); }, vals);
+                Codec<std::decay_t<R>>::write(r, result);
+            }
+            return true;
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    template <class V>
+    static bool readArg(const Json& args, size_t i, V& v, FieldContext& ctx) {
+        ctx.push(std::to_string(i));
+        bool ok = Codec<V>::read(json::at(args, i), v, ctx);
+        ctx.pop();
+        return ok;
+    }
+
+    TypeRegistry& reg_;
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    template <class C>
+    TypeBuilder<C> add(const char* name) {
+        TypeInfo& info = addInfo(name, std::type_index(typeid(C)));
+        if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+            info.make = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+        return TypeBuilder<C>(*this, info);
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* of(std::type_index t) const;
+    const TypeInfo* of(const Component& c) const { return of(std::type_index(typeid(c))); }
+    const TypeInfo* base(const TypeInfo& t) const { return of(t.baseType); }
+    // Searches the type and its bases.
+    const FieldInfo* field(const TypeInfo& t, std::string_view name) const;
+    const MethodInfo* method(const TypeInfo& t, std::string_view name) const;
+    // Every field of the type, bases first.
+    std::vector<const FieldInfo*> allFields(const TypeInfo& t) const;
+
+private:
+    TypeInfo& addInfo(const char* name, std::type_index t);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace engine

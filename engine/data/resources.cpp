@@ -1,0 +1,59 @@
+#include "engine/data/resources.h"
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+struct State {
+    std::string root;
+    std::unordered_map<std::type_index, Resources::Loader> loaders;
+    std::unordered_map<std::string, std::shared_ptr<Resource>> cache;
+    State() {
+        const char* env = std::getenv("TD_DATA");
+        root = env && *env ? env : "data";
+    }
+};
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Resources::setDataRoot(std::string dir) {
+    state().root = std::move(dir);
+    state().cache.clear();
+}
+const std::string& Resources::dataRoot() { return state().root; }
+
+void Resources::registerLoader(std::type_index type, Loader loader) { state().loaders[type] = std::move(loader); }
+
+std::shared_ptr<Resource> Resources::load(std::type_index type, const std::string& path, std::string* error) {
+    State& s = state();
+    std::string err;
+    std::string key = std::string(type.name()) + ":" + path;
+    auto it = s.cache.find(key);
+    if (it != s.cache.end()) return it->second;
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+        err = "bad resource path '" + path + "'";
+    } else if (auto l = s.loaders.find(type); l == s.loaders.end()) {
+        err = "no loader for this kind of asset ('" + path + "')";
+    } else if (auto r = l->second(path, s.root + "/" + path, err)) {
+        r->path_ = path;
+        s.cache[key] = r;
+        return r;
+    } else if (err.empty()) {
+        err = "missing asset '" + path + "'";
+    }
+    if (error) *error = err;
+    return nullptr;
+}
+
+void Resources::add(std::type_index type, const std::string& path, std::shared_ptr<Resource> r) {
+    if (!r) return;
+    r->path_ = path;
+    state().cache[std::string(type.name()) + ":" + path] = std::move(r);
+}
+
+void Resources::clearCache() { state().cache.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_rec = nullptr;
+
+// Records every callback it receives, as "name:callback".
+struct Recorder : Component {
+    void rec(const char* what) {
+        if (g_rec) g_rec->push_back(gameObject().name() + ":" + what);
+    }
+    void onCreate() override { rec("create"); }
+    void onEnable() override { rec("enable"); }
+    void onStart() override { rec("start"); }
+    void onTick() override { rec("tick"); }
+    void onLateTick() override { rec("late"); }
+    void onFixedTick() override { rec("fixed"); }
+    void onDisable() override { rec("disable"); }
+    void onDestroy() override { rec("destroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { g_rec = &rec; }
+    void TearDown() override { g_rec = nullptr; }
+    Recorder& make(const std::string& name, Transform* parent = nullptr) {
+        GameObject& go = w.createObject(name, parent);
+        return go.addComponent<Recorder>();
+    }
+    std::vector<std::string> rec;
+    World w;
+};
+
+TEST_F(Lifecycle, CreationAndEnableRunBeforeAddReturns) {
+    make("a");
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:create", "a:enable"}));
+}
+
+TEST_F(Lifecycle, BatchRunsAllCreatesThenAllEnables) {
+    {
+        World::Batch b(w);
+        make("a");
+        make("b");
+        EXPECT_TRUE(rec.empty());
+    }
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:create", "b:create", "a:enable", "b:enable"}));
+}
+
+TEST_F(Lifecycle, FirstFrameBeforeFirstTickThenTicksInOrder) {
+    w.clock().fixedDeltaTime = 1.f / 60;
+    make("a");
+    rec.clear();
+    w.step(1.f / 60);
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:start", "a:fixed", "a:tick", "a:late"}));
+    rec.clear();
+    w.step(1.f / 60);
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:fixed", "a:tick", "a:late"}));
+}
+
+TEST_F(Lifecycle, DeactivateDisablesChildrenAndReactivateOnlyEnables) {
+    Recorder& p = make("p");
+    make("c", &p.transform());
+    w.step(0.016f);
+    rec.clear();
+    p.gameObject().setActive(false);
+    EXPECT_EQ(rec, (std::vector<std::string>{"p:disable", "c:disable"}));
+    w.step(0.016f);
+    EXPECT_EQ(rec.size(), 2u) << "no ticks while inactive";
+    rec.clear();
+    p.gameObject().setActive(true);
+    EXPECT_EQ(rec, (std::vector<std::string>{"p:enable", "c:enable"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredChildrenFirstAndHandlesGoEmpty) {
+    Recorder& p = make("p");
+    Recorder& c = make("c", &p.transform());
+    Handle<Recorder> hp(p), hc(c);
+    Handle<GameObject> hgo(&p.gameObject());
+    w.step(0.016f);
+    rec.clear();
+    w.destroy(p.gameObject());
+    w.destroy(p.gameObject());  // idempotent
+    EXPECT_TRUE(hp) << "still there until the end of the frame";
+    w.step(0.016f);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(hgo);
+    std::vector<std::string> tail(rec.end() - 4, rec.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"c:disable", "c:destroy", "p:disable", "p:destroy"}));
+}
+
+}  // namespace
