@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+struct Tagged : Component {};
+struct Other : Component {};
+
+TEST(Objects, TransformsComposeThroughParents) {
+    World w;
+    GameObject& p = w.createObject("p");
+    GameObject& c = w.createObject("c", &p.transform());
+    p.transform().setPosition({1, 0, 0});
+    p.transform().setRotation(math::euler(0, 90, 0));
+    c.transform().setLocalPosition({0, 0, 2});  // 2 forward of the parent = 2 to the world's right
+    Vec3 wp = c.transform().position();
+    EXPECT_NEAR(wp.x, 3.f, 1e-4f);
+    EXPECT_NEAR(wp.z, 0.f, 1e-4f);
+    // Re-parenting keeps the world pose.
+    c.transform().setParent(nullptr);
+    EXPECT_NEAR(c.transform().position().x, 3.f, 1e-4f);
+    EXPECT_EQ(w.roots().size(), 2u);
+}
+
+TEST(Objects, FindByNamePathAndComponent) {
+    World w;
+    GameObject& ui = w.createObject("GameUI");
+    GameObject& btn = w.createObject("DefuseBtn", &ui.transform());
+    btn.addComponent<Tagged>();
+    btn.setActive(false);
+    EXPECT_EQ(w.findPath("GameUI/DefuseBtn"), &btn);
+    EXPECT_EQ(w.findPath("*/DefuseBtn"), &btn);
+    EXPECT_EQ(w.findPath("GameUI/Nope"), nullptr);
+    EXPECT_EQ(w.find("DefuseBtn"), nullptr) << "find skips inactive objects";
+    EXPECT_EQ(w.find("DefuseBtn", true), &btn);
+    EXPECT_EQ(w.findComponent<Tagged>(), nullptr);
+    EXPECT_NE(w.findComponent<Tagged>(true), nullptr);
+    EXPECT_EQ(ui.componentInChildren<Tagged>(true), btn.component<Tagged>());
+    EXPECT_EQ(btn.componentInParent<Transform>(), &btn.transform());
+    EXPECT_EQ(World::pathOf(btn), "GameUI/DefuseBtn");
+}
+
+TEST(Objects, HandlesEmptyAfterDestroyAndIdsNotReused) {
+    World w;
+    Handle<Tagged> h;
+    {
+        GameObject& g = w.createObject("g");
+        h = &g.addComponent<Tagged>();
+        EXPECT_TRUE(h);
+        w.destroyImmediate(g);
+    }
+    EXPECT_FALSE(h);
+    GameObject& g2 = w.createObject("g2");
+    g2.addComponent<Tagged>();
+    EXPECT_FALSE(h) << "a new object in the same slot does not revive an old handle";
+    Handle<Other> wrongType(nullptr);
+    EXPECT_FALSE(wrongType);
+}
+
+TEST(Objects, DestroyingAComponentLeavesTheObject) {
+    World w;
+    GameObject& g = w.createObject("g");
+    Handle<Tagged> t = &g.addComponent<Tagged>();
+    w.destroy(*t);
+    w.step(0.016f);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(g.component<Tagged>(), nullptr);
+    EXPECT_EQ(w.find("g"), &g);
+}
+
+TEST(Objects, SceneChangeKeepsSurvivors) {
+    World w;
+    int loads = 0;
+    w.setSceneLoader([&](World& wr, const std::string& name) {
+        ++loads;
+        wr.createObject("from " + name);
+        return true;
+    });
+    GameObject& keep = w.createObject("Keep");
+    w.createObject("KeepChild", &keep.transform());
+    w.keepAcrossScenes(keep);
+    Handle<GameObject> gone(&w.createObject("Gone"));
+    w.loadScene("Next");
+    EXPECT_TRUE(gone) << "scene changes wait for the end of the frame";
+    w.step(0.016f);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(loads, 1);
+    EXPECT_NE(w.findPath("Keep/KeepChild"), nullptr);
+    EXPECT_NE(w.find("from Next"), nullptr);
+    EXPECT_EQ(w.activeScene(), "Next");
+}
+
+TEST(Objects, ParentingUnderOwnChildIsRefused) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b", &a.transform());
+    a.transform().setParent(&b.transform());
+    EXPECT_EQ(a.transform().parent(), nullptr);
+    EXPECT_EQ(b.transform().parent(), &a.transform());
+}
+
+}  // namespace
