@@ -1,0 +1,70 @@
+#pragma once
+// Sends pointer events from touches (and the mouse, which the input system reports as touch
+// kMouseTouchId) to UI elements, and tells which pointers are free for looking.
+//
+// Each frame, in beginFrame (after the input system's, which the constructor makes sure of):
+// the UI is laid out; every touch that Began is hit-tested against active, enabled
+// raycast-target graphics in draw order (topmost = drawn last: canvas sortOrder, then hierarchy
+// order) and the down goes to the nearest handler at or above the hit; Moved touches that went
+// down on an element send drag to its drag handler; Ended/Canceled touches send up to the
+// pressed object, then click if the pointer is still over it. A touch that began on no element
+// is free: game code uses its movement to look around.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class Input;
+
+class EventSystem : public System {
+public:
+    explicit EventSystem(World& w);
+
+    // --- reading (game code) ---
+    // The touch with this finger id began on no UI element (false for an unknown id).
+    bool isPointerFree(int fingerId) const;
+    // Finger ids of this frame's touches that are free.
+    std::vector<int> freeTouches() const;
+    // The pointer's position this frame lies over a raycast-target element.
+    bool isPointerOverElement(int fingerId) const;
+    // Topmost raycast-target graphic's object under a screen point (null: none).
+    GameObject* hitTest(Vec2 screen) const;
+
+    // --- driving (console, tests): synchronous pointer events on one pointer ---
+    // Down at a screen point: hit test and send down. Returns the object that got it (or null).
+    GameObject* pointerDown(int pointerId, Vec2 screen);
+    void pointerMove(int pointerId, Vec2 screen);
+    void pointerUp(int pointerId, Vec2 screen);
+
+    void beginFrame(World& w) override;
+    void afterLateTick(World& w) override;
+    void sceneUnloading(World&, const std::string&) override { pointers_.clear(); }
+
+private:
+    struct PointerState {
+        Vec2 position{0.f};
+        Vec2 pressPosition{0.f};
+        bool down = false;
+        bool overElement = false;
+        Handle<GameObject> pressed;      // got the down (or would have: first down handler)
+        Handle<GameObject> hitAtPress;   // the graphic's object hit at the down
+        Handle<GameObject> dragTarget;
+        Handle<GameObject> clickTarget;
+        bool free = false;
+        int seenFrame = -1;
+    };
+    PointerEvent makeEvent(int id, const PointerState& s, GameObject* hit) const;
+
+    World& world_;
+    Input& input_;
+    std::unordered_map<int, PointerState> pointers_;
+    int frame_ = 0;
+};
+
+}  // namespace engine
