@@ -1,0 +1,84 @@
+#include "game/app/prefs.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/platform/prefs_store.h"
+
+namespace game {
+
+engine::Handle<Prefs> Prefs::instance;
+
+engine::PrefsStore& Prefs::store() { return engine::PrefsStore::instance(); }
+
+bool Prefs::readBool(std::string_view key, bool def) { return store().getInt(key, def ? 1 : 0) == 1; }
+void Prefs::writeBool(std::string_view key, bool value) { store().setInt(key, value ? 1 : 0); }
+
+int Prefs::CurrentLevel() const { return store().getInt(k_currentLevel, 1); }
+void Prefs::SetCurrentLevel(int level) { store().setInt(k_currentLevel, level); }
+
+int Prefs::CurrentCash() const { return store().getInt(k_cash, 0); }
+void Prefs::SetCurrentCash(int cash) { store().setInt(k_cash, cash); }
+
+std::string Prefs::SelectedWeapon() const { return store().getString(k_selectedWeapon, defaultWeapon); }
+void Prefs::SetSelectedWeapon(const std::string& weaponName) { store().setString(k_selectedWeapon, weaponName); }
+
+float Prefs::AimSensitivity() const { return store().getFloat(k_aimSensitivity, defaultSensi); }
+void Prefs::SetAimSensitivity(float sensitivity) { store().setFloat(k_aimSensitivity, sensitivity); }
+
+bool Prefs::IsSoundOn() const { return readBool(k_soundState, true); }
+void Prefs::SetIsSoundOn(bool on) { writeBool(k_soundState, on); }
+
+bool Prefs::IsMusicOn() const { return readBool(k_musicState, true); }
+void Prefs::SetIsMusicOn(bool on) { writeBool(k_musicState, on); }
+
+bool Prefs::IsStartPopupShown() const { return readBool(k_startPopupShown, false); }
+void Prefs::SetIsStartPopupShown(bool shown) { writeBool(k_startPopupShown, shown); }
+
+int Prefs::LaunchCounter() const { return store().getInt(k_launchCounter, 0); }
+void Prefs::SetLaunchCounter(int count) { store().setInt(k_launchCounter, count); }
+
+std::string Prefs::HasWeaponKey(const std::string& weaponName) { return std::string(k_hasWeapon) + weaponName; }
+
+bool Prefs::HasWeapon(const std::string& weaponName) const {
+    return readBool(HasWeaponKey(weaponName), weaponName == defaultWeapon);
+}
+
+void Prefs::SetHasWeaponStatus(const std::string& weaponName, bool status) { writeBool(HasWeaponKey(weaponName), status); }
+
+bool Prefs::HasAllWeapons(const std::vector<std::string>& weaponNames) const {
+    for (const std::string& name : weaponNames)
+        if (!HasWeapon(name)) return false;
+    return true;
+}
+
+void Prefs::onCreate() {
+    if (!instance) {
+        instance = this;
+        world().keepAcrossScenes(gameObject());
+        SetLaunchCounter(LaunchCounter() + 1);
+    } else if (instance.get() != this) {
+        // A reloaded first scene brings its own copy: the registered one stays.
+        world().destroy(gameObject());
+    }
+}
+
+void registerPrefsTypes() {
+    engine::TypeRegistry::instance()
+        .add<Prefs>("Prefs")
+        .field("defaultSensi", &Prefs::defaultSensi)
+        .field("defaultWeapon", &Prefs::defaultWeapon)
+        .property("CurrentLevel", &Prefs::CurrentLevel, &Prefs::SetCurrentLevel)
+        .property("CurrentCash", &Prefs::CurrentCash, &Prefs::SetCurrentCash)
+        .property("SelectedWeapon", &Prefs::SelectedWeapon, &Prefs::SetSelectedWeapon)
+        .property("AimSensitivity", &Prefs::AimSensitivity, &Prefs::SetAimSensitivity)
+        .property("IsSoundOn", &Prefs::IsSoundOn, &Prefs::SetIsSoundOn)
+        .property("IsMusicOn", &Prefs::IsMusicOn, &Prefs::SetIsMusicOn)
+        .property("IsStartPopupShown", &Prefs::IsStartPopupShown, &Prefs::SetIsStartPopupShown)
+        .property("LaunchCounter", &Prefs::LaunchCounter, nullptr)
+        .method("HasWeapon", &Prefs::HasWeapon)
+        .method("SetHasWeaponStatus", &Prefs::SetHasWeaponStatus)
+        .method("HasAllWeapons", &Prefs::HasAllWeapons);
+}
+
+}  // namespace game

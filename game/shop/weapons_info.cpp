@@ -1,0 +1,247 @@
+#include "game/shop/weapons_info.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/data/loader.h"
+#include "engine/data/reflect.h"
+#include "engine/ui/sprite.h"
+#include "game/app/prefs.h"
+
+namespace game {
+
+namespace {
+
+// Reads field values through the engine's codecs and words every fault as
+// "<file>: <json path>: <reason>".
+class CatalogueContext : public engine::FieldContext {
+public:
+    CatalogueContext(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
+
+    void error(const std::string& message) override { errors_.push_back(file_ + ": " + pointer() + ": " + message); }
+    void push(std::string_view segment) override { path_.emplace_back(segment); }
+    void pop() override {
+        if (!path_.empty()) path_.pop_back();
+    }
+    void resolveObject(const std::string&, std::function<std::string(engine::GameObject*)>) override {
+        error("the weapon catalogue cannot refer to scene objects");
+    }
+    std::shared_ptr<engine::Resource> loadResource(std::type_index type, const std::string& path) override {
+        std::string why;
+        auto r = engine::Resources::load(type, path, &why);
+        if (!r) error(why.empty() ? "missing asset '" + path + "'" : why);
+        return r;
+    }
+
+private:
+    std::string pointer() const {
+        if (path_.empty()) return "/";
+        std::string p;
+        for (const auto& s : path_) p += "/" + s;
+        return p;
+    }
+    std::string file_;
+    std::vector<std::string> path_;
+    std::vector<std::string>& errors_;
+};
+
+using FieldReader = std::function<bool(Weapon&, const engine::Json&, engine::FieldContext&)>;
+
+template <class T>
+FieldReader reader(T Weapon::*member) {
+    return [member](Weapon& w, const engine::Json& j, engine::FieldContext& c) { return engine::Codec<T>::read(j, w.*member, c); };
+}
+
+// The fields of Weapon in the order of its data model.
+const std::vector<std::pair<std::string, FieldReader>>& weaponFields() {
+    static const std::vector<std::pair<std::string, FieldReader>> fields = {
+        {"weaponName", reader(&Weapon::weaponName)},
+        {"weaponImage", reader(&Weapon::weaponImage)},
+        {"weaponModel", reader(&Weapon::weaponModel)},
+        {"price", reader(&Weapon::price)},
+        {"damage", reader(&Weapon::damage)},
+        {"ammo", reader(&Weapon::ammo)},
+        {"magazineSize", reader(&Weapon::magazineSize)},
+        {"inaccuracy", reader(&Weapon::inaccuracy)},
+        {"availableInShop", reader(&Weapon::availableInShop)},
+        {"isSecondary", reader(&Weapon::isSecondary)},
+    };
+    return fields;
+}
+
+// Reads one weapon; false when any field is bad (each fault reported).
+bool readWeapon(const nlohmann::json& j, Weapon& w, CatalogueContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expected a weapon (an object)");
+        return false;
+    }
+    const auto& fields = weaponFields();
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto f = std::find_if(fields.begin(), fields.end(), [&](const auto& e) { return e.first == it.key(); });
+        ctx.push(it.key());
+        if (f == fields.end()) {
+            ctx.error("unknown field");
+            ok = false;
+        } else {
+            ok = f->second(w, it.value(), ctx) && ok;
+        }
+        ctx.pop();
+    }
+    if (!ok) return false;
+
+    // Rules the game depends on: the shop divides by inaccuracy, names key the preferences and
+    // a negative price or count would make no sense anywhere.
+    auto check = [&](bool good, const char* field, const char* reason) {
+        if (good) return;
+        ctx.push(field);
+        ctx.error(reason);
+        ctx.pop();
+        ok = false;
+    };
+    check(!w.weaponName.empty(), "weaponName", "must not be empty");
+    check(w.price >= 0, "price", "must not be negative");
+    check(w.damage >= 0, "damage", "must not be negative");
+    check(w.ammo >= 0, "ammo", "must not be negative");
+    check(w.magazineSize >= 0, "magazineSize", "must not be negative");
+    check(w.inaccuracy > 0, "inaccuracy", "must be greater than 0");
+    return ok;
+}
+
+template <class Better>
+WeaponRef bestOf(const std::vector<WeaponRef>& weapons, Better better) {
+    WeaponRef best;
+    for (const WeaponRef& w : weapons) {
+        if (!w) continue;
+        if (!best || better(*w, *best)) best = w;  // strictly better only: the earliest keeps ties
+    }
+    return best;
+}
+
+}  // namespace
+
+std::shared_ptr<WeaponsInfo> WeaponsInfo::FromJson(std::string_view text, const std::string& fileName, std::string* error) {
+    std::vector<std::string> errors;
+    CatalogueContext ctx(fileName, errors);
+    auto fail = [&]() -> std::shared_ptr<WeaponsInfo> {
+        if (error) {
+            std::string all;
+            for (const auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+            *error = all;
+        }
+        return nullptr;
+    };
+
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        errors.push_back(fileName + ": not valid JSON");
+        return fail();
+    }
+    if (!root.is_object()) {
+        ctx.error("expected an object with a \"weapons\" array");
+        return fail();
+    }
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key() == "weapons") continue;
+        ctx.push(it.key());
+        ctx.error("unknown field");
+        ctx.pop();
+    }
+    auto info = std::make_shared<WeaponsInfo>();
+    auto list = root.find("weapons");
+    ctx.push("weapons");
+    if (list == root.end()) {
+        ctx.error("missing");
+    } else if (!list->is_array()) {
+        ctx.error("expected an array");
+    } else {
+        std::unordered_map<std::string, size_t> seen;
+        for (size_t i = 0; i < list->size(); ++i) {
+            ctx.push(std::to_string(i));
+            auto w = std::make_shared<Weapon>();
+            if (readWeapon((*list)[i], *w, ctx)) {
+                auto [at, fresh] = seen.emplace(w->weaponName, i);
+                if (!fresh) {
+                    ctx.push("weaponName");
+                    ctx.error("'" + w->weaponName + "' is already the name of /weapons/" + std::to_string(at->second));
+                    ctx.pop();
+                } else {
+                    info->weapons.push_back(std::move(w));
+                }
+            }
+            ctx.pop();
+        }
+    }
+    ctx.pop();
+    if (!errors.empty()) return fail();
+    return info;
+}
+
+std::shared_ptr<WeaponsInfo> WeaponsInfo::Load() {
+    std::string why;
+    auto info = engine::Resources::load<WeaponsInfo>(k_resourcePath, &why);
+    if (!info) engine::Log::error("weapon catalogue: " + (why.empty() ? std::string("not loaded") : why));
+    return info;
+}
+
+std::vector<WeaponRef> WeaponsInfo::ShopWeapons() const {
+    std::vector<WeaponRef> list;
+    for (const WeaponRef& w : weapons)
+        if (w && w->availableInShop) list.push_back(w);
+    std::stable_sort(list.begin(), list.end(), [](const WeaponRef& a, const WeaponRef& b) { return a->price < b->price; });
+    return list;
+}
+
+WeaponRef WeaponsInfo::SelectedWeapon() const {
+    Prefs* prefs = Prefs::Instance();
+    if (!prefs) return nullptr;
+    return GetWeapon(prefs->SelectedWeapon());
+}
+
+WeaponRef WeaponsInfo::SecondaryWeapon() const {
+    for (const WeaponRef& w : weapons)
+        if (w && w->isSecondary) return w;
+    return nullptr;
+}
+
+WeaponRef WeaponsInfo::BestDamageWeapon() const {
+    return bestOf(weapons, [](const Weapon& a, const Weapon& b) { return a.damage > b.damage; });
+}
+WeaponRef WeaponsInfo::BestAmmoWeapon() const {
+    return bestOf(weapons, [](const Weapon& a, const Weapon& b) { return a.ammo > b.ammo; });
+}
+WeaponRef WeaponsInfo::BestMagazineWeapon() const {
+    return bestOf(weapons, [](const Weapon& a, const Weapon& b) { return a.magazineSize > b.magazineSize; });
+}
+WeaponRef WeaponsInfo::BestAccuracyWeapon() const {
+    return bestOf(weapons, [](const Weapon& a, const Weapon& b) { return a.inaccuracy < b.inaccuracy; });
+}
+
+WeaponRef WeaponsInfo::GetWeapon(std::string_view weaponName) const {
+    for (const WeaponRef& w : weapons)
+        if (w && w->weaponName == weaponName) return w;
+    return nullptr;
+}
+
+void registerWeaponsInfoLoader() {
+    engine::Resources::registerLoader<WeaponsInfo>(
+        [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
+            const std::string file = fileBase + ".json";
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                error = file + ": cannot be read";
+                return nullptr;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            return WeaponsInfo::FromJson(text.str(), file, &error);
+        });
+}
+
+}  // namespace game
