@@ -52,13 +52,15 @@ private:
         Vec2 pressPosition{0.f};
         bool down = false;
         bool overElement = false;
-        Handle<GameObject> pressed;      // got the down (or would have: first down handler)
-        Handle<GameObject> hitAtPress;   // the graphic's object hit at the down
-        Handle<GameObject> dragTarget;
+        Handle<GameObject> pressed;      // got the down
+        Handle<GameObject> upTarget;     // handlers found at the down, for the rest of the press
         Handle<GameObject> clickTarget;
-        bool free = false;
+        Handle<GameObject> dragTarget;
+        bool free = false;       // went down on no element
+        bool synthetic = false;  // driven by pointerDown: kept until released
         int seenFrame = -1;
     };
+    GameObject* down(int id, Vec2 screen, bool synthetic);
     PointerEvent makeEvent(int id, const PointerState& s, GameObject* hit) const;
 
     World& world_;

@@ -1,10 +1,10 @@
 #pragma once
 // Lays out its active children (those with a RectTransform) left to right inside its own
 // rectangle: padding inside the edges, `spacing` between children, each child at its own width
-// (or widths stretched to share the free width with childForceExpandWidth) and, vertically,
-// placed by childAlignment (the horizontal part of childAlignment places the row when it is
-// narrower than the rectangle). Children get anchors and pivot at their upper-left reference;
-// the UI layout pass runs it before hit testing and before drawing.
+// (sizeDelta.x; with childForceExpandWidth all children get an equal share of the inner width)
+// and, vertically, placed by childAlignment (its horizontal part places the row when the row
+// is narrower than the rectangle). Children get their anchors set to the upper-left corner; the
+// UI layout pass runs it before hit testing and before drawing.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/data/reflect.h"

@@ -10,6 +10,7 @@
 // local scale scales the rectangle about the pivot (x and y only).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/data/reflect.h"
 
 namespace engine {
 
@@ -46,6 +47,13 @@ public:
     Canvas* canvas() const;
     // Pixels per canvas unit of the canvas (1 without a canvas).
     float scaleFactor() const;
+};
+
+// Read-only in data and the console: [x, y, width, height] in screen pixels.
+template <>
+struct Codec<Rect> {
+    static bool read(const Json& j, Rect& out, FieldContext& c);
+    static void write(const Rect& v, Json& j);
 };
 
 }  // namespace engine

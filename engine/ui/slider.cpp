@@ -1,0 +1,82 @@
+#include "engine/ui/slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+void Slider::onCreate() {
+    // Authored values are clamped once, without notifying anyone.
+    apply(value_, false);
+    live_ = true;
+}
+
+void Slider::setMinValue(float v) {
+    if (v == min_) return;
+    min_ = v;
+    if (live_) apply(value_, true);
+}
+
+void Slider::setMaxValue(float v) {
+    if (v == max_) return;
+    max_ = v;
+    if (live_) apply(value_, true);
+}
+
+void Slider::setWholeNumbers(bool on) {
+    if (on == whole_) return;
+    whole_ = on;
+    if (live_) apply(value_, true);
+}
+
+void Slider::setValue(float v) {
+    if (live_) apply(v, true);
+    else value_ = v;
+}
+
+float Slider::normalizedValue() const {
+    if (max_ == min_) return 0.f;
+    return math::clamp01((value_ - min_) / (max_ - min_));
+}
+
+void Slider::setNormalizedValue(float t) { setValue(min_ + (max_ - min_) * math::clamp01(t)); }
+
+void Slider::apply(float v, bool notify) {
+    float lo = std::min(min_, max_), hi = std::max(min_, max_);
+    if (std::isnan(v)) v = lo;
+    v = std::clamp(v, lo, hi);
+    if (whole_) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    if (!notify) return;
+    invokeAll(onValueChangedBindings, v);
+    onValueChanged.raise(v);
+}
+
+void Slider::updateVisuals() {
+    float t = normalizedValue();
+    if (RectTransform* f = fillRect.get()) {
+        f->anchorMin.x = 0.f;
+        f->anchorMax.x = t;
+    }
+    if (RectTransform* h = handleRect.get()) {
+        h->anchorMin.x = t;
+        h->anchorMax.x = t;
+    }
+}
+
+void Slider::setFromPointer(const PointerEvent& e) {
+    if (!interactable) return;
+    RectTransform* rt = component<RectTransform>();
+    if (!rt) return;
+    Rect r = rt->screenRect();
+    if (r.width <= 0) return;
+    setNormalizedValue((e.position.x - r.x) / r.width);
+}
+
+void Slider::onPointerDown(const PointerEvent& e) { setFromPointer(e); }
+void Slider::onDrag(const PointerEvent& e) { setFromPointer(e); }
+
+}  // namespace engine
