@@ -1,1 +1,30 @@
-int main() { return 0; }
+// towndefuse: the game. Opens a window at the main menu, or runs headless for tests, bots and
+// replays (see --help).
+#include <CLI/CLI.hpp>
+
+#include "engine/runtime/app.h"
+#include "game/game_types.h"
+
+int main(int argc, char** argv) {
+    engine::AppOptions opts;
+    uint64_t seed = 0;
+
+    CLI::App cli{"Town Defuse: reach the bomb, hold to defuse, survive the waves.", "towndefuse"};
+    cli.add_flag("--headless", opts.headless, "Run without a window or sound");
+    cli.add_option("--frames", opts.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source (runs replay with the same seed)");
+    cli.add_option("--frame-time", opts.frameTime, "Seconds per headless frame (default 1/60)")
+        ->check(CLI::Range(0.0001f, 1.f));
+    cli.add_option("--prefs", opts.prefsFile, "Preference file (default: the application's data folder)");
+    cli.add_option("--data", opts.dataDir, "Data folder (default: $TD_DATA, ./data or next to the program)");
+    cli.add_option("--scene", opts.scene, "Start scene (default MainMenu)");
+    cli.add_flag("--console", opts.console, "Automation console: JSON lines on standard input and output");
+    cli.add_option("--screenshot", opts.screenshot, "Write a PNG of the last frame to FILE");
+    cli.add_option("--width", opts.width, "Window or offscreen width in pixels")->check(CLI::Range(16, 16384));
+    cli.add_option("--height", opts.height, "Window or offscreen height in pixels")->check(CLI::Range(16, 16384));
+    cli.add_flag("--fullscreen", opts.fullscreen, "Full-screen window");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (*seedOpt) opts.seed = seed;
+    return engine::runApp(opts, game::registerGameTypes);
+}

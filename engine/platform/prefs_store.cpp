@@ -1,0 +1,349 @@
+#include "engine/platform/prefs_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+// The file: {"format": "towndefuse-prefs", "version": 1,
+//            "values": {"<key>": {"type": "int"|"float"|"string", "value": <v>}, ...}}
+constexpr const char* kFormat = "towndefuse-prefs";
+constexpr int kVersion = 1;
+
+std::string timestamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Reads a whole file. False with `error` when it exists but cannot be read.
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "it is a folder, not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot open it: ") + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = "read error";
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+}  // namespace
+
+PrefsStore::PrefsStore() = default;
+
+PrefsStore::~PrefsStore() {
+    // Static destruction at process exit: the log may already be gone, so no messages here.
+    if (dirty_ && !file_.empty()) {
+        quiet_ = true;
+        save();
+    }
+}
+
+PrefsStore& PrefsStore::instance() {
+    static PrefsStore store;
+    return store;
+}
+
+const char* PrefsStore::kindName(Kind k) {
+    switch (k) {
+        case Kind::Int: return "int";
+        case Kind::Float: return "float";
+        case Kind::String: return "string";
+    }
+    return "?";
+}
+
+bool PrefsStore::kindFromName(std::string_view name, Kind& out) {
+    if (name == "int") out = Kind::Int;
+    else if (name == "float") out = Kind::Float;
+    else if (name == "string") out = Kind::String;
+    else return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- opening
+
+bool PrefsStore::open(const std::string& file) {
+    if (!file_.empty()) saveIfDirty();
+    file_ = file;
+    entries_.clear();
+    dirty_ = false;
+    return load();
+}
+
+void PrefsStore::openInMemory() {
+    if (!file_.empty()) saveIfDirty();
+    file_.clear();
+    entries_.clear();
+    dirty_ = false;
+}
+
+bool PrefsStore::load() {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return true;  // first run
+    std::string text, error;
+    if (!readFile(file_, text, error)) {
+        setAside(error);
+        return false;
+    }
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        setAside(text.empty() ? "the file is empty" : "not valid JSON");
+        return false;
+    }
+    if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) {
+        setAside("no \"values\" object");
+        return false;
+    }
+    if (j.contains("version") && (!j["version"].is_number_integer() || j["version"].get<int64_t>() > kVersion)) {
+        setAside("unknown version");
+        return false;
+    }
+    std::vector<Entry> loaded;
+    for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
+        const Json& v = it.value();
+        Entry e;
+        e.key = it.key();
+        auto bad = [&](const char* why) {
+            setAside(fmt::format("/values/{}: {}", e.key, why));
+            return false;
+        };
+        if (!v.is_object() || !v.contains("type") || !v["type"].is_string() || !v.contains("value"))
+            return bad("expected {\"type\": ..., \"value\": ...}");
+        if (!kindFromName(v["type"].get<std::string>(), e.kind)) return bad("unknown type");
+        const Json& val = v["value"];
+        switch (e.kind) {
+            case Kind::Int:
+                if (!val.is_number_integer() || val.get<int64_t>() < std::numeric_limits<int>::min() ||
+                    val.get<int64_t>() > std::numeric_limits<int>::max())
+                    return bad("expected an int");
+                e.intValue = int(val.get<int64_t>());
+                break;
+            case Kind::Float:
+                if (!val.is_number()) return bad("expected a number");
+                e.floatValue = float(val.get<double>());
+                break;
+            case Kind::String:
+                if (!val.is_string()) return bad("expected a string");
+                e.stringValue = val.get<std::string>();
+                break;
+        }
+        loaded.push_back(std::move(e));
+    }
+    std::sort(loaded.begin(), loaded.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    entries_ = std::move(loaded);
+    return true;
+}
+
+void PrefsStore::setAside(const std::string& reason) {
+    std::string base = file_ + ".damaged-" + timestamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(file_, aside, ec);
+    entries_.clear();
+    dirty_ = false;
+    if (ec)
+        Log::warning(fmt::format("preferences: {} is damaged ({}) and could not be moved aside ({}); starting with empty preferences",
+                                 file_, reason, ec.message()));
+    else
+        Log::warning(fmt::format("preferences: {} is damaged ({}); moved it to {} and starting with empty preferences",
+                                 file_, reason, aside));
+}
+
+// ---------------------------------------------------------------- saving
+
+bool PrefsStore::save() {
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    auto fail = [&](const std::string& why) {
+        if (!quiet_) Log::error(fmt::format("preferences: cannot save {}: {}", file_, why));
+        return false;
+    };
+    Json values = Json::object();
+    for (const Entry& e : entries_) {
+        Json v;
+        v["type"] = kindName(e.kind);
+        switch (e.kind) {
+            case Kind::Int: v["value"] = e.intValue; break;
+            case Kind::Float: v["value"] = double(e.floatValue); break;
+            case Kind::String: v["value"] = e.stringValue; break;
+        }
+        values[e.key] = std::move(v);
+    }
+    Json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
+    // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
+    std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+
+    fs::path target(file_);
+    fs::path dir = target.parent_path();
+    std::error_code ec;
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec) return fail("cannot make the folder " + dir.string() + ": " + ec.message());
+    }
+    std::string tmpl = file_ + ".tmp-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return fail(std::string("cannot make a temporary file: ") + std::strerror(errno));
+    std::string tmp(name.data());
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail(std::string("write error: ") + std::strerror(err));
+    }
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        return fail(std::string("cannot replace the file: ") + std::strerror(err));
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    dirty_ = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- values
+
+const PrefsStore::Entry* PrefsStore::findEntry(std::string_view key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::string_view k) { return e.key < k; });
+    return it != entries_.end() && it->key == key ? &*it : nullptr;
+}
+
+PrefsStore::Entry& PrefsStore::slot(std::string_view key) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::string_view k) { return e.key < k; });
+    if (it == entries_.end() || it->key != key) {
+        Entry e;
+        e.key = std::string(key);
+        it = entries_.insert(it, std::move(e));
+    }
+    dirty_ = true;
+    return *it;
+}
+
+int PrefsStore::getInt(std::string_view key, int def) const {
+    const Entry* e = findEntry(key);
+    return e && e->kind == Kind::Int ? e->intValue : def;
+}
+
+float PrefsStore::getFloat(std::string_view key, float def) const {
+    const Entry* e = findEntry(key);
+    return e && e->kind == Kind::Float ? e->floatValue : def;
+}
+
+std::string PrefsStore::getString(std::string_view key, const std::string& def) const {
+    const Entry* e = findEntry(key);
+    return e && e->kind == Kind::String ? e->stringValue : def;
+}
+
+bool PrefsStore::hasKey(std::string_view key) const { return findEntry(key) != nullptr; }
+
+bool PrefsStore::kindOf(std::string_view key, Kind& out) const {
+    const Entry* e = findEntry(key);
+    if (e) out = e->kind;
+    return e != nullptr;
+}
+
+void PrefsStore::setInt(std::string_view key, int v) {
+    Entry& e = slot(key);
+    e.kind = Kind::Int;
+    e.intValue = v;
+    e.floatValue = 0;
+    e.stringValue.clear();
+}
+
+void PrefsStore::setFloat(std::string_view key, float v) {
+    if (!std::isfinite(v)) {
+        // JSON has no NaN or infinity; storing one would damage the file.
+        Log::warning(fmt::format("preferences: refused to store a non-finite float under '{}'", key));
+        return;
+    }
+    Entry& e = slot(key);
+    e.kind = Kind::Float;
+    e.floatValue = v;
+    e.intValue = 0;
+    e.stringValue.clear();
+}
+
+void PrefsStore::setString(std::string_view key, std::string_view v) {
+    Entry& e = slot(key);
+    e.kind = Kind::String;
+    e.stringValue = std::string(v);
+    e.intValue = 0;
+    e.floatValue = 0;
+}
+
+void PrefsStore::deleteKey(std::string_view key) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, std::string_view k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key) {
+        entries_.erase(it);
+        dirty_ = true;
+    }
+}
+
+void PrefsStore::deleteAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    dirty_ = true;
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::entries() const { return entries_; }
+
+}  // namespace engine

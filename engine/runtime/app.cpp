@@ -1,0 +1,260 @@
+#include "engine/runtime/app.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <streambuf>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/data/loader.h"
+#include "engine/data/resources.h"
+#include "engine/platform/app_paths.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/render/offscreen.h"
+#include "engine/runtime/console.h"
+#include "engine/runtime/engine_types.h"
+#include "engine/runtime/scene_names.h"
+#include "engine/runtime/window_driver.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fatal start-up messages go straight to standard error, whatever the log level.
+void fatal(const std::string& text) { std::fprintf(stderr, "towndefuse: %s\n", text.c_str()); }
+
+// Saves the preference store at the end of any frame that changed it. After a failed write it
+// waits a few seconds' worth of frames before trying again, so a full disk does not flood the log.
+class PrefsAutosave : public System {
+public:
+    explicit PrefsAutosave(World&) {}
+    void endFrame(World&) override {
+        PrefsStore& p = PrefsStore::instance();
+        if (!p.dirty() || (backoff_ > 0 && --backoff_ > 0)) return;
+        if (!p.save()) backoff_ = 300;
+    }
+
+private:
+    int backoff_ = 0;
+};
+
+// Writes to a file descriptor: the console's answers go to the real standard output while
+// descriptor 1 points at standard error, so no stray library print can break the answer stream.
+class FdStreambuf : public std::streambuf {
+public:
+    explicit FdStreambuf(int fd) : fd_(fd) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+        char c = char(ch);
+        return put(&c, 1) ? ch : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override { return put(s, size_t(n)) ? n : 0; }
+
+private:
+    bool put(const char* s, size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, s, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            s += w;
+            n -= size_t(w);
+        }
+        return true;
+    }
+    int fd_;
+};
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.parent_path().string();
+}
+
+// --data, else $TD_DATA, else ./data, else data beside (or one folder above) the executable.
+bool findDataDir(const AppOptions& opts, std::string& out) {
+    std::error_code ec;
+    if (!opts.dataDir.empty()) {
+        if (!fs::is_directory(opts.dataDir, ec)) {
+            fatal(fmt::format("the data folder '{}' does not exist", opts.dataDir));
+            return false;
+        }
+        out = opts.dataDir;
+        return true;
+    }
+    if (const char* env = std::getenv("TD_DATA"); env && *env) {
+        if (!fs::is_directory(env, ec)) {
+            fatal(fmt::format("the data folder '{}' (from TD_DATA) does not exist", env));
+            return false;
+        }
+        out = env;
+        return true;
+    }
+    std::vector<std::string> candidates = {"data"};
+    if (std::string exe = executableDir(); !exe.empty()) {
+        candidates.push_back(exe + "/data");
+        candidates.push_back(exe + "/../data");
+    }
+    for (const auto& c : candidates)
+        if (fs::is_directory(c + "/Scenes", ec)) {
+            out = c;
+            return true;
+        }
+    fatal("no data folder found (give one with --data DIR)");
+    return false;
+}
+
+bool loadStartScene(World& w, const std::string& dataDir, const std::string& scene) {
+    std::string file = (fs::path(dataDir) / "Scenes" / (scene + ".json")).string();
+    bool ok = false;
+    std::string why;
+    try {
+        ok = w.loadSceneNow(scene);
+        if (!ok) why = lastSceneLoadResult().message();
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (ok) return true;
+    std::error_code ec;
+    if (why.empty()) why = fs::exists(file, ec) ? "the scene could not be loaded (see the log)" : "no such file";
+    fatal(fmt::format("cannot load the start scene '{}' from {}:\n{}", scene, file, why));
+    return false;
+}
+
+int runHeadlessFrames(World& w, const AppOptions& opts) {
+    if (opts.frames >= 0) {
+        for (long i = 0; i < opts.frames && !w.quitRequested(); ++i) w.step(opts.frameTime);
+        return w.quitRequested() ? w.quitCode() : 0;
+    }
+    // No frame count: run until the game quits, one fixed frame per frame time of real time.
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(opts.frameTime));
+    while (!w.quitRequested()) {
+        w.step(opts.frameTime);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    return w.quitCode();
+}
+
+int runConsole(World& w, const AppOptions& opts) {
+    // Keep the real standard output for answers; everything else printing to descriptor 1
+    // lands on standard error.
+    std::cout.flush();
+    std::fflush(stdout);
+    int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0) {
+        fatal("cannot set up the console's output");
+        return 1;
+    }
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    FdStreambuf buf(answers);
+    std::ostream out(&buf);
+    Console console(w);
+    console.setFrameTime(opts.frameTime);
+    int code = console.run(std::cin, out);
+    ::close(answers);
+    return code;
+}
+
+int runHeadless(World& w, const AppOptions& opts) {
+    if (!opts.screenshot.empty() && !attachOffscreenRenderer(w, opts.width, opts.height)) {
+        fatal("--screenshot needs an offscreen renderer, and none could be made (see the log)");
+        return 1;
+    }
+    int code = opts.console ? runConsole(w, opts) : runHeadlessFrames(w, opts);
+    if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) {
+        fatal(fmt::format("could not write the screenshot {} (see the log)", opts.screenshot));
+        return code != 0 ? code : 1;
+    }
+    return code;
+}
+
+int runInner(const AppOptions& opts, const std::function<void()>& registerGameTypes) {
+    if (!(opts.frameTime > 0.f) || opts.frameTime > 1.f) {
+        fatal("the frame time must be more than 0 and at most 1 second");
+        return 1;
+    }
+    if (!isSafeSceneName(opts.scene)) {
+        fatal(fmt::format("'{}' is not a scene name", opts.scene));
+        return 1;
+    }
+    std::string dataDir;
+    if (!findDataDir(opts, dataDir)) return 1;
+
+    registerEngineTypes();
+    if (registerGameTypes) registerGameTypes();
+
+    uint64_t seed = opts.seed ? *opts.seed
+                    : opts.headless
+                        ? 1
+                        : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    Random::seed(seed);
+    Log::info(fmt::format("random seed {}", seed));
+
+    PrefsStore& prefs = PrefsStore::instance();
+    prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);
+    Resources::setDataRoot(dataDir);
+
+    bool console = opts.console;
+    bool headless = opts.headless;
+    if (console && !headless) {
+        // The window driver has no console hook yet: run the console without a window.
+        Log::warning("--console runs without a window in this build");
+        headless = true;
+    }
+
+    int code = 0;
+    {
+        World w;
+        w.system<PrefsAutosave>();
+        installSceneLoader(w);
+        if (!loadStartScene(w, dataDir, opts.scene)) {
+            code = 1;
+        } else if (headless) {
+            code = runHeadless(w, opts);
+        } else {
+            WindowOptions wo;
+            wo.width = opts.width;
+            wo.height = opts.height;
+            wo.fullscreen = opts.fullscreen;
+            wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
+            wo.screenshot = opts.screenshot;
+            code = runWindowed(w, wo);
+        }
+    }
+    // After the world: destroy callbacks may still have stored something. A failed write is
+    // logged by the store; it does not change the exit status.
+    prefs.saveIfDirty();
+    return code;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& opts, const std::function<void()>& registerGameTypes) {
+    try {
+        return runInner(opts, registerGameTypes);
+    } catch (const std::exception& e) {
+        // A bug, not bad data (bad data is reported where it is read): stop with a message.
+        fatal(fmt::format("internal error: {}", e.what()));
+        PrefsStore::instance().saveIfDirty();
+        return 70;
+    }
+}
+
+}  // namespace engine
