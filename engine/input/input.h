@@ -1,11 +1,29 @@
 #pragma once
 // Input state of one frame: touches, keys, named axes and the mouse. Platform drivers (the SDL
 // window, the console, tests) queue events; the input system applies them at the start of the
-// next frame (beginFrame), so every event is seen by a whole frame in the documented order.
+// next frame (beginFrame), so every event is seen by a whole frame in the documented order, and
+// the state of a frame stays readable until the next frame begins.
 // On desktops the mouse acts as a touch (id kMouseTouchId) for the UI and drag-to-look.
+//
+// Touches, per frame: a new touch is Began on its first frame; afterwards Moved when its position
+// changed since the previous frame, else Stationary; an ending touch is Ended (or Canceled) for
+// one frame, then removed. deltaPosition is the movement since the previous frame. A touch that
+// begins and ends within one frame's events still shows Began, then Ended on the next frame.
+// Touches are kept in the order they began.
+//
+// Keys are named as the SDL driver names them ("Escape", "W", "Space", "Left Shift", "Return",
+// "Mouse 0" for the left button); names compare case-insensitively. getKeyDown and getKeyUp are
+// true only in the frame the key went down or up; a press and release within one frame is seen
+// as down in that frame and up in the next.
+//
+// Axes: absolute ones (controller sticks "Joystick Move X/Y", "Joystick Look X/Y", "Xbox Dpad X/Y")
+// hold the last value set; relative ones ("Mouse Scroll Wheel", "Mouse X", "Mouse Y") are the sum
+// of this frame's deltas and read 0 on a frame without events. "Horizontal" and "Vertical" combine
+// the arrow keys / WASD with the left stick, clamped to [-1, 1]. Unknown axes read 0.
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -24,23 +42,33 @@ struct Touch {
 
 inline constexpr int kMouseTouchId = -1;
 
+const char* touchPhaseName(TouchPhase p);  // "began", "moved", "stationary", "ended", "canceled"
+
 class Input : public System {
 public:
     explicit Input(World& w);
 
     // --- queueing (drivers, console, tests) ---
+    // Phases to queue: Began, Moved, Ended or Canceled (Stationary is derived). A Moved for an
+    // unknown id begins it; an Ended for an unknown id is ignored.
     void queueTouch(int id, TouchPhase phase, Vec2 pixels);
-    void queueKey(std::string_view key, bool down);  // key names: "Escape", "W", "Space", "Left Shift", ...
-    void setAxis(std::string_view name, float value);  // "Horizontal", "Mouse Scroll Wheel", ...
+    void queueKey(std::string_view key, bool down);
+    void setAxis(std::string_view name, float value);         // absolute axis, from the next frame on
+    void queueAxisDelta(std::string_view name, float delta);  // relative axis, for the next frame
     void setMousePosition(Vec2 pixels);
     void setScreenSize(Vec2 pixels);
+    // Releases every key and ends every touch on the next frame (window focus lost).
+    void releaseAll();
 
     // --- reading (game code) ---
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
+    const Touch* touch(int index) const { return index >= 0 && index < touchCount() ? &touches_[size_t(index)] : nullptr; }
+    const Touch* touchById(int fingerId) const;
     bool getKey(std::string_view key) const;      // held
     bool getKeyDown(std::string_view key) const;  // went down this frame
     bool getKeyUp(std::string_view key) const;    // went up this frame
+    bool anyKey() const { return !held_.empty(); }
     float getAxis(std::string_view name) const;   // 0 for an unknown axis
     Vec2 mousePosition() const { return mouse_; }
     Vec2 screenSize() const { return screen_; }
@@ -53,13 +81,29 @@ private:
         TouchPhase phase;
         Vec2 pos;
     };
+    static std::string norm(std::string_view key);
+    void applyTouches();
+    void applyKeys();
+
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<std::pair<std::string, bool>> queuedKeys_;
+    std::vector<std::pair<std::string, float>> queuedAxes_;
+    std::unordered_map<std::string, float> queuedDeltas_;
+    Vec2 queuedMouse_{0.f};
+    bool mouseQueued_ = false;
+    bool releaseAll_ = false;
+
     std::vector<Touch> touches_;
-    std::unordered_map<std::string, bool> held_, down_, up_;
-    std::unordered_map<std::string, float> axes_;
+    std::unordered_set<std::string> held_, down_, up_;
+    std::unordered_map<std::string, float> axes_;    // absolute axes
+    std::unordered_map<std::string, float> deltas_;  // relative axes of this frame
     Vec2 mouse_{0.f};
     Vec2 screen_{1280.f, 720.f};
 };
+
+// Maps one SDL event (an SDL_Event*, passed as const void* so this header needs no SDL) onto
+// the input's queues: keys, mouse (as the touch kMouseTouchId and the keys "Mouse 0..2"), wheel,
+// fingers, game controllers (opened on connection) and window size. Android's back key is Escape.
+void feedSdlEvent(Input& input, const void* sdlEvent);
 
 }  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+// Registers Animator, LegacyAnimation and the AnimClip loader.
+namespace engine {
+void registerAnimTypes();
+}

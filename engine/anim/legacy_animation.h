@@ -1,0 +1,79 @@
+#pragma once
+// Clip animation by name: each clip gets a state (time, speed, weight, layer, wrap mode) and the
+// animation system samples every playing state after the tick (world.h, step 7), writing the
+// clips' curves into their float fields.
+//
+// play(name) starts a clip at full weight and stops the others of its layer (a clip that is
+// already playing continues from where it is). crossFade(name, fadeLength) fades the clip in
+// and the others of its layer out, linearly over fadeLength seconds of scaled time; faded-out
+// states stop. Higher layers take weight first; what they leave goes to lower layers. Where the
+// weights of the states that drive a value sum to less than 1, the rest keeps the value it had.
+// A Once clip stops after writing its last frame; ClampForever holds the last frame and keeps
+// playing; Loop and PingPong run until stopped.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/anim_clip.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+struct AnimState {
+    std::string name;
+    std::shared_ptr<AnimClip> clip;
+    bool enabled = false;  // playing
+    float time = 0;        // seconds into the clip, unwrapped
+    float speed = 1;
+    float weight = 0;
+    int layer = 0;
+    WrapMode wrapMode = WrapMode::Default;  // Default: the component's wrapMode
+    float length() const { return clip ? clip->length : 0.f; }
+
+    // Fade in progress.
+    float targetWeight = 0;
+    float fadeRate = 0;  // weight per second; 0 = none
+    bool stopWhenFaded = false;
+};
+
+class LegacyAnimation : public Component {
+public:
+    std::vector<std::shared_ptr<AnimClip>> clips;
+    std::shared_ptr<AnimClip> defaultClip;
+    bool playOnCreate = true;            // plays defaultClip on the first frame
+    WrapMode wrapMode = WrapMode::Default;  // for states whose own wrap mode is Default (then Once)
+    float defaultFadeLength = 0.3f;      // crossFade without a length
+
+    // Adds a clip under `name` (its own name when empty); replaces a state of that name.
+    void addClip(const std::shared_ptr<AnimClip>& clip, const std::string& name = "");
+    // The state of a clip by name, or null. Valid until clips are added; do not keep it.
+    AnimState* state(const std::string& name);
+    // Plays the named clip, or defaultClip for "". False (logged) when there is no such clip.
+    bool play(const std::string& name = "");
+    // fadeLength < 0 uses defaultFadeLength; 0 is play().
+    void crossFade(const std::string& name, float fadeLength = -1.f);
+    void stop();
+    void stop(const std::string& name);
+    bool isPlaying() const;
+    bool isPlaying(const std::string& name) const;
+    float weight(const std::string& name) const;  // 0 for an unknown clip
+    const std::vector<AnimState>& states() const { return states_; }
+
+    // Advances the states by dt seconds and writes the curves (the animation system calls it).
+    void sample(float dt);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+
+private:
+    void sync();
+    WrapMode effectiveWrap(const AnimState& s) const;
+    void apply();
+
+    std::vector<AnimState> states_;
+    std::vector<std::string> warned_;
+};
+
+}  // namespace engine

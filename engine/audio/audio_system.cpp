@@ -1,0 +1,461 @@
+#include "engine/audio/audio_system.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+namespace {
+
+bool g_haveRequest = false;
+AudioMode g_request = AudioMode::Loopback;
+
+constexpr int kLoopbackRate = 48000;
+constexpr double kMaxRenderPerFrame = 2.0;  // seconds; a stalled frame never allocates without bound
+
+// The engine's frame is left-handed (z forward), OpenAL's right-handed (-z forward): mirror z.
+Vec3 toAl(const Vec3& v) { return {v.x, v.y, -v.z}; }
+
+AudioMode modeFromEnv() {
+    const char* e = std::getenv("TD_AUDIO");
+    if (!e) return AudioMode::Loopback;
+    std::string s = e;
+    if (s == "device") return AudioMode::Device;
+    if (s == "silent") return AudioMode::Silent;
+    if (s != "loopback") Log::warning("audio: TD_AUDIO='" + s + "' is not device, loopback or silent; using loopback");
+    return AudioMode::Loopback;
+}
+
+}  // namespace
+
+struct AudioSystem::Impl {
+    World& world;
+    AudioMode mode = AudioMode::Silent;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    bool perSourceModel = false;
+    int rate = kLoopbackRate;
+    float listenerVolume = 1.f;
+
+    struct Voice {
+        ALuint src = 0;  // 0 in Silent mode
+        Id owner;
+        bool oneShot = false;
+        float scale = 1.f;
+        std::shared_ptr<AudioClip> clip;
+        float gain = 0.f;
+        double time = 0;  // Silent mode play position
+        bool playing = true;
+        Vec3 lastPos{0.f};
+        bool havePos = false;
+    };
+    std::vector<Voice> voices;
+    std::vector<ALuint> freeSources;
+    struct Buffer {
+        std::weak_ptr<AudioClip> clip;
+        ALuint id = 0;
+    };
+    std::unordered_map<uint64_t, Buffer> buffers;
+    std::vector<Handle<AudioListener>> listeners;
+    Vec3 listenerPos{0.f};
+    Vec3 listenerVel{0.f};
+    bool haveListenerPos = false;
+    std::vector<Handle<AudioSource>> temporaries;
+
+    double realTime = 0;     // audio clock: unscaled seconds advanced
+    int64_t rendered = 0;    // samples rendered (Loopback)
+    std::vector<float> mixBuffer;
+    float peak = 0.f;
+    bool warnedVoices = false;
+
+    explicit Impl(World& w) : world(w) {}
+
+    void makeCurrent() const {
+        if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+
+    bool openDevice() {
+        device = alcOpenDevice(nullptr);
+        if (!device) return false;
+        context = alcCreateContext(device, nullptr);
+        if (!context) {
+            alcCloseDevice(device);
+            device = nullptr;
+            return false;
+        }
+        ALCint r = 0;
+        alcGetIntegerv(device, ALC_FREQUENCY, 1, &r);
+        if (r > 0) rate = r;
+        return true;
+    }
+
+    bool openLoopback() {
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!open || !renderSamples) return false;
+        device = open(nullptr);
+        if (!device) return false;
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY, kLoopbackRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        context = alcCreateContext(device, attrs);
+        if (!context) {
+            alcCloseDevice(device);
+            device = nullptr;
+            return false;
+        }
+        rate = kLoopbackRate;
+        return true;
+    }
+
+    void open(AudioMode want) {
+        if (want == AudioMode::Device && openDevice()) {
+            mode = AudioMode::Device;
+        } else if (want != AudioMode::Silent && openLoopback()) {
+            if (want == AudioMode::Device) Log::info("audio: no output device; mixing through the loopback device");
+            mode = AudioMode::Loopback;
+        } else {
+            if (want != AudioMode::Silent) Log::warning("audio: OpenAL could not open a device; sound is silent (play time is still tracked)");
+            mode = AudioMode::Silent;
+            return;
+        }
+        alcMakeContextCurrent(context);
+        perSourceModel = alIsExtensionPresent("AL_EXT_source_distance_model");
+        if (perSourceModel) alEnable(AL_SOURCE_DISTANCE_MODEL);
+        alDistanceModel(perSourceModel ? AL_INVERSE_DISTANCE_CLAMPED : AL_LINEAR_DISTANCE_CLAMPED);
+        alDopplerFactor(1.f);
+        alSpeedOfSound(343.3f);
+        alListenerf(AL_GAIN, 1.f);  // the listener volume is applied per source (see wanted gain)
+    }
+
+    void close() {
+        if (!context) return;
+        makeCurrent();
+        for (Voice& v : voices)
+            if (v.src) {
+                alSourceStop(v.src);
+                alDeleteSources(1, &v.src);
+            }
+        if (!freeSources.empty()) alDeleteSources(ALsizei(freeSources.size()), freeSources.data());
+        for (auto& [serial, b] : buffers) alDeleteBuffers(1, &b.id);
+        voices.clear();
+        freeSources.clear();
+        buffers.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+    }
+
+    ALuint bufferFor(const std::shared_ptr<AudioClip>& clip) {
+        auto it = buffers.find(clip->serial());
+        if (it != buffers.end()) return it->second.id;
+        if (buffers.size() >= 64) {  // drop buffers of clips nobody holds any more
+            for (auto b = buffers.begin(); b != buffers.end();) {
+                if (b->second.clip.expired()) {
+                    alDeleteBuffers(1, &b->second.id);
+                    b = buffers.erase(b);
+                } else {
+                    ++b;
+                }
+            }
+        }
+        alGetError();
+        ALuint id = 0;
+        alGenBuffers(1, &id);
+        const auto& s = clip->samples();
+        alBufferData(id, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.data(),
+                     ALsizei(s.size() * sizeof(int16_t)), clip->sampleRate());
+        if (alGetError() != AL_NO_ERROR) {
+            Log::warning("audio: clip '" + clip->name() + "' could not be loaded into the mixer");
+            if (id) alDeleteBuffers(1, &id);
+            return 0;
+        }
+        buffers[clip->serial()] = Buffer{clip, id};
+        return id;
+    }
+
+    ALuint takeSource() {
+        if (!freeSources.empty()) {
+            ALuint s = freeSources.back();
+            freeSources.pop_back();
+            return s;
+        }
+        alGetError();
+        ALuint s = 0;
+        alGenSources(1, &s);
+        if (alGetError() != AL_NO_ERROR || !s) {
+            if (!warnedVoices) Log::warning("audio: the mixer has no free voice; a sound was dropped");
+            warnedVoices = true;
+            return 0;
+        }
+        return s;
+    }
+
+    void release(Voice& v) {
+        if (!v.src) return;
+        alSourceStop(v.src);
+        alSourcei(v.src, AL_BUFFER, 0);
+        freeSources.push_back(v.src);
+        v.src = 0;
+    }
+
+    float wantedGain(const AudioSource& s, float scale) const {
+        if (s.mute) return 0.f;
+        float g = std::clamp(s.volume, 0.f, 1.f) * std::max(scale, 0.f);
+        if (!s.ignoreListenerVolume) g *= listenerVolume;
+        return g;
+    }
+
+    // Copies the source's fields into the voice. dt > 0 also derives the velocity for Doppler.
+    void apply(Voice& v, const AudioSource& s, float dt) {
+        v.gain = wantedGain(s, v.scale);
+        if (!v.src) return;
+        alSourcef(v.src, AL_GAIN, v.gain);
+        alSourcef(v.src, AL_PITCH, std::clamp(s.pitch, 0.f, 16.f));
+        alSourcei(v.src, AL_LOOPING, (!v.oneShot && s.loop) ? AL_TRUE : AL_FALSE);
+        bool positional = s.spatialBlend >= 0.5f && v.clip && v.clip->channels() == 1;
+        if (positional) {
+            Vec3 p = s.transform().position();
+            Vec3 vel{0.f};
+            if (v.havePos && dt > 0) vel = (p - v.lastPos) / dt;
+            v.lastPos = p;
+            v.havePos = true;
+            Vec3 alVel = listenerVel + (vel - listenerVel) * std::max(s.dopplerLevel, 0.f);
+            float ref = std::max(s.minDistance, 1e-4f);
+            Vec3 ap = toAl(p), av = toAl(alVel);
+            alSourcei(v.src, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSource3f(v.src, AL_POSITION, ap.x, ap.y, ap.z);
+            alSource3f(v.src, AL_VELOCITY, av.x, av.y, av.z);
+            alSourcef(v.src, AL_REFERENCE_DISTANCE, ref);
+            alSourcef(v.src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref));
+            alSourcef(v.src, AL_ROLLOFF_FACTOR, 1.f);
+            if (perSourceModel)
+                alSourcei(v.src, AL_DISTANCE_MODEL,
+                          s.rolloffMode == RolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+        } else {
+            alSourcei(v.src, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(v.src, AL_POSITION, 0.f, 0.f, 0.f);
+            alSource3f(v.src, AL_VELOCITY, 0.f, 0.f, 0.f);
+            alSourcef(v.src, AL_ROLLOFF_FACTOR, 0.f);
+        }
+    }
+
+    bool sounding(const Voice& v) const {
+        if (!v.src) return v.playing;
+        ALint st = AL_STOPPED;
+        alGetSourcei(v.src, AL_SOURCE_STATE, &st);
+        return st == AL_PLAYING || st == AL_PAUSED;
+    }
+
+    void start(AudioSource& s, const std::shared_ptr<AudioClip>& clip, bool oneShot, float scale) {
+        if (!clip || clip->frames() == 0) return;
+        makeCurrent();
+        Voice v;
+        v.owner = s.id();
+        v.oneShot = oneShot;
+        v.scale = scale;
+        v.clip = clip;
+        if (mode != AudioMode::Silent) {
+            ALuint buf = bufferFor(clip);
+            if (!buf) return;
+            v.src = takeSource();
+            if (!v.src) return;
+            alSourceRewind(v.src);
+            alSourcei(v.src, AL_BUFFER, ALint(buf));
+        }
+        apply(v, s, 0.f);
+        if (v.src) alSourcePlay(v.src);
+        voices.push_back(std::move(v));
+    }
+
+    AudioListener* activeListener() {
+        listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [](const Handle<AudioListener>& h) { return !h; }),
+                        listeners.end());
+        for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+            if ((*it)->isActiveAndEnabled()) return it->get();
+        return nullptr;
+    }
+};
+
+AudioSystem::AudioSystem(World& w) : impl_(std::make_unique<Impl>(w)) {
+    impl_->open(g_haveRequest ? g_request : modeFromEnv());
+}
+
+AudioSystem::~AudioSystem() { impl_->close(); }
+
+void AudioSystem::setRequestedMode(AudioMode m) {
+    g_haveRequest = true;
+    g_request = m;
+}
+void AudioSystem::clearRequestedMode() { g_haveRequest = false; }
+
+AudioMode AudioSystem::mode() const { return impl_->mode; }
+int AudioSystem::sampleRate() const { return impl_->rate; }
+void AudioSystem::setListenerVolume(float v) { impl_->listenerVolume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
+float AudioSystem::listenerVolume() const { return impl_->listenerVolume; }
+float AudioSystem::lastFramePeak() const { return impl_->peak; }
+double AudioSystem::renderedSeconds() const { return impl_->realTime; }
+
+int AudioSystem::activeVoices() const {
+    impl_->makeCurrent();
+    int n = 0;
+    for (const auto& v : impl_->voices) n += impl_->sounding(v) ? 1 : 0;
+    return n;
+}
+
+void AudioSystem::afterLateTick(World& w) {
+    Impl& m = *impl_;
+    m.makeCurrent();
+    float dt = w.clock().unscaledDeltaTime;
+
+    // Listener.
+    if (AudioListener* l = m.activeListener()) {
+        Transform& t = l->transform();
+        Vec3 p = t.position();
+        m.listenerVel = (m.haveListenerPos && dt > 0) ? (p - m.listenerPos) / dt : Vec3(0.f);
+        m.listenerPos = p;
+        m.haveListenerPos = true;
+        if (m.context) {
+            Vec3 ap = toAl(p), av = toAl(m.listenerVel), f = toAl(t.forward()), u = toAl(t.up());
+            const ALfloat ori[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
+            alListener3f(AL_POSITION, ap.x, ap.y, ap.z);
+            alListener3f(AL_VELOCITY, av.x, av.y, av.z);
+            alListenerfv(AL_ORIENTATION, ori);
+        }
+    }
+
+    // Sources' fields into their voices; voices of vanished owners go.
+    for (auto& v : m.voices) {
+        auto* s = dynamic_cast<AudioSource*>(Registry::resolve(v.owner));
+        if (!s) {
+            m.release(v);
+            v.playing = false;
+            continue;
+        }
+        m.apply(v, *s, dt);
+    }
+
+    // Advance the audio clock.
+    double step = std::clamp(double(dt), 0.0, kMaxRenderPerFrame);
+    m.realTime += step;
+    if (m.mode == AudioMode::Loopback) {
+        int64_t due = std::llround(m.realTime * m.rate) - m.rendered;
+        m.peak = 0.f;
+        if (due > 0) {
+            m.mixBuffer.resize(size_t(due) * 2);
+            m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(due));
+            m.rendered += due;
+            for (float x : m.mixBuffer) m.peak = std::max(m.peak, std::fabs(x));
+        }
+    } else if (m.mode == AudioMode::Silent) {
+        for (auto& v : m.voices) {
+            if (!v.playing || !v.clip) continue;
+            auto* s = dynamic_cast<AudioSource*>(Registry::resolve(v.owner));
+            v.time += step * std::clamp(s ? s->pitch : 1.f, 0.f, 16.f);
+            double len = v.clip->length();
+            if (v.time >= len) {
+                if (!v.oneShot && s && s->loop && len > 0) v.time = std::fmod(v.time, len);
+                else v.playing = false;
+            }
+        }
+    }
+
+    // Finished voices go back to the pool.
+    for (auto& v : m.voices)
+        if (!m.sounding(v)) {
+            m.release(v);
+            v.playing = false;
+        }
+    m.voices.erase(std::remove_if(m.voices.begin(), m.voices.end(), [](const Impl::Voice& v) { return !v.playing && !v.src; }),
+                   m.voices.end());
+
+    // Temporary sources (play at a point) free themselves once silent.
+    auto temps = std::move(m.temporaries);
+    m.temporaries.clear();
+    for (auto& h : temps) {
+        AudioSource* s = h.get();
+        if (!s) continue;
+        if (isPlaying(*s)) m.temporaries.push_back(h);
+        else w.destroy(s->gameObject());
+    }
+}
+
+void AudioSystem::playMain(AudioSource& s) {
+    Impl& m = *impl_;
+    m.makeCurrent();
+    for (auto& v : m.voices)
+        if (v.owner == s.id() && !v.oneShot) {
+            m.release(v);
+            v.playing = false;
+        }
+    m.voices.erase(std::remove_if(m.voices.begin(), m.voices.end(), [](const Impl::Voice& v) { return !v.playing && !v.src; }),
+                   m.voices.end());
+    m.start(s, s.clip, false, 1.f);
+    if (s.destroysWhenDone()) m.temporaries.push_back(Handle<AudioSource>(s));
+}
+
+void AudioSystem::playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float scale) {
+    impl_->start(s, clip, true, std::isfinite(scale) ? scale : 1.f);
+}
+
+void AudioSystem::stopAll(const AudioSource& s) {
+    Impl& m = *impl_;
+    m.makeCurrent();
+    for (auto& v : m.voices)
+        if (v.owner == s.id()) {
+            m.release(v);
+            v.playing = false;
+        }
+    m.voices.erase(std::remove_if(m.voices.begin(), m.voices.end(), [](const Impl::Voice& v) { return !v.playing && !v.src; }),
+                   m.voices.end());
+}
+
+bool AudioSystem::isPlaying(const AudioSource& s) const {
+    impl_->makeCurrent();
+    for (const auto& v : impl_->voices)
+        if (v.owner == s.id() && impl_->sounding(v)) return true;
+    return false;
+}
+
+float AudioSystem::appliedGain(const AudioSource& s) const {
+    const Impl& m = *impl_;
+    m.makeCurrent();
+    const Impl::Voice* best = nullptr;
+    for (const auto& v : m.voices)
+        if (v.owner == s.id() && (!best || (best->oneShot && !v.oneShot))) best = &v;
+    if (!best) return 0.f;
+    if (!best->src) return best->gain;
+    ALfloat g = 0.f;
+    alGetSourcef(best->src, AL_GAIN, &g);
+    return g;
+}
+
+void AudioSystem::listenerEnabled(AudioListener& l) {
+    listenerDisabled(l);
+    impl_->listeners.push_back(Handle<AudioListener>(l));
+}
+
+void AudioSystem::listenerDisabled(AudioListener& l) {
+    auto& ls = impl_->listeners;
+    Handle<AudioListener> h(l);
+    ls.erase(std::remove(ls.begin(), ls.end(), h), ls.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Owns the audio device and mixes the world's AudioSources (world.system<AudioSystem>()).
+//
+// Modes, chosen when the system is made:
+//   Device    a real output device (the windowed game); sounds advance in real time.
+//   Loopback  OpenAL Soft's loopback device: after every frame's late tick it renders exactly
+//             the frame's real time × sampleRate samples (fractions carried over), so a sound
+//             plays for its clip's length in game frames — deterministic, no sound card needed.
+//   Silent    nothing could be opened: play time is still tracked per voice (logged once).
+// The mode is the one requested with setRequestedMode, else the TD_AUDIO environment variable
+// ("device", "loopback", "silent"), else Loopback. A Device request that fails falls back to
+// Loopback, then Silent. Tests never need a sound card.
+//
+// The audio clock is the frame's unscaled time: sounds keep playing while the game is paused.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/id.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class AudioSource;
+class AudioClip;
+class AudioListener;
+
+enum class AudioMode { Device, Loopback, Silent };
+
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(World& w);
+    ~AudioSystem() override;
+
+    static void setRequestedMode(AudioMode m);
+    static void clearRequestedMode();
+
+    AudioMode mode() const;
+    int sampleRate() const;
+    void setListenerVolume(float v);
+    float listenerVolume() const;
+
+    // Loopback: the largest absolute sample value (0..1, both channels) rendered last frame.
+    float lastFramePeak() const;
+    // Loopback and Silent: seconds of audio advanced so far.
+    double renderedSeconds() const;
+    // Voices sounding now (clips and one-shots of every source).
+    int activeVoices() const;
+
+    void afterLateTick(World& w) override;
+
+    // --- used by AudioSource and AudioListener ---
+    void playMain(AudioSource& s);
+    void playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float scale);
+    void stopAll(const AudioSource& s);
+    bool isPlaying(const AudioSource& s) const;
+    float appliedGain(const AudioSource& s) const;
+    void listenerEnabled(AudioListener& l);
+    void listenerDisabled(AudioListener& l);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

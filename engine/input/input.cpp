@@ -1,0 +1,185 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace engine {
+
+const char* touchPhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "?";
+}
+
+Input::Input(World&) {}
+
+std::string Input::norm(std::string_view key) {
+    std::string s(key);
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Input::queueTouch(int id, TouchPhase phase, Vec2 pixels) {
+    if (phase == TouchPhase::Stationary) phase = TouchPhase::Moved;
+    if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
+    queuedTouches_.push_back({id, phase, pixels});
+}
+
+void Input::queueKey(std::string_view key, bool down) {
+    if (!key.empty()) queuedKeys_.emplace_back(norm(key), down);
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    if (std::isfinite(value)) queuedAxes_.emplace_back(norm(name), value);
+}
+
+void Input::queueAxisDelta(std::string_view name, float delta) {
+    if (std::isfinite(delta)) queuedDeltas_[norm(name)] += delta;
+}
+
+void Input::setMousePosition(Vec2 pixels) {
+    queuedMouse_ = pixels;
+    mouseQueued_ = true;
+}
+
+void Input::setScreenSize(Vec2 pixels) {
+    if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
+}
+
+void Input::releaseAll() { releaseAll_ = true; }
+
+const Touch* Input::touchById(int fingerId) const {
+    for (const Touch& t : touches_)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool Input::getKey(std::string_view key) const { return held_.count(norm(key)) > 0; }
+bool Input::getKeyDown(std::string_view key) const { return down_.count(norm(key)) > 0; }
+bool Input::getKeyUp(std::string_view key) const { return up_.count(norm(key)) > 0; }
+
+float Input::getAxis(std::string_view name) const {
+    std::string n = norm(name);
+    if (auto it = deltas_.find(n); it != deltas_.end()) return it->second;
+    if (auto it = axes_.find(n); it != axes_.end()) return it->second;
+    return 0.f;
+}
+
+void Input::applyTouches() {
+    // Last frame's ended touches go; the rest start the frame still.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0.f);
+    }
+    if (releaseAll_)
+        for (Touch& t : touches_) queuedTouches_.push_back({t.fingerId, TouchPhase::Canceled, t.position});
+
+    std::vector<QueuedTouch> later;  // events for a touch that already began or ended this frame
+    std::vector<int> deferredIds;
+    auto find = [&](int id) -> Touch* {
+        for (Touch& t : touches_)
+            if (t.fingerId == id) return &t;
+        return nullptr;
+    };
+    std::vector<std::pair<int, Vec2>> start;  // position at the start of the frame, per id
+    for (const Touch& t : touches_) start.emplace_back(t.fingerId, t.position);
+    auto startPos = [&](int id, Vec2 fallback) {
+        for (auto& [i, p] : start)
+            if (i == id) return p;
+        return fallback;
+    };
+
+    for (const QueuedTouch& q : queuedTouches_) {
+        if (std::find(deferredIds.begin(), deferredIds.end(), q.id) != deferredIds.end()) {
+            later.push_back(q);
+            continue;
+        }
+        Touch* t = find(q.id);
+        if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) {
+            deferredIds.push_back(q.id);  // a new touch with this id: next frame
+            later.push_back(q);
+            continue;
+        }
+        if (q.phase == TouchPhase::Began || q.phase == TouchPhase::Moved) {
+            if (!t) {
+                touches_.push_back(Touch{q.id, q.pos, Vec2(0.f), TouchPhase::Began});
+                continue;
+            }
+            if (t->phase != TouchPhase::Began) {
+                t->deltaPosition = q.pos - startPos(q.id, t->position);
+                t->phase = t->deltaPosition == Vec2(0.f) ? TouchPhase::Stationary : TouchPhase::Moved;
+            }
+            t->position = q.pos;
+        } else {  // Ended, Canceled
+            if (!t) continue;
+            if (t->phase == TouchPhase::Began) {  // seen as began for a whole frame first
+                deferredIds.push_back(q.id);
+                later.push_back(q);
+                continue;
+            }
+            t->deltaPosition = q.pos - startPos(q.id, t->position);
+            t->position = q.pos;
+            t->phase = q.phase;
+        }
+    }
+    queuedTouches_ = std::move(later);
+}
+
+void Input::applyKeys() {
+    down_.clear();
+    up_.clear();
+    if (releaseAll_)
+        for (const std::string& k : held_) queuedKeys_.emplace_back(k, false);
+    std::vector<std::pair<std::string, bool>> later;
+    std::unordered_set<std::string> changed;
+    for (auto& [k, down] : queuedKeys_) {
+        if (changed.count(k)) {  // a second change this frame waits for the next
+            later.emplace_back(k, down);
+            continue;
+        }
+        bool held = held_.count(k) > 0;
+        if (down && !held) {
+            held_.insert(k);
+            down_.insert(k);
+            changed.insert(k);
+        } else if (!down && held) {
+            held_.erase(k);
+            up_.insert(k);
+            changed.insert(k);
+        }
+    }
+    queuedKeys_ = std::move(later);
+}
+
+void Input::beginFrame(World&) {
+    applyTouches();
+    applyKeys();
+    releaseAll_ = false;
+    for (auto& [name, v] : queuedAxes_) axes_[name] = v;
+    queuedAxes_.clear();
+    deltas_ = std::move(queuedDeltas_);
+    queuedDeltas_.clear();
+    if (mouseQueued_) mouse_ = queuedMouse_;
+    mouseQueued_ = false;
+
+    auto key = [&](const char* k) { return held_.count(k) ? 1.f : 0.f; };
+    float h = key("d") + key("right") - key("a") - key("left");
+    float v = key("w") + key("up") - key("s") - key("down");
+    auto stick = [&](const char* a) {
+        auto it = axes_.find(a);
+        return it == axes_.end() ? 0.f : it->second;
+    };
+    deltas_["horizontal"] = std::clamp(h + stick("joystick move x"), -1.f, 1.f);
+    deltas_["vertical"] = std::clamp(v + stick("joystick move y"), -1.f, 1.f);
+}
+
+}  // namespace engine
