@@ -51,3 +51,23 @@ std::vector<MinimapItem*> Minimap::items() const {
 }
 
 }  // namespace engine
+
+#include "engine/data/reflect.h"
+
+namespace engine {
+void registerMinimapTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& r = TypeRegistry::instance();
+    r.add<Minimap>("Minimap")
+        .field("target", &Minimap::target)
+        .field("viewRadius", &Minimap::viewRadius)
+        .field("rotateWithTarget", &Minimap::rotateWithTarget);
+    r.add<MinimapItem>("MinimapItem")
+        .field("offscreenSize", &MinimapItem::offscreenSize)
+        .field("circleRadius", &MinimapItem::circleRadius)
+        .field("circleColor", &MinimapItem::circleColor)
+        .property("position", &MinimapItem::worldPosition, nullptr);
+}
+}  // namespace engine

@@ -74,3 +74,8 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine {
+// Registers Minimap and MinimapItem with the TypeRegistry (called by registerEngineTypes).
+void registerMinimapTypes();
+}  // namespace engine

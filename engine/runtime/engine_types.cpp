@@ -1,6 +1,10 @@
 #include "engine/runtime/engine_types.h"
 
 #include "engine/data/loader.h"
+#include "engine/physics/physics_types.h"
+#include "engine/platform/minimap.h"
+#include "engine/runtime/ui_commands.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
@@ -10,6 +14,10 @@ void registerEngineTypes() {
     if (done) return;
     done = true;
     registerTemplateLoader();
+    registerPhysicsTypes();
+    registerUiTypes();
+    registerMinimapTypes();
+    registerUiConsoleCommands();
 }
 
 }  // namespace engine

@@ -21,6 +21,10 @@ public:
     float scaleFactor() const;
     // Screen size in pixels (from the input system; 1280x720 before any is known).
     Vec2 screenSize() const;
+
+protected:
+    // Makes sure the world has an EventSystem, so any scene with UI gets pointer events.
+    void onCreate() override;
 };
 
 }  // namespace engine

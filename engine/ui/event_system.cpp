@@ -35,6 +35,13 @@ void send(GameObject* target, F fn) {
 }
 }  // namespace
 
+GameObject* EventSystem::interactiveAt(GameObject* hit) {
+    for (GameObject* g : {findHandler<PointerDownHandler>(hit), findHandler<PointerUpHandler>(hit),
+                          findHandler<PointerClickHandler>(hit), findHandler<DragHandler>(hit)})
+        if (g) return g;
+    return nullptr;
+}
+
 EventSystem::EventSystem(World& w) : world_(w), input_(w.system<Input>()) {}
 
 GameObject* EventSystem::hitTest(Vec2 screen) const {

@@ -35,6 +35,8 @@ public:
     bool isPointerOverElement(int fingerId) const;
     // Topmost raycast-target graphic's object under a screen point (null: none).
     GameObject* hitTest(Vec2 screen) const;
+    // The nearest object at or above `hit` that handles any pointer event (null: none).
+    static GameObject* interactiveAt(GameObject* hit);
 
     // --- driving (console, tests): synchronous pointer events on one pointer ---
     // Down at a screen point: hit test and send down. Returns the object that got it (or null).

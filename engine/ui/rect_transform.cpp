@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ Vec2 Canvas::screenSize() const {
     }
     return {1280.f, 720.f};
 }
+
+void Canvas::onCreate() { gameObject().world().system<EventSystem>(); }
 
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.f;

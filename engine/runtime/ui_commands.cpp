@@ -1,0 +1,183 @@
+// Console commands that drive the UI through the event system as a finger would, and read or
+// script the advertising kit.
+#include "engine/runtime/ui_commands.h"
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/ads.h"
+#include "engine/runtime/console.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine {
+
+namespace {
+
+// Pointer ids of console presses, far from real finger ids and the mouse.
+constexpr int kFirstConsolePointer = 1000;
+
+struct Held {
+    int pointer;
+    Handle<GameObject> element;
+};
+std::map<std::string, Held>& held() {
+    static std::map<std::string, Held> m;
+    return m;
+}
+int nextPointer() {
+    static int n = kFirstConsolePointer;
+    return n++;
+}
+
+// The element at `path` and the point at its centre, when a pointer there reaches it.
+bool locate(World& w, const Json& req, GameObject*& element, Vec2& centre, std::string& error) {
+    auto p = req.find("path");
+    if (p == req.end() || !p->is_string()) {
+        error = "missing field 'path' (an object path)";
+        return false;
+    }
+    std::string path = p->get<std::string>();
+    element = w.findPath(path);
+    if (!element) {
+        error = "no such object: " + path;
+        return false;
+    }
+    if (!element->activeInHierarchy()) {
+        error = "element is inactive: " + path;
+        return false;
+    }
+    auto* rt = element->component<RectTransform>();
+    if (!rt) {
+        error = "not a UI element (no RectTransform): " + path;
+        return false;
+    }
+    layoutUi(w);
+    centre = rt->screenRect().center();
+    EventSystem& es = w.system<EventSystem>();
+    GameObject* hit = es.hitTest(centre);
+    if (!hit || !hit->transform().isChildOf(element->transform())) {
+        error = "element not under a pointer at its own centre: " + path +
+                (hit ? " (covered by " + World::pathOf(*hit) + ")" : " (nothing there takes pointers)");
+        return false;
+    }
+    if (!EventSystem::interactiveAt(hit)) {
+        error = "element not clickable: " + path;
+        return false;
+    }
+    return true;
+}
+
+const char* bannerPositionName(BannerPosition p) { return p == BannerPosition::Top ? "top" : "bottom"; }
+const char* bannerTypeName(BannerType t) { return t == BannerType::SmartBanner ? "smart" : "banner"; }
+
+}  // namespace
+
+void registerUiConsoleCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    registerConsoleCommand("click", [](World& w, const Json& req, Json& ans, std::string& error) {
+        GameObject* el = nullptr;
+        Vec2 c{0.f};
+        if (!locate(w, req, el, c, error)) return false;
+        EventSystem& es = w.system<EventSystem>();
+        int id = nextPointer();
+        GameObject* got = es.pointerDown(id, c);
+        es.pointerUp(id, c);
+        ans["target"] = got ? World::pathOf(*got) : "";
+        return true;
+    });
+
+    registerConsoleCommand("press", [](World& w, const Json& req, Json& ans, std::string& error) {
+        GameObject* el = nullptr;
+        Vec2 c{0.f};
+        if (!locate(w, req, el, c, error)) return false;
+        std::string path = req["path"].get<std::string>();
+        EventSystem& es = w.system<EventSystem>();
+        if (auto it = held().find(path); it != held().end()) es.pointerUp(it->second.pointer, c);  // a second press lifts the first
+        int id = nextPointer();
+        GameObject* got = es.pointerDown(id, c);
+        held()[path] = {id, Handle<GameObject>(el)};
+        ans["target"] = got ? World::pathOf(*got) : "";
+        return true;
+    });
+
+    registerConsoleCommand("release", [](World& w, const Json& req, Json& ans, std::string& error) {
+        auto p = req.find("path");
+        if (p == req.end() || !p->is_string()) {
+            error = "missing field 'path' (an object path)";
+            return false;
+        }
+        std::string path = p->get<std::string>();
+        auto it = held().find(path);
+        if (it == held().end()) {
+            error = "element is not pressed: " + path;
+            return false;
+        }
+        Held h = it->second;
+        held().erase(it);
+        // Released where it was pressed: at the element's centre now (or where it went).
+        Vec2 c{0.f};
+        if (GameObject* el = h.element.get())
+            if (auto* rt = el->component<RectTransform>()) c = rt->screenRect().center();
+        w.system<EventSystem>().pointerUp(h.pointer, c);
+        ans["path"] = path;
+        return true;
+    });
+
+    registerConsoleCommand("ads", [](World&, const Json&, Json& ans, std::string&) {
+        const AdsRecord& r = Ads::instance().record();
+        ans["initialised"] = r.initialized;
+        ans["consent"] = Json{{"recorded", r.consentRecorded}, {"accepted", r.consentAccepted}};
+        ans["banner"] = Json{{"visible", r.bannerVisible},
+                             {"position", bannerPositionName(r.bannerPosition)},
+                             {"type", bannerTypeName(r.bannerType)},
+                             {"shows", r.bannerShows}};
+        ans["interstitials"] = r.interstitials;
+        ans["rewardedRequests"] = r.rewardedRequests;
+        ans["rewardedShown"] = r.rewardedShown;
+        if (auto* h = dynamic_cast<HeadlessAds*>(&Ads::instance())) {
+            ans["rewardedReady"] = h->rewardedReady();
+            ans["rewardedCompletes"] = h->rewardedCompletes();
+        }
+        return true;
+    });
+
+    registerConsoleCommand("ads_set", [](World&, const Json& req, Json& ans, std::string& error) {
+        auto* h = dynamic_cast<HeadlessAds*>(&Ads::instance());
+        if (!h) {
+            error = "the advertising kit is not the headless one: its outcomes cannot be set";
+            return false;
+        }
+        bool any = false;
+        for (const char* key : {"rewardedReady", "rewardedCompletes"}) {
+            auto it = req.find(key);
+            if (it == req.end()) continue;
+            if (!it->is_boolean()) {
+                error = std::string("field '") + key + "' must be true or false";
+                return false;
+            }
+            any = true;
+        }
+        if (auto it = req.find("network"); it != req.end() && !it->is_string()) {
+            error = "field 'network' must be a string";
+            return false;
+        }
+        if (!any && !req.contains("network")) {
+            error = "give rewardedReady and/or rewardedCompletes (booleans)";
+            return false;
+        }
+        if (req.contains("rewardedReady")) h->setRewardedReady(req["rewardedReady"].get<bool>());
+        if (req.contains("rewardedCompletes")) h->setRewardedCompletes(req["rewardedCompletes"].get<bool>());
+        if (req.contains("network")) h->setNetwork(req["network"].get<std::string>());
+        ans["rewardedReady"] = h->rewardedReady();
+        ans["rewardedCompletes"] = h->rewardedCompletes();
+        return true;
+    });
+}
+
+}  // namespace engine
