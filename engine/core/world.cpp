@@ -136,7 +136,7 @@ void World::destroyComponentNow(Component& c) {
     callDisable(c);
     scheduler_.stopAll(c.id());
     c.destroyed_ = true;
-    c.onDestroy();
+    if (c.created_) c.onDestroy();  // a component dropped before its batch closed gets no callbacks
     GameObject& go = c.gameObject();
     auto& v = go.components_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
@@ -162,7 +162,7 @@ void World::destroyNow(GameObject& go) {
         Component& c = *go.components_[i];
         if (c.destroyed_) continue;
         c.destroyed_ = true;
-        c.onDestroy();
+        if (c.created_) c.onDestroy();  // never created (dropped inside its batch): no callbacks
     }
     // Late children (made by destroy callbacks) go too.
     while (!go.transform().children().empty()) destroyNow(go.transform().children().back()->gameObject());

@@ -125,9 +125,39 @@ bool Codec<Color>::read(const Json& j, Color& out, FieldContext& c) {
 }
 void Codec<Color>::write(const Color& v, Json& j) { writeFloats(&v.r, 4, j); }
 
+namespace {
+int g_exactHandles = 0;
+}
+
+ExactHandleScope::ExactHandleScope() { ++g_exactHandles; }
+ExactHandleScope::~ExactHandleScope() { --g_exactHandles; }
+
+bool parseExactHandle(std::string_view token, Id& out) {
+    if (token.size() < 4 || token[0] != '#') return false;
+    size_t colon = token.find(':');
+    if (colon == std::string_view::npos) return false;
+    auto num = [](std::string_view s, uint32_t& v) {
+        if (s.empty() || s.size() > 10) return false;
+        uint64_t acc = 0;
+        for (char ch : s) {
+            if (ch < '0' || ch > '9') return false;
+            acc = acc * 10 + uint64_t(ch - '0');
+        }
+        if (acc > 0xffffffffull) return false;
+        v = uint32_t(acc);
+        return true;
+    };
+    Id id;
+    if (!num(token.substr(1, colon - 1), id.index) || !num(token.substr(colon + 1), id.generation)) return false;
+    out = id;
+    return true;
+}
+
 std::string handlePath(Id id) {
     auto* go = dynamic_cast<GameObject*>(Registry::resolve(id));
-    return go ? World::pathOf(*go) : std::string();
+    if (!go) return std::string();
+    if (g_exactHandles > 0) return "#" + std::to_string(id.index) + ":" + std::to_string(id.generation);
+    return World::pathOf(*go);
 }
 
 // ------------------------------------------------------------------ registry

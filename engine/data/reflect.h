@@ -83,6 +83,18 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 std::string handlePath(Id id);  // absolute path of the object behind the id, "" if gone
+// While one of these is alive, handlePath gives an exact token "#<index>:<generation>" instead
+// of a path. Cloning uses it so that a copied reference names exactly the object it named, even
+// among same-named siblings. Single-threaded, like the frame loop; scopes may nest.
+class ExactHandleScope {
+public:
+    ExactHandleScope();
+    ~ExactHandleScope();
+    ExactHandleScope(const ExactHandleScope&) = delete;
+    ExactHandleScope& operator=(const ExactHandleScope&) = delete;
+};
+// Reads a token written under an ExactHandleScope; false for anything else (a path).
+bool parseExactHandle(std::string_view token, Id& out);
 
 template <class T>
 struct Codec<Handle<T>> {

@@ -1,0 +1,535 @@
+#include "engine/data/loader.h"
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/data/load_context.h"
+
+namespace engine {
+
+using detail::ErrorContext;
+using detail::Frame;
+using detail::FrameContext;
+using detail::located;
+using detail::pointerToken;
+
+std::string LoadResult::message() const {
+    std::string out;
+    for (const auto& e : errors) {
+        if (!out.empty()) out += '\n';
+        out += e;
+    }
+    return out;
+}
+
+namespace {
+
+// ------------------------------------------------------------------ plans
+// A file is checked once and turned into a plan: object trees with their component types and
+// field lists looked up, nested templates loaded. Instantiation walks the plan; the field
+// values stay JSON and are read through the codecs into each new component.
+
+struct FieldPlan {
+    const FieldInfo* field;
+    const Json* value;
+    std::string pointer;
+};
+
+struct ComponentPlan {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<FieldPlan> fields;
+};
+
+struct ObjectPlan {
+    std::string pointer;
+    std::shared_ptr<Template> instanceOf;  // set for {"template": ...}
+    std::optional<std::string> name, tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position, scale;
+    std::optional<Quat> rotation;
+    std::vector<ComponentPlan> components;
+    std::vector<ObjectPlan> children;
+};
+
+constexpr int kMaxDepth = 200;  // object nesting; deeper files are refused, not overflowed
+
+std::optional<std::string> readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+bool parseJson(std::string_view text, const std::string& file, Json& out, std::vector<std::string>& errors) {
+    try {
+        out = Json::parse(text.begin(), text.end());
+        return true;
+    } catch (const Json::parse_error& e) {
+        size_t pos = e.byte > 0 ? e.byte - 1 : 0;
+        if (pos > text.size()) pos = text.size();
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < pos; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        std::string what = e.what();
+        size_t col = what.find("column");
+        size_t colon = what.find(": ", col == std::string::npos ? 0 : col);
+        std::string msg = colon == std::string::npos ? what : what.substr(colon + 2);
+        if (msg.rfind("syntax error ", 0) == 0) msg = msg.substr(13);
+        errors.push_back(file + ": syntax error at line " + std::to_string(line) + ", column " +
+                         std::to_string(pos - lineStart + 1) + ": " + msg);
+        return false;
+    }
+}
+
+std::map<std::string, SceneSettingsReader>& settingsReaders() {
+    static std::map<std::string, SceneSettingsReader> r;
+    return r;
+}
+
+// ------------------------------------------------------------------ checking a file
+
+class Compiler {
+public:
+    Compiler(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors), ctx_(errors) {}
+
+    void object(const Json& j, const std::string& ptr, ObjectPlan& out, int depth = 0) {
+        out.pointer = ptr;
+        if (!j.is_object()) {
+            error(ptr, "expected an object");
+            return;
+        }
+        if (depth > kMaxDepth) {
+            error(ptr, "objects nested too deeply");
+            return;
+        }
+        const Json* tmpl = json::member(j, "template");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            std::string kp = ptr + "/" + pointerToken(k);
+            if (k == "name" || k == "tag") {
+                if (!it->is_string()) error(kp, "expected a string");
+                else (k == "name" ? out.name : out.tag) = it->get<std::string>();
+            } else if (k == "layer") {
+                if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
+                    error(kp, "layer must be an integer from 0 to 31");
+                else out.layer = it->get<int>();
+            } else if (k == "active") {
+                if (!it->is_boolean()) error(kp, "expected true or false");
+                else out.active = it->get<bool>();
+            } else if (k == "position" || k == "scale") {
+                Vec3 v;
+                ctx_.at(file_, kp);
+                if (Codec<Vec3>::read(*it, v, ctx_)) (k == "position" ? out.position : out.scale) = v;
+            } else if (k == "rotation") {
+                Quat q;
+                ctx_.at(file_, kp);
+                if (Codec<Quat>::read(*it, q, ctx_)) out.rotation = q;
+            } else if (k == "template") {
+                // handled below
+            } else if ((k == "components" || k == "children") && tmpl) {
+                error(kp, "a template instance takes no '" + k + "' (they come from the template)");
+            } else if (k == "components") {
+                if (!it->is_array()) {
+                    error(kp, "expected an array of components");
+                    continue;
+                }
+                for (size_t i = 0; i < it->size(); ++i) {
+                    ComponentPlan c;
+                    if (component((*it)[i], kp + "/" + std::to_string(i), c)) out.components.push_back(std::move(c));
+                }
+            } else if (k == "children") {
+                if (!it->is_array()) {
+                    error(kp, "expected an array of objects");
+                    continue;
+                }
+                out.children.resize(it->size());
+                for (size_t i = 0; i < it->size(); ++i) object((*it)[i], kp + "/" + std::to_string(i), out.children[i], depth + 1);
+            } else {
+                error(kp, "unknown key '" + k + "'");
+            }
+        }
+        if (tmpl) {
+            std::string tp = ptr + "/template";
+            if (!tmpl->is_string()) {
+                error(tp, "expected a template path (string)");
+                return;
+            }
+            std::string err;
+            out.instanceOf = Resources::load<Template>(tmpl->get<std::string>(), &err);
+            if (!out.instanceOf) error(tp, err.empty() ? "missing template '" + tmpl->get<std::string>() + "'" : err);
+        }
+    }
+
+    bool component(const Json& j, const std::string& ptr, ComponentPlan& out) {
+        if (!j.is_object()) {
+            error(ptr, "expected a component object with a \"type\"");
+            return false;
+        }
+        const Json* type = json::member(j, "type");
+        if (!type) {
+            error(ptr, "missing \"type\"");
+            return false;
+        }
+        if (!type->is_string()) {
+            error(ptr + "/type", "expected a component type name (string)");
+            return false;
+        }
+        std::string name = type->get<std::string>();
+        const TypeInfo* ti = TypeRegistry::instance().find(name);
+        if (name == "Transform" || (ti && ti->type == std::type_index(typeid(Transform)))) {
+            error(ptr + "/type", "Transform is no component entry: use the object's position, rotation and scale");
+            return false;
+        }
+        if (!ti) {
+            error(ptr + "/type", "unknown component type '" + name + "'");
+            return false;
+        }
+        if (!ti->make) {
+            error(ptr + "/type", "component type '" + name + "' cannot be made from data");
+            return false;
+        }
+        out.type = ti;
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "type") continue;
+            std::string kp = ptr + "/" + pointerToken(k);
+            if (k == "enabled") {
+                if (!it->is_boolean()) {
+                    error(kp, "expected true or false");
+                    ok = false;
+                } else {
+                    out.enabled = it->get<bool>();
+                }
+                continue;
+            }
+            const FieldInfo* f = TypeRegistry::instance().field(*ti, k);
+            if (!f) {
+                error(kp, "unknown field '" + k + "' of " + name);
+                ok = false;
+            } else if (f->readOnly) {
+                error(kp, "field '" + k + "' of " + name + " is read-only");
+                ok = false;
+            } else {
+                out.fields.push_back(FieldPlan{f, &*it, kp});
+            }
+        }
+        return ok;
+    }
+
+    void error(const std::string& ptr, const std::string& msg) { errors_.push_back(located(file_, ptr, msg)); }
+
+private:
+    const std::string& file_;
+    std::vector<std::string>& errors_;
+    ErrorContext ctx_;
+};
+
+}  // namespace
+
+struct Template::Impl {
+    std::string file;
+    Json doc;  // the plan points into it
+    ObjectPlan root;
+    std::string rootName;
+};
+
+namespace {
+
+// ------------------------------------------------------------------ making objects
+
+// Makes the objects of a plan in two passes: first every object and component (inside the
+// caller's World::Batch, so no callback runs yet), then every field value, when every
+// reference target exists.
+class Builder {
+public:
+    Builder(World& w, std::vector<std::string>& errors) : w_(w), ctx_(errors) {}
+
+    Frame& frame(const std::string& file) {
+        frames_.emplace_back();
+        frames_.back().file = &file;
+        return frames_.back();
+    }
+
+    GameObject& build(const ObjectPlan& p, Transform* parent, Frame& f) {
+        if (p.instanceOf) {
+            const Template::Impl& t = p.instanceOf->impl();
+            Frame& inner = frame(t.file);
+            GameObject& go = build(t.root, parent, inner);
+            inner.root = &go;
+            if (p.name) go.setName(*p.name);
+            apply(p, go);
+            return go;
+        }
+        GameObject& go = w_.createObject(p.name ? *p.name : std::string("GameObject"), parent);
+        apply(p, go);
+        for (const ComponentPlan& c : p.components) {
+            Component& comp = go.addComponent(c.type->make());
+            if (!c.enabled) comp.setEnabled(false);
+            if (!c.fields.empty()) reads_.push_back(Read{&comp, &c, &f});
+        }
+        for (const ObjectPlan& ch : p.children) build(ch, &go.transform(), f);
+        return go;
+    }
+
+    void readFields() {
+        for (const Read& r : reads_) {
+            ctx_.setFrame(*r.frame);
+            for (const FieldPlan& fp : r.plan->fields) {
+                ctx_.at(*r.frame->file, fp.pointer);
+                fp.field->read(*r.comp, *fp.value, ctx_);
+            }
+        }
+        reads_.clear();
+    }
+
+    FrameContext& context() { return ctx_; }
+
+private:
+    // Tag, layer, pose and active flag; on an instance, the overrides.
+    static void apply(const ObjectPlan& p, GameObject& go) {
+        if (p.tag) go.setTag(*p.tag);
+        if (p.layer) go.setLayer(*p.layer);
+        if (p.position) go.transform().setLocalPosition(*p.position);
+        if (p.rotation) go.transform().setLocalRotation(*p.rotation);
+        if (p.scale) go.transform().setLocalScale(*p.scale);
+        if (p.active) go.setActive(*p.active);
+    }
+
+    struct Read {
+        Component* comp;  // alive for the whole build: nothing is destroyed before the batch closes
+        const ComponentPlan* plan;
+        const Frame* frame;
+    };
+    World& w_;
+    FrameContext ctx_;
+    std::deque<Frame> frames_;  // stable addresses
+    std::vector<Read> reads_;
+};
+
+GameObject& instantiateImpl(const Template::Impl& t, Transform* parent, const Vec3* pos, const Quat* rot) {
+    World& w = parent ? parent->gameObject().world() : World::current();
+    std::vector<std::string> errors;
+    GameObject* root = nullptr;
+    {
+        World::Batch batch(w);
+        Builder b(w, errors);
+        Frame& f = b.frame(t.file);
+        root = &b.build(t.root, parent, f);
+        f.root = root;
+        if (pos) root->transform().setLocalPosition(*pos);
+        if (rot) root->transform().setLocalRotation(*rot);
+        b.readFields();
+    }
+    for (const auto& e : errors) Log::error(e);
+    return *root;
+}
+
+// Tracks templates being loaded, so a template that includes itself is an error, not a loop.
+std::vector<std::string>& templatesLoading() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+LoadResult g_lastScene;
+
+bool safeSceneName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.find("..") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ templates
+
+Template::~Template() = default;
+
+const std::string& Template::rootName() const { return impl_->rootName; }
+
+std::shared_ptr<Template> Template::fromJson(std::string_view text, const std::string& fileName, LoadResult* result) {
+    LoadResult local;
+    LoadResult& r = result ? *result : local;
+    r = LoadResult{};
+    auto impl = std::make_unique<Impl>();
+    impl->file = fileName;
+    bool parsed = parseJson(text, impl->file, impl->doc, r.errors);
+    if (parsed) {
+        Compiler c(impl->file, r.errors);
+        c.object(impl->doc, "", impl->root);
+    }
+    // The trial runs even after faults in the structure (the plan leaves faulty parts out), so
+    // one load reports every fault of the file.
+    if (parsed) {
+        const ObjectPlan& p = impl->root;
+        impl->rootName = p.name ? *p.name : p.instanceOf ? p.instanceOf->rootName() : std::string("GameObject");
+        // A trial instantiation in a private world checks what only real objects can: value
+        // types, references and their component kinds, assets. The batch never closes on live
+        // objects, so no component callback runs; a template that passes instantiates cleanly.
+        World* previous = World::currentOrNull();
+        {
+            World scratch;
+            World::Batch batch(scratch);
+            Builder b(scratch, r.errors);
+            Frame& f = b.frame(impl->file);
+            GameObject& root = b.build(impl->root, nullptr, f);
+            f.root = &root;
+            b.readFields();
+            scratch.destroyImmediate(root);
+        }
+        if (previous) previous->makeCurrent();
+    }
+    r.ok = r.errors.empty();
+    if (!r.ok) return nullptr;
+    auto t = std::make_shared<Template>();
+    t->impl_ = std::move(impl);
+    return t;
+}
+
+GameObject& instantiate(const Template& t, Transform* parent) { return instantiateImpl(t.impl(), parent, nullptr, nullptr); }
+
+GameObject& instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    return instantiateImpl(t.impl(), parent, &position, &rotation);
+}
+
+void registerTemplateLoader() {
+    Resources::registerLoader<Template>([](const std::string& path, const std::string& fileBase, std::string& err) -> std::shared_ptr<Resource> {
+        auto& loading = templatesLoading();
+        for (const auto& p : loading)
+            if (p == path) {
+                err = "template '" + path + "' includes itself";
+                return nullptr;
+            }
+        std::string file = fileBase + ".json";
+        auto text = readFile(file);
+        if (!text) {
+            err = "missing asset '" + path + "' (no file " + file + ")";
+            return nullptr;
+        }
+        loading.push_back(path);
+        LoadResult r;
+        auto t = Template::fromJson(*text, file, &r);
+        loading.pop_back();
+        if (!t) err = r.message();
+        return t;
+    });
+}
+
+// ------------------------------------------------------------------ scenes
+
+void registerSceneSettingsReader(const std::string& key, SceneSettingsReader reader) {
+    settingsReaders()[key] = std::move(reader);
+}
+
+LoadResult loadSceneJson(World& w, std::string_view text, const std::string& fileName) {
+    LoadResult r;
+    Json doc;
+    std::vector<ObjectPlan> plans;
+    std::vector<std::pair<std::string, const Json*>> settings;
+    if (!parseJson(text, fileName, doc, r.errors)) {
+        r.ok = false;
+        return r;
+    }
+    {
+        Compiler c(fileName, r.errors);
+        if (!doc.is_object()) {
+            c.error("", "expected a scene object with \"objects\"");
+        } else {
+            for (auto it = doc.begin(); it != doc.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "objects") {
+                    if (!it->is_array()) {
+                        c.error("/objects", "expected an array of objects");
+                        continue;
+                    }
+                    plans.resize(it->size());
+                    for (size_t i = 0; i < it->size(); ++i) c.object((*it)[i], "/objects/" + std::to_string(i), plans[i]);
+                } else if (k == "settings") {
+                    if (!it->is_object()) {
+                        c.error("/settings", "expected an object");
+                        continue;
+                    }
+                    for (auto s = it->begin(); s != it->end(); ++s) {
+                        if (!settingsReaders().count(s.key())) c.error("/settings/" + pointerToken(s.key()), "no reader for scene setting '" + s.key() + "'");
+                        else settings.emplace_back(s.key(), &*s);
+                    }
+                } else {
+                    c.error("/" + pointerToken(k), "unknown key '" + k + "'");
+                }
+            }
+        }
+    }
+    // Objects are made even after structural faults, to report the faults in values too; a
+    // faulty scene is removed again before any callback runs.
+    w.makeCurrent();
+    {
+        World::Batch batch(w);
+        std::vector<GameObject*> roots;
+        Builder b(w, r.errors);
+        Frame& f = b.frame(fileName);
+        f.sceneRoots = &roots;
+        for (const ObjectPlan& p : plans) roots.push_back(&b.build(p, nullptr, f));
+        b.readFields();
+        if (r.errors.empty()) {
+            // Settings readers see the finished objects before any of their callbacks run.
+            FrameContext& ctx = b.context();
+            ctx.setFrame(f);
+            std::vector<std::string> pointers;
+            pointers.reserve(settings.size());
+            for (auto& [key, value] : settings) {
+                pointers.push_back("/settings/" + pointerToken(key));
+                ctx.at(fileName, pointers.back());
+                settingsReaders()[key](w, *value, ctx);
+            }
+        }
+        // All or nothing: a faulty scene leaves no objects behind (none got a callback yet).
+        if (!r.errors.empty())
+            for (GameObject* go : roots) w.destroyImmediate(*go);
+    }
+    r.ok = r.errors.empty();
+    return r;
+}
+
+LoadResult loadSceneFile(World& w, const std::string& file) {
+    auto text = readFile(file);
+    if (!text) {
+        LoadResult r;
+        r.ok = false;
+        r.errors.push_back(file + ": cannot read the file");
+        return r;
+    }
+    return loadSceneJson(w, *text, file);
+}
+
+void installSceneLoader(World& w) {
+    w.setSceneLoader([](World& world, const std::string& name) {
+        LoadResult r;
+        if (!safeSceneName(name)) {
+            r.ok = false;
+            r.errors.push_back("bad scene name '" + name + "'");
+        } else {
+            r = loadSceneFile(world, Resources::dataRoot() + "/Scenes/" + name + ".json");
+        }
+        for (const auto& e : r.errors) Log::error(e);
+        g_lastScene = r;
+        return r.ok;
+    });
+}
+
+const LoadResult& lastSceneLoadResult() { return g_lastScene; }
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Small component and asset types for the data layer tests, registered by registerTestTypes().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/data/resources.h"
+
+namespace datatest {
+
+using namespace engine;
+
+// Every callback is appended as "<object>:<callback>" (onCreate also names its target).
+std::vector<std::string>& events();
+
+struct TestAsset : Resource {
+    std::string text;
+};
+
+// References and a number; records its lifecycle.
+struct TestProbe : Component {
+    Handle<GameObject> target;
+    Handle<TestProbe> peer;
+    float speed = 1;
+
+    void onCreate() override;
+    void onEnable() override { events().push_back(gameObject().name() + ":enable"); }
+    void onDisable() override { events().push_back(gameObject().name() + ":disable"); }
+    void onDestroy() override { events().push_back(gameObject().name() + ":destroy"); }
+};
+
+enum class Mood { Calm = 0, Cross = 2 };
+
+// One field of every basic value type the codecs know.
+struct TestAll : Component {
+    bool flag = false;
+    int count = 0;
+    float ratio = 0;
+    std::string label;
+    Vec3 offset{0.f};
+    Quat turn{1.f, 0.f, 0.f, 0.f};
+    Color tint;
+    Mood mood = Mood::Calm;
+    Handle<GameObject> other;
+    Handle<TestProbe> probe;
+    std::vector<int> counts;
+    std::vector<Handle<GameObject>> others;
+    std::shared_ptr<TestAsset> asset;
+};
+
+// Fields are found through registered bases.
+struct TestBase : Component {
+    float baseValue = 0;
+};
+struct TestDerived : TestBase {
+    int extra = 0;
+};
+
+// Registers the types above and a loader for TestAsset ("<path>.txt" files). Idempotent.
+void registerTestTypes();
+
+}  // namespace datatest
