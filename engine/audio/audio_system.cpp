@@ -80,7 +80,7 @@ struct AudioSystem::Impl {
     double realTime = 0;     // audio clock: unscaled seconds advanced
     int64_t rendered = 0;    // samples rendered (Loopback)
     std::vector<float> mixBuffer;
-    float peak = 0.f;
+    float peak[2] = {0.f, 0.f};
     bool warnedVoices = false;
 
     explicit Impl(World& w) : world(w) {}
@@ -310,7 +310,10 @@ AudioMode AudioSystem::mode() const { return impl_->mode; }
 int AudioSystem::sampleRate() const { return impl_->rate; }
 void AudioSystem::setListenerVolume(float v) { impl_->listenerVolume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
 float AudioSystem::listenerVolume() const { return impl_->listenerVolume; }
-float AudioSystem::lastFramePeak() const { return impl_->peak; }
+float AudioSystem::lastFramePeak(int channel) const {
+    if (channel == 0 || channel == 1) return impl_->peak[channel];
+    return std::max(impl_->peak[0], impl_->peak[1]);
+}
 double AudioSystem::renderedSeconds() const { return impl_->realTime; }
 
 int AudioSystem::activeVoices() const {
@@ -357,12 +360,12 @@ void AudioSystem::afterLateTick(World& w) {
     m.realTime += step;
     if (m.mode == AudioMode::Loopback) {
         int64_t due = std::llround(m.realTime * m.rate) - m.rendered;
-        m.peak = 0.f;
+        m.peak[0] = m.peak[1] = 0.f;
         if (due > 0) {
             m.mixBuffer.resize(size_t(due) * 2);
             m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(due));
             m.rendered += due;
-            for (float x : m.mixBuffer) m.peak = std::max(m.peak, std::fabs(x));
+            for (size_t i = 0; i < m.mixBuffer.size(); ++i) m.peak[i & 1] = std::max(m.peak[i & 1], std::fabs(m.mixBuffer[i]));
         }
     } else if (m.mode == AudioMode::Silent) {
         for (auto& v : m.voices) {

@@ -39,8 +39,9 @@ public:
     void setListenerVolume(float v);
     float listenerVolume() const;
 
-    // Loopback: the largest absolute sample value (0..1, both channels) rendered last frame.
-    float lastFramePeak() const;
+    // Loopback: the largest absolute sample value rendered last frame, of the left (0) or
+    // right (1) channel or of both (-1).
+    float lastFramePeak(int channel = -1) const;
     // Loopback and Silent: seconds of audio advanced so far.
     double renderedSeconds() const;
     // Voices sounding now (clips and one-shots of every source).
