@@ -3,6 +3,7 @@
 #include "engine/data/loader.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/minimap.h"
+#include "engine/render/render_types.h"
 #include "engine/runtime/ui_commands.h"
 #include "engine/ui/ui_types.h"
 
@@ -17,6 +18,7 @@ void registerEngineTypes() {
     registerPhysicsTypes();
     registerUiTypes();
     registerMinimapTypes();
+    registerRenderTypes();
     registerUiConsoleCommands();
 }
 

@@ -1,0 +1,233 @@
+#include "engine/render/gpu.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/sprite.h"
+
+namespace engine::gpu {
+
+namespace {
+
+unsigned compile(GLenum kind, GlApi api, const char* name, const char* src) {
+    const char* header = api == GlApi::Gles30
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+    const char* parts[2] = {header, src};
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::error(fmt::format("renderer: shader '{}' ({}) does not compile: {}", name,
+                               kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned buildProgram(GlApi api, const char* name, const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, api, name, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, api, name, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::error(fmt::format("renderer: shader '{}' does not link: {}", name, log));
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+int uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+Cache::~Cache() = default;
+
+const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
+    if (!m || m->indices.empty()) return nullptr;
+    MeshBuffers& b = meshes_[m.get()];
+    bool same = !b.owner.expired() && b.owner.lock() == m;
+    if (same && b.version == m->version) return &b;
+    if (!b.vao) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+    }
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m->vertices.size() * sizeof(MeshVertex)), m->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)), m->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    b.indexCount = int(m->indices.size());
+    b.version = m->version;
+    b.owner = m;
+    return &b;
+}
+
+unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
+        return white();
+    TextureObject& o = textures_[t.get()];
+    bool same = !o.owner.expired() && o.owner.lock() == t;
+    if (same && o.revision == t->revision) return o.id;
+    if (!o.id) glGenTextures(1, &o.id);
+    glBindTexture(GL_TEXTURE_2D, o.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows are stored top to bottom and GL's t=0 is the first row uploaded: t=0 is the top of
+    // the picture. Mesh shaders sample (u, 1-v) and UI quads compute t, so uv (0,0) is bottom-left.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    o.revision = t->revision;
+    o.owner = t;
+    return o.id;
+}
+
+unsigned Cache::white() {
+    if (!white_) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return white_;
+}
+
+void Cache::collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Cache::release() {
+    for (auto& [k, b] : meshes_) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    meshes_.clear();
+    for (auto& [k, o] : textures_) glDeleteTextures(1, &o.id);
+    textures_.clear();
+    if (white_) glDeleteTextures(1, &white_);
+    white_ = 0;
+}
+
+void Stream::init(std::vector<Attr> layout, int stride) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    size_t off = 0;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        glEnableVertexAttribArray(GLuint(i));
+        if (layout[i].bytes) {
+            glVertexAttribPointer(GLuint(i), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(off));
+            off += 4;
+        } else {
+            glVertexAttribPointer(GLuint(i), layout[i].components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
+            off += size_t(layout[i].components) * 4;
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void Stream::upload(const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+void Stream::bind() const { glBindVertexArray(vao_); }
+
+void Stream::release() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    vao_ = vbo_ = 0;
+    capacity_ = 0;
+}
+
+bool Framebuffer::ensure(glm::ivec2 s) {
+    if (fbo && s == size) return true;
+    release();
+    size = s;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (st != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error(fmt::format("renderer: framebuffer {}x{} incomplete (0x{:x})", s.x, s.y, st));
+        release();
+        return false;
+    }
+    return true;
+}
+
+void Framebuffer::release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+    size = {0, 0};
+}
+
+}  // namespace engine::gpu

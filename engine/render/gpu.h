@@ -1,0 +1,81 @@
+#pragma once
+// Internal to the renderer: GL objects behind plain handles, so no GL header leaks out.
+// Everything here needs the renderer's context current.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Mesh;
+class Texture;
+
+namespace gpu {
+
+// Compiles one shader source for the API: the version line (and precision for GLES) is
+// prepended, so one source serves OpenGL 3.3 core and OpenGL ES 3.0. 0 on failure (logged).
+unsigned buildProgram(GlApi api, const char* name, const char* vertexSrc, const char* fragmentSrc);
+int uniform(unsigned program, const char* name);
+
+struct MeshBuffers {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    uint64_t version = 0;
+    std::weak_ptr<Mesh> owner;
+};
+struct TextureObject {
+    unsigned id = 0;
+    uint64_t revision = 0;
+    std::weak_ptr<Texture> owner;
+};
+
+// Uploads meshes and textures once (again when their version/revision changes) and frees the
+// GL objects of meshes and textures that no longer exist.
+class Cache {
+public:
+    ~Cache();
+    const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);
+    unsigned texture(const std::shared_ptr<Texture>& t);
+    unsigned white();  // a 1x1 white texture for untextured draws
+    void collect();    // drops GL objects of expired owners
+    void release();    // frees everything (before the context goes)
+
+private:
+    std::unordered_map<const Mesh*, MeshBuffers> meshes_;
+    std::unordered_map<const Texture*, TextureObject> textures_;
+    unsigned white_ = 0;
+};
+
+// A growing vertex buffer for geometry made each frame (particles, lines, UI quads).
+class Stream {
+public:
+    // `layout`: per attribute, the component count and whether it is normalised bytes (colour).
+    struct Attr {
+        int components;
+        bool bytes;
+    };
+    void init(std::vector<Attr> layout, int stride);
+    void upload(const void* data, size_t bytes);
+    void bind() const;
+    void release();
+
+private:
+    unsigned vao_ = 0, vbo_ = 0;
+    size_t capacity_ = 0;
+};
+
+// Colour RGBA8 plus depth framebuffer of a given size.
+struct Framebuffer {
+    unsigned fbo = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    bool ensure(glm::ivec2 s);  // (re)makes it at that size; false when incomplete (logged)
+    void release();
+};
+
+}  // namespace gpu
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The renderer: an engine System that draws the world in the `render` hook — every enabled
+// camera (sky or colour clear, lit meshes with fog, lines and tracers, particles), then the UI
+// canvases in order, the minimap overlay and the debug labels — into its own framebuffer,
+// which a RenderSurface then shows (a window) or keeps (offscreen). The last frame stays
+// readable for screenshots until the next one is drawn.
+//
+// The drivers make it: attachOffscreenRenderer (offscreen.h) or the windowed driver. One
+// renderer per world; it owns its GL resources and the surface.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+enum class GlApi { Desktop33, Gles30 };
+
+// Where frames go: owns the GL context.
+class RenderSurface {
+public:
+    virtual ~RenderSurface() = default;
+    virtual bool makeCurrent() = 0;
+    // Framebuffer size in pixels (drawable size for a high-DPI window).
+    virtual glm::ivec2 pixelSize() const = 0;
+    virtual GlApi api() const = 0;
+    // Shows the frame in framebuffer `fbo` (a window blits it and swaps); offscreen does nothing.
+    virtual void present(unsigned fbo, glm::ivec2 size) {}
+};
+
+class Renderer : public System {
+public:
+    Renderer(World& w, std::unique_ptr<RenderSurface> surface);
+    ~Renderer() override;
+
+    // False when the GL resources could not be made (logged); such a renderer draws nothing.
+    bool ok() const;
+    GlApi api() const;
+    void render(World& w) override;
+
+    // The last drawn frame as RGBA8, rows top to bottom. False before the first frame.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    struct Stats {
+        double submitMs = 0;   // CPU time in the renderer's own code, issuing GL calls
+        double finishMs = 0;   // waiting in glFinish for the driver to finish (when measured)
+        int drawCalls = 0;
+        int triangles = 0;
+        int frames = 0;
+    };
+    const Stats& stats() const;
+    // With it on, every frame ends in glFinish and its wait is measured apart (benchmarks).
+    void setMeasureDriver(bool on);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// The UI pass: canvases in draw order (images with sprites, colours and fill amounts; texts),
+// the minimap overlay, then this frame's debug labels — all as screen-pixel quads.
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "engine/render/debug_label.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine {
+
+void UiBatch::begin(const std::shared_ptr<Texture>& t) {
+    if (!runs.empty() && runs.back().texture == t) return;
+    runs.push_back({t, vertices.size(), 0});
+}
+
+void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, uint32_t color) {
+    vertices.insert(vertices.end(), {{a, ua, color}, {b, ub, color}, {c, uc, color}});
+    runs.back().count += 3;
+}
+
+void UiBatch::quad(const Rect& r, Vec2 uv0, Vec2 uv1, uint32_t color) {
+    Vec2 p0 = r.min(), p1 = r.max();
+    triangle(p0, {p1.x, p0.y}, p1, uv0, {uv1.x, uv0.y}, uv1, color);
+    triangle(p0, p1, {p0.x, p1.y}, uv0, uv1, {uv0.x, uv1.y}, color);
+}
+
+namespace {
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A sprite's texture coordinates: bottom-left and top-right (GL t runs down the picture).
+void spriteUv(const Sprite* s, Vec2& uv0, Vec2& uv1) {
+    uv0 = {0, 1};
+    uv1 = {1, 0};
+    if (!s || !s->texture || s->texture->width <= 0 || s->texture->height <= 0) return;
+    float W = float(s->texture->width), H = float(s->texture->height);
+    uv0 = {s->rect.x / W, 1.f - s->rect.y / H};
+    uv1 = {(s->rect.x + s->rect.width) / W, 1.f - (s->rect.y + s->rect.height) / H};
+}
+
+// Radial fill, clockwise from the top: a fan from the centre through the rectangle's corners
+// up to the cut angle, so straight edges stay exact.
+void radialFill(UiBatch& b, const Rect& r, Vec2 uv0, Vec2 uv1, float fill, uint32_t color) {
+    Vec2 c = r.center();
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    if (hw <= 0 || hh <= 0) return;
+    auto edgePoint = [&](float a) {  // angle clockwise from +y
+        Vec2 d{std::sin(a), std::cos(a)};
+        float t = std::min(std::abs(d.x) > 1e-6f ? hw / std::abs(d.x) : 1e30f, std::abs(d.y) > 1e-6f ? hh / std::abs(d.y) : 1e30f);
+        return c + d * t;
+    };
+    auto uvOf = [&](Vec2 p) {
+        Vec2 f = (p - r.min()) / r.size();
+        return uv0 + (uv1 - uv0) * f;
+    };
+    float end = 2 * math::kPi * fill;
+    float k = std::atan2(hw, hh);
+    std::vector<float> angles{0.f};
+    for (float a : {k, math::kPi - k, math::kPi + k, 2 * math::kPi - k})
+        if (a < end) angles.push_back(a);
+    angles.push_back(end);
+    Vec2 uc = uvOf(c);
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+        Vec2 p = edgePoint(angles[i]), q = edgePoint(angles[i + 1]);
+        b.triangle(c, p, q, uc, uvOf(p), uvOf(q), color);
+    }
+}
+
+}  // namespace
+
+void Renderer::Impl::text(const std::string& font, const std::string& s, float px, const Rect& r, int anchor,
+                          uint32_t color) {
+    if (s.empty()) return;
+    TextLayout l = fonts.layout(font, s, px, r, TextAnchor(anchor));
+    if (!l.atlas || l.quads.empty()) return;
+    ui.begin(l.atlas);
+    for (const auto& q : l.quads) ui.quad(q.rect, q.uv0, q.uv1, color);
+}
+
+void Renderer::Impl::drawUi(glm::ivec2 size) {
+    ui.clear();
+    for (const UiDrawItem& item : uiDrawList(world)) {
+        RectTransform* rt = item.graphic->rectTransform();
+        if (!rt) continue;
+        Rect r = rt->screenRect();
+        if (auto* img = dynamic_cast<Image*>(item.graphic)) {
+            const Sprite* sp = img->sprite.get();
+            Color c = img->color;
+            if (sp && !sp->texture) c = mul(c, sp->solidColor);
+            if (c.a <= 0) continue;
+            Vec2 uv0, uv1;
+            spriteUv(sp, uv0, uv1);
+            ui.begin(sp ? sp->texture : nullptr);
+            uint32_t pc = packColor(c);
+            float fill = img->type == ImageType::Filled ? img->fillAmount() : 1.f;
+            if (fill <= 0) continue;
+            if (fill >= 1) {
+                ui.quad(r, uv0, uv1, pc);
+            } else if (img->fillMethod == FillMethod::Horizontal) {
+                ui.quad({r.x, r.y, r.width * fill, r.height}, uv0, {uv0.x + (uv1.x - uv0.x) * fill, uv1.y}, pc);
+            } else if (img->fillMethod == FillMethod::Vertical) {
+                ui.quad({r.x, r.y, r.width, r.height * fill}, uv0, {uv1.x, uv0.y + (uv1.y - uv0.y) * fill}, pc);
+            } else {
+                radialFill(ui, r, uv0, uv1, fill, pc);
+            }
+        } else if (auto* t = dynamic_cast<Text*>(item.graphic)) {
+            if (t->color.a <= 0) continue;
+            text(t->font, t->text, float(t->fontSize) * rt->scaleFactor(), r, int(t->alignment), packColor(t->color));
+        }
+    }
+    collectMinimap(size);
+    if (auto* labels = world.findSystem<DebugLabels>())
+        for (const auto& l : labels->labels()) {
+            Rect r = l.rect;
+            r.y = float(size.y) - (l.rect.y + l.rect.height);  // top-left origin to bottom-left
+            text("", l.text, float(l.style.fontSize), r, int(l.style.alignment), packColor(l.style.color));
+        }
+    flushUi(size);
+}
+
+void Renderer::Impl::flushUi(glm::ivec2 size) {
+    if (ui.vertices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProg);
+    glUniform2f(uiScreen, float(size.x), float(size.y));
+    glUniform1i(uiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    uiStream.upload(ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex));
+    uiStream.bind();
+    for (const auto& run : ui.runs) {
+        if (!run.count) continue;
+        glBindTexture(GL_TEXTURE_2D, run.texture ? cache.texture(run.texture) : cache.white());
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::collectMinimap(glm::ivec2) {}
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+// Draws small fixture scenes offscreen (EGL surfaceless) with both GL APIs and checks pixels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/debug_label.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/static_mesh_batch.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Px {
+    int r, g, b, a;
+    friend bool operator==(const Px&, const Px&) = default;
+    friend std::ostream& operator<<(std::ostream& o, const Px& p) {
+        return o << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+    }
+};
+
+struct Frame {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    // (x, y) with y from the top, as in the PNG.
+    Px at(int x, int y) const {
+        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+};
+
+class RenderTest : public ::testing::TestWithParam<GlApi> {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!offscreenAvailable(GetParam(), &why)) GTEST_SKIP() << "no offscreen GL context here: " << why;
+        w = std::make_unique<World>();
+        w->makeCurrent();
+        ASSERT_TRUE(attachOffscreenRenderer(*w, kW, kH, GetParam()));
+    }
+
+    GameObject& camera(ClearMode mode) {
+        GameObject& g = w->createObject("Main Camera");
+        g.setTag("MainCamera");
+        g.transform().setPosition({0, 0, -5});
+        auto& c = g.addComponent<Camera>();
+        c.clearMode = mode;
+        c.clearColor = {0, 0, 1, 1};
+        return g;
+    }
+    MeshRenderer& box(Vec3 pos, Color color) {
+        GameObject& g = w->createObject("Box");
+        g.transform().setPosition(pos);
+        auto& r = g.addComponent<MeshRenderer>();
+        r.mesh = "box";
+        r.color = color;
+        return r;
+    }
+    // A canvas whose units are screen pixels, and a child element covering `r`.
+    GameObject& element(Rect r) {
+        if (!canvas) {
+            canvas = &w->createObject("Canvas");
+            auto& c = canvas->addComponent<Canvas>();
+            c.scaleMode = CanvasScaleMode::ConstantPixelSize;
+            canvas->addComponent<RectTransform>();
+        }
+        GameObject& g = w->createObject("Element", &canvas->transform());
+        auto& rt = g.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.pivot = {0, 0};
+        rt.anchoredPosition = {r.x, r.y};
+        rt.sizeDelta = {r.width, r.height};
+        return g;
+    }
+    Frame draw() {
+        w->step(1.f / 60);
+        Frame f;
+        EXPECT_TRUE(w->findSystem<Renderer>()->readPixels(f.px, f.w, f.h));
+        return f;
+    }
+
+    std::unique_ptr<World> w;
+    GameObject* canvas = nullptr;
+};
+
+TEST_P(RenderTest, SkyInTheCornersAndALitRedBoxInTheMiddle) {
+    auto& rs = w->createObject("Settings").addComponent<RenderSettings>();
+    rs.skyColor = {0, 0, 1, 1};
+    rs.horizonColor = {1, 1, 1, 1};
+    camera(ClearMode::Sky);
+    auto& sun = w->createObject("Sun");
+    sun.transform().setEulerAngles({30, 20, 0});
+    sun.addComponent<Light>().type = LightType::Directional;
+    box({0, 0, 0}, Color::red());
+    Frame f = draw();
+    ASSERT_EQ(f.w, kW);
+    ASSERT_EQ(f.h, kH);
+    // Above the horizon the sky turns towards its zenith colour: bluer at the top than the
+    // horizon colour, white-ish just above the middle row.
+    Px top = f.at(0, 0), mid = f.at(0, kH / 2 - 2);
+    EXPECT_GT(top.b, 200);
+    EXPECT_LT(top.r, mid.r - 40);
+    EXPECT_GT(mid.r, 200);
+    Px c = f.at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 150);
+    EXPECT_LT(c.g, 40);
+    EXPECT_LT(c.b, 40);
+}
+
+TEST_P(RenderTest, BoxStandsWhereItIsAndHidesWhenDisabled) {
+    camera(ClearMode::Color);
+    // Right of the camera's view axis (+x is right in the engine's frame).
+    auto& r = box({1.5f, 0, 0}, Color::red());
+    r.unlit = true;
+    Frame f = draw();
+    EXPECT_EQ(f.at(kW / 2, kH / 2), Px(0, 0, 255, 255)) << "nothing in the middle";
+    // Horizontal half-extent of the view at distance 4.5 (the box's front face) is
+    // 4.5 * tan(30°) * aspect = 3.46 m; the face spans x 1..2 m -> columns 103..126.
+    Px p = f.at(115, kH / 2);
+    EXPECT_EQ(p, Px(255, 0, 0, 255));
+    EXPECT_EQ(f.at(95, kH / 2), Px(0, 0, 255, 255));
+    r.setEnabled(false);
+    f = draw();
+    EXPECT_EQ(f.at(115, kH / 2), Px(0, 0, 255, 255));
+}
+
+TEST_P(RenderTest, FilledImageCutsAtItsFillColumn) {
+    camera(ClearMode::Color);
+    struct Case {
+        FillMethod method;
+        float fill;
+    };
+    for (Case cs : {Case{FillMethod::Horizontal, 0.25f}, Case{FillMethod::Horizontal, 0.75f}, Case{FillMethod::Vertical, 0.5f}}) {
+        auto& img = element({0, 0, 160, 40}).addComponent<Image>();
+        img.color = Color::green();
+        img.type = ImageType::Filled;
+        img.fillMethod = cs.method;
+        img.setFillAmount(cs.fill);
+        Frame f = draw();
+        if (cs.method == FillMethod::Horizontal) {
+            int cut = int(160 * cs.fill);
+            EXPECT_EQ(f.at(cut - 1, kH - 20), Px(0, 255, 0, 255)) << cs.fill;
+            EXPECT_EQ(f.at(cut, kH - 20), Px(0, 0, 255, 255)) << cs.fill;
+        } else {
+            // 20 of the 40 rows from the bottom: rows kH-20..kH-1 from the top.
+            EXPECT_EQ(f.at(80, kH - 20), Px(0, 255, 0, 255));
+            EXPECT_EQ(f.at(80, kH - 21), Px(0, 0, 255, 255));
+        }
+        w->destroyImmediate(img.gameObject());
+    }
+}
+
+TEST_P(RenderTest, TextAndDebugLabelsProduceGlyphPixels) {
+    camera(ClearMode::Color);
+    auto& t = element({0, 0, 160, 40}).addComponent<Text>();
+    t.text = "Defuse";
+    t.fontSize = 24;
+    t.color = Color::white();
+    auto countLit = [](const Frame& f, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y).r > 128) ++n;
+        return n;
+    };
+    Frame f = draw();
+    int bottom = countLit(f, kH - 40, kH);
+    EXPECT_GT(bottom, 100) << "the text's glyphs light pixels in its rectangle";
+    EXPECT_EQ(countLit(f, 0, kH - 40), 0);
+
+    t.text.clear();
+    // Labels are queued each frame and use a top-left origin.
+    struct Labeller : Component {
+        void onTick() override { Debug::label({0, 0, 160, 20}, "16.7 ms (60 fps)", {14, Color::white()}); }
+    };
+    auto& lab = w->createObject("FPS").addComponent<Labeller>();
+    f = draw();
+    EXPECT_GT(countLit(f, 0, 20), 40);
+    EXPECT_EQ(countLit(f, 20, kH), 0);
+    lab.setEnabled(false);
+    f = draw();
+    EXPECT_EQ(countLit(f, 0, kH), 0) << "a label not asked for again is gone";
+}
+
+TEST_P(RenderTest, PointLightSwitchesOnAndOff) {
+    camera(ClearMode::Color);
+    auto& rs = w->createObject("Settings").addComponent<RenderSettings>();
+    rs.ambientColor = Color::black();
+    box({0, 0, 0}, Color::white()).transform().setLocalScale({4, 4, 1});
+    auto& lg = w->createObject("Danger Light");
+    lg.transform().setPosition({0, 0, -1});
+    auto& l = lg.addComponent<Light>();
+    l.type = LightType::Point;
+    l.color = Color::red();
+    l.range = 5;
+    l.intensity = 2;
+    Frame on = draw();
+    l.setEnabled(false);
+    Frame off = draw();
+    EXPECT_GT(on.at(kW / 2, kH / 2).r, 150);
+    EXPECT_LT(on.at(kW / 2, kH / 2).g, 10);
+    EXPECT_EQ(off.at(kW / 2, kH / 2), Px(0, 0, 0, 255));
+}
+
+TEST_P(RenderTest, StaticBatchDrawsTheSameAsItsParts) {
+    camera(ClearMode::Color);
+    auto& root = w->createObject("Block");
+    for (int i = 0; i < 3; ++i) {
+        auto& part = w->createObject("Part", &root.transform());
+        part.transform().setLocalPosition({float(i) - 1.f, 0, 0});
+        auto& r = part.addComponent<MeshRenderer>();
+        r.color = i == 1 ? Color::green() : Color::red();
+        r.unlit = false;
+    }
+    w->createObject("Sun").addComponent<Light>().type = LightType::Directional;
+    Frame before = draw();  // first frame: the batch merges on its start
+    auto& batch = root.addComponent<StaticMeshBatch>();
+    Frame after = draw();
+    EXPECT_EQ(batch.mergedCount(), 3);
+    int differing = 0;
+    for (size_t i = 0; i < before.px.size(); ++i) differing += std::abs(int(before.px[i]) - int(after.px[i])) > 2;
+    EXPECT_LT(differing, 40) << "the merged mesh looks like its parts";
+}
+
+TEST_P(RenderTest, ParticlesDrawAndScreenshotWritesAPng) {
+    camera(ClearMode::Color);
+    auto& e = w->createObject("Sparks").addComponent<ParticleEmitter>();
+    e.speed = 0;
+    e.size = 1;
+    e.color = Color::yellow();
+    e.lifetime = 10;
+    e.emit(5);
+    Frame f = draw();
+    Px c = f.at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 150) << "additive yellow over blue";
+    auto file = std::filesystem::temp_directory_path() / "td_render_test.png";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(writeScreenshot(*w, file.string()));
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GlApi::Desktop33, GlApi::Gles30),
+                         [](const auto& info) { return info.param == GlApi::Gles30 ? "Gles30" : "Desktop33"; });
+
+}  // namespace
