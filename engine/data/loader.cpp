@@ -36,7 +36,7 @@ namespace {
 // values stay JSON and are read through the codecs into each new component.
 
 struct FieldPlan {
-    const FieldInfo* field;
+    std::string name;  // looked up again when read: a type registered anew replaces its field list
     const Json* value;
     std::string pointer;
 };
@@ -224,7 +224,7 @@ public:
                 error(kp, "field '" + k + "' of " + name + " is read-only");
                 ok = false;
             } else {
-                out.fields.push_back(FieldPlan{f, &*it, kp});
+                out.fields.push_back(FieldPlan{k, &*it, kp});
             }
         }
         return ok;
@@ -290,7 +290,10 @@ public:
             ctx_.setFrame(*r.frame);
             for (const FieldPlan& fp : r.plan->fields) {
                 ctx_.at(*r.frame->file, fp.pointer);
-                fp.field->read(*r.comp, *fp.value, ctx_);
+                if (const FieldInfo* f = TypeRegistry::instance().field(*r.plan->type, fp.name); f && f->read)
+                    f->read(*r.comp, *fp.value, ctx_);
+                else
+                    ctx_.error("unknown field '" + fp.name + "' of " + r.plan->type->name);
             }
         }
         reads_.clear();

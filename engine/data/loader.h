@@ -8,14 +8,25 @@
 // <object>:
 //   { "name": "Bomb", "tag": "Untagged", "layer": 0, "active": true,
 //     "position": [x,y,z], "rotation": [pitch,yaw,roll], "scale": [x,y,z],   local values
-//     "components": [ { "type": "Bomb", "<field>": <value>, ... }, ... ],
+//     "components": [ { "type": "Bomb", "enabled": true, "<field>": <value>, ... }, ... ],
 //     "children": [ <object>, ... ] }
-//   or { "template": "Templates/Bomb", "name": ..., "position": ..., ... }  an instance of a
-//   template with its own name and pose.
-// Object references inside a file are paths from the file's root objects ("Body/Light"; in a
-// template the root object itself is "."). A bad file (syntax, unknown component, unknown
-// field, wrong type, dangling reference, missing asset) is an error naming the file and the
-// JSON path of the fault, e.g. "data/Scenes/X.json: /objects/0/components/1/speed: expected a number".
+//   or { "template": "Templates/Bomb", "name": ..., "tag": ..., "layer": ..., "active": ...,
+//        "position": ..., "rotation": ..., "scale": ... }   an instance of a template with its
+//   own name, pose and flags (no "components"/"children": those come from the template).
+// Every key is optional; unknown keys are errors. Fields are found on the type and its bases.
+// The transform is no component entry: its values are the object's pose keys.
+//
+// Object references are paths inside the same file. In a scene, from its root objects
+// ("Body/Light": the root named Body, its child Light). In a template, "." is the root and
+// other paths go below it ("Body/Light" or "./Body/Light"). References inside a nested
+// template instance are resolved in that template's own file. null is no object.
+//
+// A bad file (syntax, unknown component, unknown field, wrong type, dangling reference, a
+// reference whose object lacks the component, missing asset, bad layer, unknown key) is an
+// error naming the file and the JSON pointer of the fault, e.g.
+// "data/Scenes/X.json: /objects/0/components/1/speed: expected a number", or
+// "data/Scenes/X.json: syntax error at line 3, column 5: ...". Every fault of a file is
+// reported, not just the first.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +51,8 @@ class Template : public Resource {
 public:
     ~Template() override;
     // Parses and validates; null with `result` filled on error. `fileName` names the source
-    // in error messages.
+    // in error messages. Validation includes a trial instantiation in a private world (no
+    // component callback runs), so a template that loads instantiates without errors.
     static std::shared_ptr<Template> fromJson(std::string_view text, const std::string& fileName, LoadResult* result = nullptr);
     const std::string& rootName() const;
     struct Impl;
@@ -50,17 +62,24 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Instantiates a template: the whole object tree exists, then every onCreate runs, then every
-// onEnable, all before this returns. With a parent the pose is local to it.
+// Instantiates a template into the parent's world (or World::current()): the whole object tree
+// exists with every field read, then every onCreate runs, then every onEnable (active objects
+// only), all before this returns. The root keeps the template root's name. With a parent the
+// pose is local to it; without a pose argument the template root's own pose is used.
 GameObject& instantiate(const Template& t, Transform* parent = nullptr);
 GameObject& instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
-// Copies a live object (its fields, children and references inside it) the same way.
+// Copies a live object the same way: its tag, layer, active flags, pose, children and every
+// registered field of every registered component (written and read back through the codecs).
+// References to objects inside the copied tree point to their copies; others stay as they are.
+// Unregistered components are left out (logged).
 GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
 
-// Loads a scene file's objects into the world (adding to what is there).
+// Loads a scene file's objects into the world (adding to what is there). All or nothing: on
+// any error no object of the file is left and no callback of them has run.
 LoadResult loadSceneFile(World& w, const std::string& file);
 LoadResult loadSceneJson(World& w, std::string_view text, const std::string& fileName);
-// Makes World::loadScene read data/Scenes/<name>.json. Errors are logged.
+// Makes World::loadScene read <data root>/Scenes/<name>.json. Each error is logged on its own
+// line and the load fails. Names with "..", "/" or "\\" are refused.
 void installSceneLoader(World& w);
 // The result of the last scene load through the installed loader.
 const LoadResult& lastSceneLoadResult();
@@ -68,10 +87,13 @@ const LoadResult& lastSceneLoadResult();
 // Readers for the "settings" object of a scene, by key (e.g. the navigation bake settings).
 // A reader runs once the scene's objects exist, before their onCreate callbacks, so
 // components can rely on the settings (say, a baked navigation mesh) from their first callback.
+// `ctx` reports errors at "/settings/<key>" (they fail the load) and resolves object paths
+// like a scene reference. A key without a reader is an error.
 using SceneSettingsReader = std::function<void(World&, const Json& value, FieldContext& ctx)>;
 void registerSceneSettingsReader(const std::string& key, SceneSettingsReader reader);
 
-// Registers the loader for Template resources (".json" under the data folder).
+// Registers the loader for Template resources: <data root>/<path>.json. A template that
+// includes itself (directly or not) is an error.
 void registerTemplateLoader();
 
 }  // namespace engine
