@@ -190,7 +190,7 @@ void LegacyAnimation::sample(float dt) {
     apply();
     // Once clips that reached their end have written their last frame: they stop now.
     for (auto& s : states_)
-        if (s.enabled && effectiveWrap(s) == WrapMode::Once && (s.speed >= 0 ? s.time >= s.length() : s.time <= 0)) {
+        if (s.enabled && effectiveWrap(s) == WrapMode::Once && (s.speed >= 0 ? s.time >= s.length() - 1e-5f : s.time <= 0)) {
             s.enabled = false;
             s.weight = 0;
             s.time = 0;
@@ -198,39 +198,15 @@ void LegacyAnimation::sample(float dt) {
 }
 
 void LegacyAnimation::apply() {
-    // Weights per layer, highest layer first.
-    std::vector<float> eff(states_.size(), 0.f);
-    std::vector<int> layers;
-    for (const auto& s : states_)
-        if (s.enabled) layers.push_back(s.layer);
-    if (layers.empty()) return;
-    std::sort(layers.rbegin(), layers.rend());
-    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-    float remaining = 1.f;
-    for (int layer : layers) {
-        float sum = 0;
-        for (const auto& s : states_)
-            if (s.enabled && s.layer == layer) sum += std::max(s.weight, 0.f);
-        if (sum <= 0) continue;
-        float scale = sum > remaining ? remaining / sum : 1.f;
-        for (size_t i = 0; i < states_.size(); ++i)
-            if (states_[i].enabled && states_[i].layer == layer) eff[i] = std::max(states_[i].weight, 0.f) * scale;
-        remaining -= std::min(sum, remaining);
-        if (remaining <= 0) break;
-    }
-
-    // Blend each driven value.
-    struct Acc {
-        const AnimCurve* curve;  // the first curve naming the value (for its target)
-        float sum = 0, weight = 0;
+    // Every driven value of every playing state, with its state's weight and layer.
+    struct Sample {
+        const AnimCurve* curve;
+        int layer;
+        float weight, value;
     };
-    std::vector<Acc> acc;
-    auto sameTarget = [](const AnimCurve& a, const AnimCurve& b) {
-        return !a.setter && !b.setter && a.path == b.path && a.component == b.component && a.field == b.field;
-    };
-    for (size_t i = 0; i < states_.size(); ++i) {
-        const AnimState& s = states_[i];
-        if (!s.enabled || eff[i] <= 0 || !s.clip) continue;
+    std::vector<Sample> samples;
+    for (const AnimState& s : states_) {
+        if (!s.enabled || s.weight <= 0 || !s.clip) continue;
         float len = s.length();
         float t = s.time;
         switch (effectiveWrap(s)) {
@@ -242,16 +218,45 @@ void LegacyAnimation::apply() {
             }
             default: t = std::clamp(t, 0.f, len); break;
         }
-        for (const AnimCurve& c : s.clip->curves) {
-            float v = c.evaluate(t);
-            auto it = std::find_if(acc.begin(), acc.end(), [&](const Acc& a) { return a.curve == &c || sameTarget(*a.curve, c); });
-            if (it == acc.end()) {
-                acc.push_back(Acc{&c});
-                it = acc.end() - 1;
+        for (const AnimCurve& c : s.clip->curves) samples.push_back({&c, s.layer, s.weight, c.evaluate(t)});
+    }
+    if (samples.empty()) return;
+
+    // Per value: higher layers take weight first, what they leave goes to lower layers; within
+    // a layer weights above 1 in sum are normalised.
+    struct Acc {
+        const AnimCurve* curve;  // the first curve naming the value (for its target)
+        float sum = 0, weight = 0;
+    };
+    std::vector<Acc> acc;
+    auto sameTarget = [](const AnimCurve& a, const AnimCurve& b) {
+        return &a == &b || (!a.setter && !b.setter && a.path == b.path && a.component == b.component && a.field == b.field);
+    };
+    std::vector<bool> used(samples.size(), false);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (used[i]) continue;
+        std::vector<size_t> group;
+        for (size_t j = i; j < samples.size(); ++j)
+            if (!used[j] && sameTarget(*samples[i].curve, *samples[j].curve)) {
+                group.push_back(j);
+                used[j] = true;
             }
-            it->sum += v * eff[i];
-            it->weight += eff[i];
+        std::stable_sort(group.begin(), group.end(), [&](size_t a, size_t b) { return samples[a].layer > samples[b].layer; });
+        Acc a{samples[i].curve};
+        float remaining = 1.f;
+        for (size_t g = 0; g < group.size() && remaining > 0;) {
+            int layer = samples[group[g]].layer;
+            size_t end = g;
+            float sum = 0;
+            while (end < group.size() && samples[group[end]].layer == layer) sum += samples[group[end++]].weight;
+            float scale = sum > remaining ? remaining / sum : 1.f;
+            for (; g < end; ++g) {
+                a.sum += samples[group[g]].value * samples[group[g]].weight * scale;
+                a.weight += samples[group[g]].weight * scale;
+            }
+            remaining -= std::min(sum, remaining);
         }
+        if (a.weight > 0) acc.push_back(a);
     }
 
     TypeRegistry& reg = TypeRegistry::instance();
