@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/prefs_store.h"
+#include "game/app/prefs.h"
+
+using engine::PrefsStore;
+using engine::World;
+using game::Prefs;
+
+namespace {
+
+PrefsStore& store() { return PrefsStore::instance(); }
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store().openInMemory();
+        store().deleteAll();
+    }
+    // A Prefs as the first scene carries it.
+    Prefs& make(const std::string& objectName = "Prefs") {
+        Prefs& p = w.createObject(objectName).addComponent<Prefs>();
+        p.defaultWeapon = "SMG";
+        p.defaultSensi = 2.5f;
+        return p;
+    }
+    World w;
+};
+
+TEST_F(PrefsTest, FreshStoreReadsEveryDefault) {
+    Prefs& p = make();
+    EXPECT_EQ(p.CurrentLevel(), 1);
+    EXPECT_EQ(p.CurrentCash(), 0);
+    EXPECT_EQ(p.SelectedWeapon(), "SMG");
+    EXPECT_FLOAT_EQ(p.AimSensitivity(), 2.5f);
+    EXPECT_TRUE(p.IsSoundOn());
+    EXPECT_TRUE(p.IsMusicOn());
+    EXPECT_FALSE(p.IsStartPopupShown());
+    EXPECT_EQ(p.LaunchCounter(), 1);  // this run already counted
+    EXPECT_TRUE(p.HasWeapon("SMG"));
+    EXPECT_FALSE(p.HasWeapon("Shotgun"));
+    EXPECT_FALSE(p.HasWeapon("smg"));
+    // Reading wrote nothing but the launch counter.
+    ASSERT_EQ(store().entries().size(), 1u);
+    EXPECT_EQ(store().entries()[0].key, "LaunchCounter");
+}
+
+// Each value goes to its own key with its own kind: the file another build reads.
+TEST_F(PrefsTest, WritesUseTheStoredKeysAndKinds) {
+    Prefs& p = make();
+    struct Case {
+        const char* key;
+        PrefsStore::Kind kind;
+        std::function<void()> write;
+        std::function<bool()> readsBack;
+    };
+    const std::vector<Case> cases = {
+        {"CurrentLevel", PrefsStore::Kind::Int, [&] { p.SetCurrentLevel(7); }, [&] { return p.CurrentLevel() == 7 && store().getInt("CurrentLevel") == 7; }},
+        {"Cash", PrefsStore::Kind::Int, [&] { p.SetCurrentCash(1250); }, [&] { return p.CurrentCash() == 1250 && store().getInt("Cash") == 1250; }},
+        {"SelectedWeapon", PrefsStore::Kind::String, [&] { p.SetSelectedWeapon("LMG"); }, [&] { return p.SelectedWeapon() == "LMG" && store().getString("SelectedWeapon") == "LMG"; }},
+        {"AimSensitivity", PrefsStore::Kind::Float, [&] { p.SetAimSensitivity(0.75f); }, [&] { return p.AimSensitivity() == 0.75f && store().getFloat("AimSensitivity") == 0.75f; }},
+        {"SoundState", PrefsStore::Kind::Int, [&] { p.SetIsSoundOn(false); }, [&] { return !p.IsSoundOn() && store().getInt("SoundState", -1) == 0; }},
+        {"MusicState", PrefsStore::Kind::Int, [&] { p.SetIsMusicOn(false); }, [&] { return !p.IsMusicOn() && store().getInt("MusicState", -1) == 0; }},
+        {"StartPopupShown", PrefsStore::Kind::Int, [&] { p.SetIsStartPopupShown(true); }, [&] { return p.IsStartPopupShown() && store().getInt("StartPopupShown") == 1; }},
+        {"HasWeaponNumberShotgun", PrefsStore::Kind::Int, [&] { p.SetHasWeaponStatus("Shotgun", true); }, [&] { return p.HasWeapon("Shotgun") && store().getInt("HasWeaponNumberShotgun") == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.write();
+        PrefsStore::Kind kind{};
+        ASSERT_TRUE(store().kindOf(c.key, kind));
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_TRUE(c.readsBack());
+    }
+    EXPECT_EQ(store().entries().size(), cases.size() + 1);  // plus the launch counter
+}
+
+TEST_F(PrefsTest, BooleansReadTrueOnlyForOne) {
+    Prefs& p = make();
+    struct Case {
+        const char* key;
+        int stored;
+        std::function<bool()> read;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"SoundState", 2, [&] { return p.IsSoundOn(); }, false},
+        {"SoundState", -1, [&] { return p.IsSoundOn(); }, false},
+        {"SoundState", 0, [&] { return p.IsSoundOn(); }, false},
+        {"SoundState", 1, [&] { return p.IsSoundOn(); }, true},
+        {"MusicState", 2, [&] { return p.IsMusicOn(); }, false},
+        {"StartPopupShown", 2, [&] { return p.IsStartPopupShown(); }, false},
+        {"StartPopupShown", 1, [&] { return p.IsStartPopupShown(); }, true},
+        {"HasWeaponNumberSMG", 2, [&] { return p.HasWeapon("SMG"); }, false},
+        {"HasWeaponNumberLMG", 1, [&] { return p.HasWeapon("LMG"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        store().setInt(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+}
+
+TEST_F(PrefsTest, OwnershipKeysAreExactAndCaseSensitive) {
+    Prefs& p = make();
+    EXPECT_EQ(Prefs::HasWeaponKey("Assault Rifle"), "HasWeaponNumberAssault Rifle");
+    p.SetHasWeaponStatus("Shotgun", true);
+    EXPECT_TRUE(store().hasKey("HasWeaponNumberShotgun"));
+    EXPECT_FALSE(store().hasKey("HasWeaponNumbershotgun"));
+    EXPECT_TRUE(p.HasWeapon("Shotgun"));
+    EXPECT_FALSE(p.HasWeapon("shotgun"));
+    EXPECT_FALSE(p.HasWeapon("Shotgun "));
+}
+
+TEST_F(PrefsTest, DisowningTheDefaultWeaponSticks) {
+    Prefs& p = make();
+    p.SetHasWeaponStatus("SMG", false);
+    EXPECT_FALSE(p.HasWeapon("SMG"));
+    EXPECT_EQ(store().getInt("HasWeaponNumberSMG", -1), 0);
+    p.SetHasWeaponStatus("SMG", true);
+    EXPECT_TRUE(p.HasWeapon("SMG"));
+}
+
+TEST_F(PrefsTest, HasAllWeapons) {
+    Prefs& p = make();
+    p.SetHasWeaponStatus("LMG", true);
+    struct Case {
+        std::vector<std::string> names;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{"SMG"}, true},
+        {{"SMG", "LMG"}, true},
+        {{"Shotgun", "SMG"}, false},
+        {{"SMG", "LMG", "Shotgun"}, false},
+        {{"SMG", "lmg"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.names));
+        EXPECT_EQ(p.HasAllWeapons(c.names), c.expected);
+    }
+}
+
+TEST_F(PrefsTest, FirstInstanceRegistersSurvivesAndCountsTheLaunch) {
+    store().setInt("LaunchCounter", 4);
+    Prefs& p = make();
+    EXPECT_EQ(Prefs::Instance(), &p);
+    EXPECT_EQ(p.LaunchCounter(), 5);
+    EXPECT_TRUE(p.gameObject().isSurvivor());
+
+    w.setSceneLoader([](World&, const std::string&) { return true; });
+    ASSERT_TRUE(w.loadSceneNow("WeaponSelection"));
+    ASSERT_NE(w.find("Prefs"), nullptr);
+    EXPECT_EQ(Prefs::Instance(), &p);
+    EXPECT_EQ(p.LaunchCounter(), 5);
+}
+
+TEST_F(PrefsTest, SecondInstanceDestroysItsOwnObjectAndCountsNothing) {
+    Prefs& first = make("Prefs");
+    Prefs& second = make("Prefs (reloaded)");
+    EXPECT_EQ(Prefs::Instance(), &first);
+    EXPECT_EQ(first.LaunchCounter(), 1);
+    EXPECT_FALSE(second.gameObject().isSurvivor());
+
+    w.step(1.f / 60);
+    EXPECT_EQ(w.find("Prefs (reloaded)", true), nullptr);
+    ASSERT_NE(w.find("Prefs"), nullptr);
+    EXPECT_EQ(Prefs::Instance(), &first);
+    EXPECT_EQ(store().getInt("LaunchCounter"), 1);
+}
+
+TEST(PrefsInstance, ReadsEmptyOnceItsWorldIsGone) {
+    store().openInMemory();
+    store().deleteAll();
+    {
+        World w;
+        w.createObject("Prefs").addComponent<Prefs>();
+        EXPECT_NE(Prefs::Instance(), nullptr);
+    }
+    EXPECT_EQ(Prefs::Instance(), nullptr);
+    // The next run (a new world) registers and counts again.
+    World w2;
+    Prefs& p = w2.createObject("Prefs").addComponent<Prefs>();
+    EXPECT_EQ(Prefs::Instance(), &p);
+    EXPECT_EQ(p.LaunchCounter(), 2);
+}
+
+}  // namespace
