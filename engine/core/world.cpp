@@ -291,12 +291,13 @@ void World::keepAcrossScenes(GameObject& go) { go.transform().root()->gameObject
 
 bool World::loadSceneNow(const std::string& name) {
     pendingScene_.clear();
-    for (auto& s : systems_) s->sceneUnloading(*this, name);
     std::vector<Transform*> roots = roots_;
     for (Transform* r : roots)
         if (!r->gameObject().survivor_ && Registry::resolve(r->gameObject().id())) destroyNow(r->gameObject());
     flushDestroy();
     compactTicks();
+    // As System::sceneUnloading promises: the old objects are gone, the new scene comes next.
+    for (auto& s : systems_) s->sceneUnloading(*this, name);
     activeScene_ = name;
     clock_.resetLevelTime();
     if (!loader_) {
