@@ -1,0 +1,183 @@
+// The towndefuse program itself: headless runs, start-up failures, the console over real pipes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs the game with `args`, standard input from `input`; no shell in between.
+RunResult runGame(const std::vector<std::string>& args, const fs::path& work, const std::string& input = "") {
+    fs::path in = work / "stdin.txt", out = work / "stdout.txt", err = work / "stderr.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {TD_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    RunResult r;
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, TD_EXECUTABLE, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        r.err = "spawn failed";
+        return r;
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+class Executable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("td_exe_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work / "data" / "Scenes");
+        prefs = (work / "prefs.json").string();
+    }
+    void TearDown() override { fs::remove_all(work); }
+    void writeScene(const std::string& name, const std::string& text) {
+        std::ofstream(work / "data" / "Scenes" / (name + ".json"), std::ios::binary) << text;
+    }
+    std::vector<std::string> headless(std::vector<std::string> more) {
+        std::vector<std::string> a = {"--headless", "--data", (work / "data").string(), "--prefs", prefs};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+    fs::path work;
+    std::string prefs;
+};
+
+TEST_F(Executable, TheShippedMainMenuRunsSixHundredFrames) {
+    RunResult r = runGame({"--headless", "--data", TD_SOURCE_DIR "/data", "--prefs", prefs, "--frames", "600"}, work);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // headless frames print nothing on standard output
+}
+
+TEST_F(Executable, ABrokenStartSceneStopsWithTheFileAndTheFault) {
+    const std::string good = R"({"objects": [{"name": "MainMenu", "components": []}, {"name": "Camera"}]})";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string faultHas;
+    };
+    const Case cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2), ""},
+        {"unknown component", R"({"objects": [{"name": "MainMenu", "components": [{"type": "NoSuchComponent"}]}]})",
+         "NoSuchComponent"},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeScene("MainMenu", c.text);
+        RunResult r = runGame(headless({"--frames", "5"}), work);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("MainMenu.json"), std::string::npos) << r.err;
+        if (!c.faultHas.empty()) EXPECT_NE(r.err.find(c.faultHas), std::string::npos) << r.err;
+        // The fault is stated after the file name, not just "failed".
+        EXPECT_GT(r.err.size(), std::string("cannot load the start scene").size() + 40) << r.err;
+    }
+}
+
+TEST_F(Executable, AMissingSceneOrDataFolderOrBadOptionIsAClearFailure) {
+    RunResult r = runGame(headless({"--frames", "1", "--scene", "Nowhere"}), work);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Nowhere.json"), std::string::npos) << r.err;
+
+    r = runGame({"--headless", "--data", (work / "absent").string(), "--frames", "1"}, work);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("absent"), std::string::npos) << r.err;
+
+    r = runGame(headless({"--frames", "1", "--scene", "../escape"}), work);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not a scene name"), std::string::npos) << r.err;
+
+    r = runGame(headless({"--frames", "-3"}), work);
+    EXPECT_NE(r.status, 0);
+    r = runGame(headless({"--frame-time", "0"}), work);
+    EXPECT_NE(r.status, 0);
+}
+
+TEST_F(Executable, TheConsoleAnswersOnStandardOutputAndNothingElseDoes) {
+    writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
+    std::string script =
+        "{\"cmd\": \"scene\"}\n"
+        "garbage that is not json\n"
+        "{\"cmd\": \"step\", \"frames\": 30}\n"
+        "{\"cmd\": \"prefs_set\", \"key\": \"LaunchCounter\", \"value\": 4, \"type\": \"int\"}\n"
+        "{\"cmd\": \"get\", \"path\": \"MainMenu\", \"component\": \"GameObject\", \"field\": \"name\"}\n"
+        "{\"cmd\": \"quit\"}\n";
+    RunResult r = runGame(headless({"--console", "--frame-time", "0.02"}), work, script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<json> answers;
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);) {
+        json j = json::parse(l, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "not an answer on standard output: " << l;
+        answers.push_back(j);
+    }
+    ASSERT_EQ(answers.size(), 6u) << r.out;
+    EXPECT_EQ(answers[0]["scene"], "MainMenu");
+    EXPECT_EQ(answers[1]["ok"], false);
+    EXPECT_NEAR(answers[2]["time"].get<double>(), 0.6, 1e-4);
+    EXPECT_EQ(answers[3]["ok"], true);
+    EXPECT_EQ(answers[4]["value"], "MainMenu");
+    EXPECT_EQ(answers[5]["ok"], true);
+    json saved = json::parse(slurp(prefs));
+    EXPECT_EQ(saved["values"]["LaunchCounter"]["value"], 4);
+}
+
+TEST_F(Executable, EndOfInputEndsTheConsoleCleanly) {
+    writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
+    RunResult r = runGame(headless({"--console"}), work, "{\"cmd\": \"step\", \"frames\": 2}\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+}
+
+TEST_F(Executable, ScreenshotWithoutARendererFailsWithAMessage) {
+    writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
+    RunResult r = runGame(headless({"--frames", "2", "--screenshot", (work / "shot.png").string()}), work);
+    if (fs::exists(work / "shot.png")) {
+        EXPECT_EQ(r.status, 0) << r.err;  // a renderer exists in this build
+    } else {
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("screenshot"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The frame order written at the top of engine/core/world.h, proved by recording every callback,
+// routine resume and system hook of whole frames.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_rec = nullptr;
+void rec(const std::string& s) {
+    if (g_rec) g_rec->push_back(s);
+}
+
+// Records each callback as "<object>:<callback>"; optional actions run inside a callback.
+struct Recorder : Component {
+    std::function<void(Recorder&)> atStart, atTick, atLate;
+    void r(const char* what) { rec(gameObject().name() + ":" + what); }
+    void onCreate() override { r("create"); }
+    void onEnable() override { r("enable"); }
+    void onStart() override {
+        r("start");
+        if (atStart) atStart(*this);
+    }
+    void onFixedTick() override { r("fixed"); }
+    void onTick() override {
+        r("tick");
+        if (atTick) atTick(*this);
+    }
+    void onLateTick() override {
+        r("late");
+        if (atLate) atLate(*this);
+    }
+    void onDisable() override { r("disable"); }
+    void onDestroy() override { r("destroy"); }
+};
+
+struct HookRecorder : System {
+    explicit HookRecorder(World&) {}
+    void beginFrame(World&) override { rec("sys:beginFrame"); }
+    void fixedStep(World&, float) override { rec("sys:fixedStep"); }
+    void afterTick(World&) override { rec("sys:afterTick"); }
+    void afterLateTick(World&) override { rec("sys:afterLateTick"); }
+    void render(World&) override { rec("sys:render"); }
+    void endFrame(World&) override { rec("sys:endFrame"); }
+    void sceneUnloading(World&, const std::string& next) override { rec("sys:sceneUnloading " + next); }
+};
+
+Routine EveryFrame() {
+    rec("r1:first");
+    for (;;) {
+        co_await nextFrame();
+        rec("r1:resumed");
+    }
+}
+
+Routine EveryEndOfFrame() {
+    rec("r2:first");
+    for (;;) {
+        co_await endOfFrame();
+        rec("r2:endOfFrame");
+        co_await nextFrame();  // once per frame
+    }
+}
+
+class FrameOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_rec = &log;
+        w.clock().fixedDeltaTime = 1.f / 60.f;  // exactly one fixed step per frame
+        w.system<HookRecorder>();
+        w.setSceneLoader([](World& world, const std::string& name) {
+            rec("loader:" + name);
+            world.createObject("fromScene:" + name);
+            return true;
+        });
+    }
+    void TearDown() override { g_rec = nullptr; }
+    Recorder& make(const std::string& name) { return w.createObject(name).addComponent<Recorder>(); }
+    void step() { w.step(1.f / 60.f); }
+    using L = std::vector<std::string>;
+
+    L log;
+    World w;
+};
+
+TEST_F(FrameOrder, FirstFrameThenSteadyFrameThenDestructionAndSceneChange) {
+    Recorder& a = make("a");
+    Recorder& b = make("b");
+    EXPECT_EQ(log, (L{"a:create", "a:enable", "b:create", "b:enable"}));
+    log.clear();
+
+    a.atStart = [](Recorder& self) {
+        self.startRoutine(EveryFrame());
+        self.startRoutine(EveryEndOfFrame());
+        self.world().createObject("c").addComponent<Recorder>();  // made in the start pass
+    };
+    bool madeD = false;
+    a.atTick = [&](Recorder& self) {
+        if (!madeD) self.world().createObject("d").addComponent<Recorder>();  // made in the tick pass
+        madeD = true;
+    };
+
+    // Frame 1: starts (including what the start pass makes), a routine's first step inside the
+    // call that starts it, fixed, tick; what the tick pass makes waits for the next frame.
+    step();
+    EXPECT_EQ(log, (L{"sys:beginFrame",
+                      "a:start", "r1:first", "r2:first", "c:create", "c:enable", "b:start", "c:start",
+                      "a:fixed", "b:fixed", "c:fixed", "sys:fixedStep",
+                      "a:tick", "d:create", "d:enable", "b:tick", "c:tick",
+                      "sys:afterTick",
+                      "a:late", "b:late", "c:late",
+                      "sys:afterLateTick", "sys:render",
+                      "r2:endOfFrame",
+                      "sys:endFrame"}));
+    log.clear();
+
+    // Frame 2: the steady order; b destroys itself and asks for a scene change in its late tick.
+    b.atLate = [](Recorder& self) {
+        self.world().destroy(self.gameObject());
+        self.world().loadScene("Next");
+    };
+    step();
+    EXPECT_EQ(log, (L{"sys:beginFrame",
+                      "d:start",
+                      "a:fixed", "b:fixed", "c:fixed", "d:fixed", "sys:fixedStep",
+                      "a:tick", "b:tick", "c:tick", "d:tick",
+                      "r1:resumed",
+                      "sys:afterTick",
+                      "a:late", "b:late", "c:late", "d:late",
+                      "sys:afterLateTick", "sys:render",
+                      "r2:endOfFrame",
+                      "sys:endFrame",
+                      // 13: destruction of what was destroyed this frame
+                      "b:disable", "b:destroy",
+                      // 14: the scene change replaces everything (no survivors here), root by
+                      // root; systems hear of it once the old objects are gone
+                      "a:disable", "a:destroy", "c:disable", "c:destroy", "d:disable", "d:destroy",
+                      "sys:sceneUnloading Next",
+                      "loader:Next"}))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(w.activeScene(), "Next");
+    ASSERT_EQ(w.roots().size(), 1u);
+    EXPECT_EQ(w.roots()[0]->gameObject().name(), "fromScene:Next");
+    EXPECT_EQ(w.scheduler().count(), 0u);  // a's routines went with it
+}
+
+TEST_F(FrameOrder, DisabledComponentIsNotTickedAndStartsWhenEnabled) {
+    Recorder& a = make("a");
+    a.setEnabled(false);
+    log.clear();
+    step();
+    EXPECT_EQ(log, (L{"sys:beginFrame", "sys:fixedStep", "sys:afterTick", "sys:afterLateTick", "sys:render",
+                      "sys:endFrame"}));
+    log.clear();
+    a.setEnabled(true);
+    step();
+    EXPECT_EQ(log, (L{"a:enable", "sys:beginFrame", "a:start", "a:fixed", "sys:fixedStep", "a:tick",
+                      "sys:afterTick", "a:late", "sys:afterLateTick", "sys:render", "sys:endFrame"}));
+}
+
+// ---------------------------------------------------------------- scene changes and singletons
+
+// A survivor singleton in the style of the game's managers: the first one registers and survives
+// scene changes; a later one (from a reloaded scene) destroys its own object.
+struct Singleton : Component {
+    static Handle<Singleton> instance;
+    static int creations;
+    void onCreate() override {
+        ++creations;
+        if (instance && instance.get() != this) {
+            world().destroy(gameObject());
+            return;
+        }
+        instance = this;
+        world().keepAcrossScenes(gameObject());
+    }
+};
+Handle<Singleton> Singleton::instance;
+int Singleton::creations = 0;
+
+TEST(SceneChange, ReplacesTheSceneKeepsSurvivorsAndDuplicateSingletonsRemoveThemselves) {
+    Singleton::instance.reset();
+    Singleton::creations = 0;
+    World w;
+    w.setSceneLoader([](World& world, const std::string& name) {
+        GameObject& root = world.createObject(name + " Root");
+        world.createObject("Child", &root.transform());
+        GameObject& mgr = world.createObject("Managers");
+        world.createObject("Audio", &mgr.transform());
+        mgr.addComponent<Singleton>();
+        return true;
+    });
+    ASSERT_TRUE(w.loadSceneNow("MainMenu"));
+    Handle<GameObject> managers = w.findPath("Managers");
+    Handle<GameObject> oldRoot = w.findPath("MainMenu Root");
+    ASSERT_TRUE(managers && oldRoot);
+    ASSERT_EQ(Singleton::instance.get(), managers->component<Singleton>());
+
+    // A scene change requested during a frame happens at its end.
+    w.loadScene("Town Scene");
+    w.step(1.f / 60.f);
+    EXPECT_EQ(w.activeScene(), "Town Scene");
+    EXPECT_FALSE(oldRoot);
+    EXPECT_TRUE(w.findPath("Town Scene Root/Child"));
+    EXPECT_TRUE(managers);                      // the survivor, with its children
+    EXPECT_TRUE(w.findPath("Managers/Audio"));
+    EXPECT_EQ(Singleton::creations, 2);
+
+    // The new scene's duplicate destroyed its own object at the end of the next frame.
+    w.step(1.f / 60.f);
+    int managerObjects = 0;
+    w.visit([&](GameObject& g) {
+        managerObjects += g.name() == "Managers";
+        return true;
+    });
+    EXPECT_EQ(managerObjects, 1);
+    EXPECT_TRUE(managers);
+    EXPECT_EQ(Singleton::instance.get(), managers->component<Singleton>());
+
+    // Back to the first scene: still one manager, the first one.
+    ASSERT_TRUE(w.loadSceneNow("MainMenu"));
+    w.step(1.f / 60.f);
+    EXPECT_EQ(w.findComponents<Singleton>(true).size(), 1u);
+    EXPECT_TRUE(managers);
+    EXPECT_FALSE(w.findPath("Town Scene Root"));
+    EXPECT_TRUE(w.findPath("MainMenu Root/Child"));
+}
+
+}  // namespace
