@@ -1,6 +1,5 @@
 #include "engine/ui/slider.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -44,9 +43,11 @@ float Slider::normalizedValue() const {
 void Slider::setNormalizedValue(float t) { setValue(min_ + (max_ - min_) * math::clamp01(t)); }
 
 void Slider::apply(float v, bool notify) {
-    float lo = std::min(min_, max_), hi = std::max(min_, max_);
-    if (std::isnan(v)) v = lo;
-    v = std::clamp(v, lo, hi);
+    // The minimum wins when the range is inverted (min above max), as the settings panel
+    // relies on when it raises the minimum before the maximum.
+    if (std::isnan(v)) v = min_;
+    if (v < min_) v = min_;
+    else if (v > max_) v = max_;
     if (whole_) v = std::round(v);
     if (v == value_) return;
     value_ = v;
