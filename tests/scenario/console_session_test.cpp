@@ -2,10 +2,6 @@
 // fields, preferences, the log; and bad lines that fail alone while the session goes on.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -17,10 +13,10 @@
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
+#include "tests/support/headless.h"
 
 using namespace engine;
 using J = nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,22 +58,13 @@ const char* kProbeScene = R"({
 class ConsoleSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("td_console_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "Scenes");
-        std::ofstream(dir / "Scenes" / "Probe.json") << kProbeScene;
-        std::ofstream(dir / "Scenes" / "Broken.json") << std::string(kProbeScene).substr(0, 60);
-        registerEngineTypes();
         registerProbe();
-        Resources::setDataRoot(dir.string());
-        PrefsStore::instance().open((dir / "prefs.json").string());
-        installSceneLoader(w);
+        h.data().write("Scenes/Probe.json", kProbeScene);
+        h.data().write("Scenes/Broken.json", std::string(kProbeScene).substr(0, 60));
+        prefsFile = h.data().path() + "/prefs.json";
+        PrefsStore::instance().open(prefsFile);
     }
-    void TearDown() override {
-        PrefsStore::instance().openInMemory();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { PrefsStore::instance().openInMemory(); }
     J ask(const std::string& line) {
         std::string answer = console.handleLine(line);
         J j = J::parse(answer, nullptr, false);
@@ -97,9 +84,10 @@ protected:
         return j.value("error", "");
     }
 
-    fs::path dir;
-    World w;
+    test::HeadlessWorld h;
+    World& w = h.world();
     Console console{w};
+    std::string prefsFile;
 };
 
 TEST_F(ConsoleSession, LoadStepAndReadTheClock) {
@@ -262,7 +250,7 @@ TEST_F(ConsoleSession, PreferencesAndTheLog) {
 
     // Already on disk: a fresh store reading the file sees it.
     PrefsStore other;
-    other.open((dir / "prefs.json").string());
+    other.open(prefsFile);
     EXPECT_EQ(other.getInt("Cash"), 500);
 
     J d = askOk(R"({"cmd": "prefs_delete", "key": "Cash"})");
