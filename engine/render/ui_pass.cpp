@@ -144,6 +144,5 @@ void Renderer::Impl::flushUi(glm::ivec2 size) {
     glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::collectMinimap(glm::ivec2) {}
 
 }  // namespace engine

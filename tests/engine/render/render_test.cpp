@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/platform/minimap.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_label.h"
 #include "engine/render/light.h"
@@ -251,6 +252,35 @@ TEST_P(RenderTest, ParticlesDrawAndScreenshotWritesAPng) {
     EXPECT_TRUE(writeScreenshot(*w, file.string()));
     EXPECT_GT(std::filesystem::file_size(file), 100u);
     std::filesystem::remove(file);
+}
+
+TEST_P(RenderTest, MinimapPlacesItemsAroundItsTargetAndClampsOrHidesOffMapOnes) {
+    camera(ClearMode::Color);
+    GameObject& mapObj = element({0, 0, 120, 120});  // centre (60, 60), radius 60 px
+    auto& map = mapObj.addComponent<Minimap>();
+    auto& player = w->createObject("Player");
+    player.transform().setEulerAngles({0, 90, 0});  // facing +x: +x is up on the map
+    map.setTarget(&player.transform());
+    map.viewRadius = 60;
+    auto item = [&](Vec3 pos, Color c, float size) -> MinimapItem& {
+        MinimapItemDesc d;
+        d.position = pos;
+        d.color = c;
+        d.size = size;
+        return map.createItem(d);
+    };
+    item({30, 0, 0}, Color::red(), 8);                        // ahead: 30 px up
+    item({0, 0, -30}, Color::green(), 8);                     // -z is the player's right
+    item({-500, 0, 0}, Color::red(), 8).setOffscreenSize(8);  // behind, beyond the rim
+    item({0, 0, 500}, Color::green(), 8);                     // off the map, hidden
+    item({0, 0, 30}, Color::white(), 2).setCircleArea(10, Color::rgba(1, 1, 0, 1));
+    Frame f = draw();
+    auto at = [&](int x, int yUp) { return f.at(x, kH - 1 - yUp); };
+    EXPECT_EQ(at(60, 90), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(at(90, 60), (Px{0, 255, 0, 255}));
+    EXPECT_EQ(at(60, 2), (Px{255, 0, 0, 255})) << "clamped to the rim behind the player";
+    EXPECT_NE(at(2, 60), (Px{0, 255, 0, 255})) << "an item without off-screen size hides";
+    EXPECT_EQ(at(30 + 6, 60), (Px{255, 255, 0, 255})) << "the circle area around the item on the left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GlApi::Desktop33, GlApi::Gles30),
