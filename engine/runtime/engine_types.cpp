@@ -1,9 +1,12 @@
 #include "engine/runtime/engine_types.h"
 
+#include "engine/anim/anim_types.h"
+#include "engine/audio/audio_types.h"
 #include "engine/data/loader.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/minimap.h"
 #include "engine/render/render_types.h"
+#include "engine/runtime/input_commands.h"
 #include "engine/runtime/ui_commands.h"
 #include "engine/ui/ui_types.h"
 
@@ -20,6 +23,9 @@ void registerEngineTypes() {
     registerMinimapTypes();
     registerRenderTypes();
     registerUiConsoleCommands();
+    registerAudioTypes();
+    registerAnimTypes();
+    registerInputConsoleCommands();
 }
 
 }  // namespace engine
