@@ -14,25 +14,15 @@ namespace math = engine::math;
 void CameraShake::ShakeCamera(float amount, float duration, bool smooth, float smoothAmount) {
     shakeAmount = amount;
     shakeDuration = duration;
-    if (isShaking) {
-        restart_ = true;
-        return;
-    }
+    if (isShaking) return;  // the running shake picks up the new amount and duration
     startRoutine(ShakeCo(smooth, smoothAmount));
 }
 
 engine::Routine CameraShake::ShakeCo(bool smooth, float smoothAmount) {
     isShaking = true;
-    restart_ = false;
     startAmount = shakeAmount;
     startDuration = shakeDuration;
     while (shakeDuration > k_minDuration) {
-        if (restart_) {
-            // Fade from the new amount over the new duration, never above what was asked for.
-            restart_ = false;
-            startAmount = shakeAmount;
-            startDuration = shakeDuration;
-        }
         const float dt = world().clock().deltaTime;
         if (dt > 0) {
             Vec3 offset = engine::Random::insideUnitSphere() * shakeAmount;
@@ -61,11 +51,18 @@ void CameraShake::RemoveRoll() {
 void CameraShake::onDisable() {
     // The routine stops with the object; let the next call start a fresh one.
     isShaking = false;
-    restart_ = false;
 }
 
 void registerCameraShakeTypes() {
-    engine::TypeRegistry::instance().add<CameraShake>("CameraShake").method("ShakeCamera", &CameraShake::ShakeCamera);
+    engine::TypeRegistry::instance()
+        .add<CameraShake>("CameraShake")
+        .field("shakeAmount", &CameraShake::shakeAmount)
+        .field("shakeDuration", &CameraShake::shakeDuration)
+        .field("startAmount", &CameraShake::startAmount)
+        .field("startDuration", &CameraShake::startDuration)
+        .field("shakePercentage", &CameraShake::shakePercentage)
+        .field("isShaking", &CameraShake::isShaking)
+        .method("ShakeCamera", &CameraShake::ShakeCamera);
 }
 
 }  // namespace game

@@ -4,9 +4,10 @@
 // It works on top of whatever else turns the object. The bomb puts one on the player's look
 // object and shakes it when it explodes.
 //
-// A call while a shake is running starts no second routine: it replaces the amount and the
-// duration, and the running shake fades from the new amount over the new duration. At time
-// scale 0 the shake holds still and resumes when time runs again.
+// A call while a shake is running starts no second routine: it overwrites the amount and the
+// duration. The running shake uses the new amount for one step, then startAmount × (new
+// duration left ÷ the first startDuration) — which can exceed the first amount — until the new
+// duration has passed. At time scale 0 the shake holds still and resumes when time runs again.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -16,8 +17,8 @@ class CameraShake : public engine::Component {
 public:
     float shakeAmount = 0;       // current amplitude, degrees
     float shakeDuration = 0;     // scaled seconds left
-    float startAmount = 0;       // amplitude when the running shake (re)started
-    float startDuration = 0;     // duration when the running shake (re)started
+    float startAmount = 0;       // amplitude when the running shake began
+    float startDuration = 0;     // duration when the running shake began
     float shakePercentage = 0;   // shakeDuration / startDuration: the part still to come
     bool isShaking = false;      // the shake routine is running
 
@@ -34,7 +35,6 @@ protected:
 private:
     engine::Routine ShakeCo(bool smooth, float smoothAmount);
     void RemoveRoll();
-    bool restart_ = false;  // a new call arrived while shaking
 };
 
 void registerCameraShakeTypes();

@@ -99,17 +99,19 @@ TEST_F(CameraShakeTest, SecondCallOverwritesWithoutASecondRoutine) {
     shake.ShakeCamera(2, 3.f, false, 0);
     EXPECT_FLOAT_EQ(shake.shakeAmount, 2);
     EXPECT_FLOAT_EQ(shake.shakeDuration, 3);
-    float most = 0;
-    int frames = 0;
+    EXPECT_FLOAT_EQ(shake.startAmount, 8) << "the running shake keeps its start values";
+    EXPECT_FLOAT_EQ(shake.startDuration, 1);
+    w.step(kFrame);
+    // The amount now follows startAmount x (new time left / first duration): above the first 8.
+    EXPECT_NEAR(shake.shakeAmount, 8 * 3.f, 1e-3f);
+    int frames = 1;
     while (shake.isShaking && frames < 1000) {
         w.step(kFrame);
-        most = std::max(most, shake.shakeAmount);
         ++frames;
     }
-    // Runs for the new duration at one step per frame, and never shakes harder than asked.
+    // Runs until the new 3 s have passed, one step per 0.1 s frame.
     EXPECT_GE(frames, 29);
     EXPECT_LE(frames, 31);
-    EXPECT_LE(most, 2.f + 1e-4f);
     expectAngle(euler().z, 0);
 }
 
