@@ -120,10 +120,11 @@ private:
         dim.color = Color::rgba(0, 0, 0, 0.85f);  // raycast target: blocks the game below
         label(*w, root.transform(), "Title", title, {0, 120}, {900, 80}, 40);
         Handle<GameObject> self(root);
-        auto finish = [self, closed](bool completed) {
-            GameObject* g = self.get();
-            if (!g || g->isBeingDestroyed()) return;  // one answer per advert
-            g->world().destroy(*g);
+        auto answered = std::make_shared<bool>(false);
+        auto finish = [self, closed, answered](bool completed) {
+            if (*answered) return;  // one answer per advert, however many buttons are hit
+            *answered = true;
+            if (GameObject* g = self.get()) g->world().destroy(*g);
             closed(completed);
         };
         if (rewarded) {
