@@ -389,9 +389,14 @@ Renderer::Renderer(World& w, std::unique_ptr<RenderSurface> surface)
     else installCaptureBackend(this);
 }
 
-Renderer::~Renderer() {
+Renderer::~Renderer() { shutdown(); }
+
+void Renderer::shutdown() {
     releaseCaptureBackend(this);
     impl_->release();
+    impl_->surface.reset();
+    impl_->ok = false;
+    impl_->drawn = false;
 }
 
 bool Renderer::ok() const { return impl_->ok; }

@@ -38,6 +38,9 @@ public:
 
     // False when the GL resources could not be made (logged); such a renderer draws nothing.
     bool ok() const;
+    // Frees the GL resources and the surface (closing a window) now; the renderer then draws
+    // nothing. Drivers call it before they shut their platform layer down.
+    void shutdown();
     GlApi api() const;
     void render(World& w) override;
 

@@ -6,6 +6,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/platform/minimap.h"
 #include "engine/render/render_types.h"
+#include "engine/runtime/render_commands.h"
 #include "engine/runtime/input_commands.h"
 #include "engine/runtime/ui_commands.h"
 #include "engine/ui/ui_types.h"
@@ -22,6 +23,7 @@ void registerEngineTypes() {
     registerUiTypes();
     registerMinimapTypes();
     registerRenderTypes();
+    registerRenderConsoleCommands();
     registerUiConsoleCommands();
     registerAudioTypes();
     registerAnimTypes();

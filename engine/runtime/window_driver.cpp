@@ -1,13 +1,258 @@
 #include "engine/runtime/window_driver.h"
 
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <map>
+
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window_surface.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-// Placeholder until the renderer lands: no window yet.
-int runWindowed(World&, const WindowOptions&) {
-    Log::error("this build has no window yet; run with --headless");
-    return 2;
+namespace {
+
+std::map<std::string, std::string>& bindings() {
+    static std::map<std::string, std::string> b;
+    return b;
+}
+
+constexpr int kBoundTouchBase = 1000;  // touch ids of bound keys, apart from fingers and the mouse
+
+// The desktop conveniences' state between frames.
+struct Desktop {
+    Input& in;
+    World& w;
+    SDL_Window* window;
+    bool captured = false;
+    bool left = false, right = false, up = false, down = false;
+    bool moveChanged = false;
+    float lookX = 0, lookY = 0;
+    std::map<std::string, int> pressed;  // bound key -> touch id held
+    std::vector<int> tapsToRelease;      // wheel taps end on the next frame
+    int nextTouch = kBoundTouchBase;
+
+    Vec2 elementCentre(const std::string& path, bool& ok) const {
+        ok = false;
+        GameObject* g = w.findPath(path);
+        if (!g || !g->activeInHierarchy()) return {};
+        RectTransform* rt = g->component<RectTransform>();
+        if (!rt) return {};
+        ok = true;
+        return rt->screenRect().center();
+    }
+    void boundKey(const std::string& key, bool isDown) {
+        auto b = bindings().find(key);
+        if (b == bindings().end()) return;
+        if (isDown) {
+            if (pressed.count(key)) return;
+            bool ok = false;
+            Vec2 c = elementCentre(b->second, ok);
+            if (!ok) return;
+            int id = nextTouch++;
+            if (nextTouch > kBoundTouchBase + 1000) nextTouch = kBoundTouchBase;
+            in.queueTouch(id, TouchPhase::Began, c);
+            pressed[key] = id;
+        } else if (auto p = pressed.find(key); p != pressed.end()) {
+            bool ok = false;
+            Vec2 c = elementCentre(b->second, ok);
+            in.queueTouch(p->second, TouchPhase::Ended, c);
+            pressed.erase(p);
+        }
+    }
+    void tap(const std::string& key) {
+        auto b = bindings().find(key);
+        if (b == bindings().end()) return;
+        bool ok = false;
+        Vec2 c = elementCentre(b->second, ok);
+        if (!ok) return;
+        int id = nextTouch++;
+        in.queueTouch(id, TouchPhase::Began, c);
+        tapsToRelease.push_back(id);
+    }
+    void setCaptured(bool on) {
+        captured = on && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+        if (!captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+        lookX = lookY = 0;
+        in.setAxis("Joystick Look X", 0.f);
+        in.setAxis("Joystick Look Y", 0.f);
+    }
+    void moveKey(SDL_Keycode k, bool isDown) {
+        switch (k) {
+            case SDLK_a: case SDLK_LEFT: left = isDown; break;
+            case SDLK_d: case SDLK_RIGHT: right = isDown; break;
+            case SDLK_w: case SDLK_UP: up = isDown; break;
+            case SDLK_s: case SDLK_DOWN: down = isDown; break;
+            default: return;
+        }
+        moveChanged = true;
+    }
+};
+
+// Window coordinates are in points; the input system works in drawable pixels (high DPI).
+void scaleToPixels(SDL_Event& e, Vec2 k) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            e.motion.x = int(float(e.motion.x) * k.x);
+            e.motion.y = int(float(e.motion.y) * k.y);
+            e.motion.xrel = int(float(e.motion.xrel) * k.x);
+            e.motion.yrel = int(float(e.motion.yrel) * k.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            e.button.x = int(float(e.button.x) * k.x);
+            e.button.y = int(float(e.button.y) * k.y);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void bindKeyToElement(const std::string& key, const std::string& elementPath) { bindings()[key] = elementPath; }
+void clearKeyBindings() { bindings().clear(); }
+
+int runWindowed(World& w, const WindowOptions& opts) {
+    if (w.findSystem<Renderer>()) {
+        Log::error("window: this world has a renderer already");
+        return 2;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the input system makes the mouse a touch itself
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Log::error(fmt::format("window: SDL cannot start its video: {}", SDL_GetError()));
+        return 2;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(opts.width, 64), std::max(opts.height, 64), flags);
+    if (!window) {
+        Log::error(fmt::format("window: cannot open a window: {}", SDL_GetError()));
+        SDL_Quit();
+        return 2;
+    }
+    std::string why;
+    auto surface = makeWindowSurface(window, opts.vsync, why);
+    if (!surface) {
+        Log::error(fmt::format("window: no OpenGL context ({})", why));
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
+    }
+    auto owned = std::make_unique<Renderer>(w, std::move(surface));
+    Renderer& renderer = *owned;
+    w.addSystem(typeid(Renderer), std::move(owned));
+    if (!renderer.ok()) {
+        renderer.shutdown();
+        SDL_Quit();
+        return 2;
+    }
+    Input& in = w.system<Input>();
+    Desktop desk{in, w, window};
+
+    auto updateSize = [&] {
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window, &pw, &ph);
+        SDL_GetWindowSize(window, &ww, &wh);
+        in.setScreenSize(Vec2(float(std::max(pw, 1)), float(std::max(ph, 1))));
+        Camera::setScreenSize(in.screenSize());
+        return Vec2(ww > 0 ? float(pw) / float(ww) : 1.f, wh > 0 ? float(ph) / float(wh) : 1.f);
+    };
+    Vec2 dpi = updateSize();
+
+    using SteadyClock = std::chrono::steady_clock;
+    auto last = SteadyClock::now();
+    int frames = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                running = false;
+                continue;
+            }
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dpi = updateSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    in.releaseAll();
+                    desk.setCaptured(false);
+                }
+            }
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+                bool isDown = e.type == SDL_KEYDOWN;
+                SDL_Keycode k = e.key.keysym.sym;
+                if (isDown && !e.key.repeat) {
+                    bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                    if (k == SDLK_F11 || (alt && k == SDLK_RETURN)) {
+                        bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                        SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        dpi = updateSize();
+                        continue;
+                    }
+                    if (k == SDLK_TAB) {
+                        desk.setCaptured(!desk.captured);
+                        continue;
+                    }
+                    if (k == SDLK_ESCAPE && desk.captured) desk.setCaptured(false);
+                }
+                desk.moveKey(k, isDown);
+                if (!e.key.repeat) desk.boundKey(SDL_GetKeyName(k), isDown);
+            }
+            if (desk.captured) {
+                // A captured mouse looks and presses bound elements; it is not a touch.
+                if (e.type == SDL_MOUSEMOTION) {
+                    desk.lookX += float(e.motion.xrel);
+                    desk.lookY -= float(e.motion.yrel);
+                    continue;
+                }
+                if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                    const char* name = e.button.button == SDL_BUTTON_LEFT ? "Mouse 0" : e.button.button == SDL_BUTTON_RIGHT ? "Mouse 1" : nullptr;
+                    if (name) desk.boundKey(name, e.type == SDL_MOUSEBUTTONDOWN);
+                    continue;
+                }
+            }
+            if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) desk.tap("Wheel");
+            scaleToPixels(e, dpi);
+            feedSdlEvent(in, &e);
+        }
+
+        for (int id : std::exchange(desk.tapsToRelease, {})) in.queueTouch(id, TouchPhase::Ended, in.mousePosition());
+        if (desk.moveChanged) {
+            in.setAxis("Joystick Move X", float(desk.right) - float(desk.left));
+            in.setAxis("Joystick Move Y", float(desk.up) - float(desk.down));
+            desk.moveChanged = false;
+        }
+        if (desk.captured || desk.lookX != 0 || desk.lookY != 0) {
+            // Mouse counts per frame as a stick deflection: 20 counts is a full push.
+            in.setAxis("Joystick Look X", std::clamp(desk.lookX / 20.f, -3.f, 3.f));
+            in.setAxis("Joystick Look Y", std::clamp(desk.lookY / 20.f, -3.f, 3.f));
+            desk.lookX = desk.lookY = 0;
+        }
+
+        auto now = SteadyClock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        w.step(dt);
+        ++frames;
+        if (w.quitRequested()) running = false;
+        if (opts.frames > 0 && frames >= opts.frames) running = false;
+    }
+
+    int code = w.quitRequested() ? w.quitCode() : 0;
+    if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) code = code ? code : 1;
+    desk.setCaptured(false);
+    renderer.shutdown();  // closes the window and its context while SDL still runs
+    SDL_Quit();
+    return code;
 }
 
 }  // namespace engine

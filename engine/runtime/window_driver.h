@@ -1,5 +1,22 @@
 #pragma once
 // The windowed driver: an SDL2 window with an OpenGL context, real time, real input.
+//
+// Each frame: SDL events go to the input system (feedSdlEvent: touches, mouse as a touch,
+// keys, wheel, controllers), the desktop conveniences below are mapped onto the same input
+// state, then World::step(real frame time) runs and draws, and the frame is shown.
+//
+// Desktop conveniences (nothing here is game logic; all of it lands in the input state that
+// touches and controllers feed):
+//   WASD / arrow keys   the "Joystick Move X/Y" axes, like a controller's left stick
+//   Tab                 captures the mouse for looking ("Joystick Look X/Y" from its motion);
+//                       Escape (or Tab again) releases it. Uncaptured, dragging with the left
+//                       button is a touch, so it presses UI and drags to look.
+//   F11, Alt+Enter      fullscreen on and off
+//   bound keys          bindKeyToElement: holding a key presses a UI element like a finger at
+//                       its centre (fire, reload, zoom, switch, pause, defuse buttons). Key
+//                       names as the input system spells them ("R", "Q", "Escape", "Space");
+//                       "Mouse 0"/"Mouse 1" are the buttons while the mouse is captured;
+//                       "Wheel" taps the element once per wheel notch.
 #include <string>
 
 #include "engine/core/world.h"
@@ -19,5 +36,10 @@ struct WindowOptions {
 // Runs the frame loop in a window until the window closes, the game quits or `frames` ran.
 // Returns the exit status (non-zero when no window could be made).
 int runWindowed(World& w, const WindowOptions& opts);
+
+// Holding `key` presses the UI element at `elementPath` (an object path, see World::findPath)
+// while the element is active. A key may press one element; binding again replaces it.
+void bindKeyToElement(const std::string& key, const std::string& elementPath);
+void clearKeyBindings();
 
 }  // namespace engine

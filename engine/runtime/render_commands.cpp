@@ -1,0 +1,46 @@
+#include "engine/runtime/render_commands.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/screen_capture.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen_capture.h"
+#include "engine/runtime/console.h"
+
+namespace engine {
+
+void registerRenderConsoleCommands() {
+    registerConsoleCommand("screenshot", [](World& w, const Json& req, Json& answer, std::string& error) {
+        auto f = req.find("file");
+        if (f == req.end() || !f->is_string()) {
+            error = "screenshot needs \"file\": a plain file name such as \"shot.png\"";
+            return false;
+        }
+        std::string name = f->get<std::string>();
+        if (!isPlainFileName(name)) {
+            error = fmt::format("screenshot file '{}' must be a plain file name (letters, digits, '-', '_', '.', ' '; "
+                                "no folders, no '..', no leading dot)", name);
+            return false;
+        }
+        Renderer* r = w.findSystem<Renderer>();
+        if (!r || !r->ok()) {
+            error = "screenshot needs a renderer: run with a window, or headless with --screenshot";
+            return false;
+        }
+        std::string path = ScreenCapture::resolve(name);
+        if (path.empty()) {
+            error = fmt::format("screenshot file '{}' is refused", name);
+            return false;
+        }
+        if (!writeScreenshot(w, path)) {
+            error = fmt::format("screenshot '{}' could not be written (no frame drawn yet, or the folder is not writable)", path);
+            return false;
+        }
+        answer["file"] = path;
+        return true;
+    });
+}
+
+}  // namespace engine
