@@ -65,6 +65,10 @@ Handle<AudioSource> AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip
     return Handle<AudioSource>(s);
 }
 
+// The system exists from the first source on, so it is not first made in the middle of another
+// system's frame hook (a UI click that plays a sound).
+void AudioSource::onCreate() { world().system<AudioSystem>(); }
+
 void AudioSource::onEnable() {
     if (playOnCreate && clip) play();
 }

@@ -62,6 +62,7 @@ public:
     bool destroysWhenDone() const { return temporary_; }
 
 protected:
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
