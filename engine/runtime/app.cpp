@@ -1,5 +1,6 @@
 #include "engine/runtime/app.h"
 
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -163,6 +164,8 @@ int runConsole(World& w, const AppOptions& opts) {
         return 1;
     }
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    // A reader that goes away ends the session through a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     FdStreambuf buf(answers);
     std::ostream out(&buf);
     Console console(w);
@@ -205,7 +208,8 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
                         ? 1
                         : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     Random::seed(seed);
-    Log::info(fmt::format("random seed {}", seed));
+    // A seed picked from the clock is worth knowing to replay the run.
+    if (!opts.seed && !opts.headless) Log::info(fmt::format("random seed {}", seed));
 
     PrefsStore& prefs = PrefsStore::instance();
     prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);

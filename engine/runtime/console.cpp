@@ -713,6 +713,7 @@ int Console::run(std::istream& in, std::ostream& out) {
         if (answer.empty()) continue;
         out << answer << '\n';
         out.flush();
+        if (!out) break;  // the reader went away
     }
     return world_.quitRequested() && !quit_ ? world_.quitCode() : 0;
 }

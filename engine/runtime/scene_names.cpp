@@ -19,8 +19,4 @@ bool isSafeRelativeName(std::string_view name) {
 
 bool isSafeSceneName(std::string_view name) { return name.size() <= 200 && isSafeRelativeName(name); }
 
-bool isPlainFileName(std::string_view name) {
-    return name.find('/') == std::string_view::npos && isSafeRelativeName(name);
-}
-
 }  // namespace engine

@@ -10,7 +10,5 @@ namespace engine {
 bool isSafeRelativeName(std::string_view name);
 // A scene name (data/Scenes/<name>.json): a safe relative name of at most 200 characters.
 bool isSafeSceneName(std::string_view name);
-// A plain file name: a safe relative name without '/'.
-bool isPlainFileName(std::string_view name);
 
 }  // namespace engine

@@ -211,6 +211,7 @@ TEST_F(ConsoleSession, BadLinesFailAloneAndTheSessionGoesOn) {
         {R"({"cmd": "prefs_set", "key": "Name", "value": 3, "type": "string"})", "string"},
         {R"({"cmd": "prefs_set", "value": 3, "type": "int"})", "key"},
         {R"({"cmd": "log", "since": "yesterday"})", "since"},
+        {R"({"cmd": "load", "scene": "/etc/passwd"})", "not a scene name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -94,13 +94,13 @@ TEST_F(Executable, ABrokenStartSceneStopsWithTheFileAndTheFault) {
     struct Case {
         const char* name;
         std::string text;
-        std::string faultHas;
+        const char* faultHas;
     };
     const Case cases[] = {
-        {"cut in half", good.substr(0, good.size() / 2), ""},
+        {"cut in half", good.substr(0, good.size() / 2), "syntax error"},
         {"unknown component", R"({"objects": [{"name": "MainMenu", "components": [{"type": "NoSuchComponent"}]}]})",
          "NoSuchComponent"},
-        {"empty file", "", ""},
+        {"empty file", "", "syntax error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,9 +108,7 @@ TEST_F(Executable, ABrokenStartSceneStopsWithTheFileAndTheFault) {
         RunResult r = runGame(headless({"--frames", "5"}), work);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("MainMenu.json"), std::string::npos) << r.err;
-        if (!c.faultHas.empty()) EXPECT_NE(r.err.find(c.faultHas), std::string::npos) << r.err;
-        // The fault is stated after the file name, not just "failed".
-        EXPECT_GT(r.err.size(), std::string("cannot load the start scene").size() + 40) << r.err;
+        EXPECT_NE(r.err.find(c.faultHas), std::string::npos) << r.err;
     }
 }
 
