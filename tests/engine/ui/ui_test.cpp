@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_layout.h"
 #include "tests/support/headless.h"
 
@@ -376,6 +377,20 @@ TEST_F(UiTest, HorizontalLayoutPlacesActiveChildrenInARow) {
     row->childForceExpandWidth = true;
     row->layout();
     EXPECT_FLOAT_EQ(h.find<RectTransform>("UI/Row/B")->screenRect().x, 5 + 192.5f + 10);
+}
+
+TEST_F(UiTest, PicturesThatCannotBeReadAreReportedNotFatal) {
+    h.data().write("Pictures/garbage.png", "this is no picture");
+    for (const char* path : {"Pictures/garbage", "Pictures/missing"}) {
+        std::string error;
+        EXPECT_EQ(Resources::load<Sprite>(path, &error), nullptr) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    auto solid = Sprite::solid(Color::red());
+    EXPECT_EQ(solid->texture, nullptr);
+    auto tex = Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    auto whole = Sprite::fromTexture(tex);
+    EXPECT_EQ(whole->rect, (Rect{0, 0, 2, 1}));
 }
 
 }  // namespace
