@@ -26,6 +26,13 @@ AudioMode g_request = AudioMode::Loopback;
 
 constexpr int kLoopbackRate = 48000;
 constexpr double kMaxRenderPerFrame = 2.0;  // seconds; a stalled frame never allocates without bound
+constexpr float kTeleportSpeed = 150.f;     // m/s; faster movement is a jump, not a Doppler shift
+
+Vec3 velocityOf(const Vec3& from, const Vec3& to, float dt) {
+    if (dt <= 0) return Vec3(0.f);
+    Vec3 v = (to - from) / dt;
+    return glm::length(v) > kTeleportSpeed ? Vec3(0.f) : v;
+}
 
 // The engine's frame is left-handed (z forward), OpenAL's right-handed (-z forward): mirror z.
 Vec3 toAl(const Vec3& v) { return {v.x, v.y, -v.z}; }
@@ -234,7 +241,7 @@ struct AudioSystem::Impl {
         if (positional) {
             Vec3 p = s.transform().position();
             Vec3 vel{0.f};
-            if (v.havePos && dt > 0) vel = (p - v.lastPos) / dt;
+            if (v.havePos) vel = velocityOf(v.lastPos, p, dt);
             v.lastPos = p;
             v.havePos = true;
             Vec3 alVel = listenerVel + (vel - listenerVel) * std::max(s.dopplerLevel, 0.f);
@@ -332,7 +339,7 @@ void AudioSystem::afterLateTick(World& w) {
     if (AudioListener* l = m.activeListener()) {
         Transform& t = l->transform();
         Vec3 p = t.position();
-        m.listenerVel = (m.haveListenerPos && dt > 0) ? (p - m.listenerPos) / dt : Vec3(0.f);
+        m.listenerVel = m.haveListenerPos ? velocityOf(m.listenerPos, p, dt) : Vec3(0.f);
         m.listenerPos = p;
         m.haveListenerPos = true;
         if (m.context) {
