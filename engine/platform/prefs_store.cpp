@@ -40,11 +40,6 @@ std::string timestamp() {
 
 // Reads a whole file. False with `error` when it exists but cannot be read.
 bool readFile(const std::string& path, std::string& out, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "it is a folder, not a file";
-        return false;
-    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = std::string("cannot open it: ") + std::strerror(errno);
@@ -126,6 +121,13 @@ void PrefsStore::openInMemory() {
 bool PrefsStore::load() {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return true;  // first run
+    if (fs::is_directory(file_, ec)) {
+        // Never move a folder aside (a mistyped --prefs could name a real one): keep the values
+        // in memory for this run instead.
+        Log::warning(fmt::format("preferences: {} is a folder, not a file; preferences are kept in memory only", file_));
+        file_.clear();
+        return false;
+    }
     std::string text, error;
     if (!readFile(file_, text, error)) {
         setAside(error);

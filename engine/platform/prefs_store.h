@@ -37,8 +37,9 @@ public:
     static PrefsStore& instance();
 
     // Uses `file` from now on and loads it. A missing file gives an empty store (no log); a
-    // damaged or unreadable one is set aside as described above. Unsaved changes to a previous
-    // file are saved first. Returns false when the file was damaged.
+    // damaged or unreadable one is set aside as described above. A folder at that path is left
+    // alone and the store works in memory only (one log line). Unsaved changes to a previous
+    // file are saved first. Returns false when the file could not be used.
     bool open(const std::string& file);
     // No file: values live in memory only (save() succeeds and writes nothing).
     void openInMemory();

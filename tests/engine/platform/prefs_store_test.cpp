@@ -213,15 +213,18 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideWithOneLogLineAndTheStoreStartsEmpty
     }
 }
 
-TEST_F(PrefsStoreTest, UnreadableFileIsSetAsideToo) {
-    fs::create_directories(file);  // a folder where the file should be: cannot be read
+TEST_F(PrefsStoreTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheStoreWorksInMemory) {
+    fs::create_directories(file);
+    std::ofstream(fs::path(file) / "keep.txt") << "the user's things";
     PrefsStore s;
     LogCapture log;
     EXPECT_FALSE(s.open(file));
     EXPECT_EQ(log.lines().size(), 1u) << log.text();
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(fs::path(file) / "keep.txt"));
     s.setString("k", "v");
+    EXPECT_EQ(s.getString("k"), "v");
     EXPECT_TRUE(s.save());
+    EXPECT_EQ(dirEntries(), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(PrefsStoreTest, AFreshInstallIsEmptyWithoutComplaint) {
