@@ -150,17 +150,23 @@ struct AudioSystem::Impl {
         alListenerf(AL_GAIN, 1.f);  // the listener volume is applied per source (see wanted gain)
     }
 
+    // Closes the device. Voices stay listed with their play position (in `time`), without mixer
+    // sources, so that reopen() can resume them.
     void close() {
         if (!context) return;
         makeCurrent();
         for (Voice& v : voices)
             if (v.src) {
+                ALfloat offset = 0;
+                alGetSourcef(v.src, AL_SEC_OFFSET, &offset);
+                v.time = offset;
+                v.playing = sounding(v);
                 alSourceStop(v.src);
                 alDeleteSources(1, &v.src);
+                v.src = 0;
             }
         if (!freeSources.empty()) alDeleteSources(ALsizei(freeSources.size()), freeSources.data());
         for (auto& [serial, b] : buffers) alDeleteBuffers(1, &b.id);
-        voices.clear();
         freeSources.clear();
         buffers.clear();
         alcMakeContextCurrent(nullptr);
@@ -168,6 +174,31 @@ struct AudioSystem::Impl {
         alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
+        renderSamples = nullptr;
+    }
+
+    // Opens `want` and resumes the listed voices where they were.
+    void reopen(AudioMode want) {
+        close();
+        open(want);
+        rendered = std::llround(realTime * rate);
+        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.playing; }), voices.end());
+        if (mode == AudioMode::Silent) return;
+        makeCurrent();
+        for (Voice& v : voices) {
+            auto* s = dynamic_cast<AudioSource*>(Registry::resolve(v.owner));
+            ALuint buf = s && v.clip ? bufferFor(v.clip) : 0;
+            v.src = buf ? takeSource() : 0;
+            if (!v.src) {
+                v.playing = false;
+                continue;
+            }
+            alSourcei(v.src, AL_BUFFER, ALint(buf));
+            apply(v, *s, 0.f);
+            alSourcef(v.src, AL_SEC_OFFSET, float(v.time));
+            alSourcePlay(v.src);
+        }
+        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.playing; }), voices.end());
     }
 
     ALuint bufferFor(const std::shared_ptr<AudioClip>& clip) {
@@ -306,6 +337,10 @@ AudioSystem::AudioSystem(World& w) : impl_(std::make_unique<Impl>(w)) {
 }
 
 AudioSystem::~AudioSystem() { impl_->close(); }
+
+void AudioSystem::setMode(AudioMode m) {
+    if (m != impl_->mode) impl_->reopen(m);
+}
 
 void AudioSystem::setRequestedMode(AudioMode m) {
     g_haveRequest = true;

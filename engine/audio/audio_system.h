@@ -35,6 +35,9 @@ public:
     static void clearRequestedMode();
 
     AudioMode mode() const;
+    // Reopens in another mode (the window opened after the first sound); sounding voices carry
+    // on from where they were. The same fallbacks as at creation apply.
+    void setMode(AudioMode m);
     int sampleRate() const;
     void setListenerVolume(float v);
     float listenerVolume() const;

@@ -177,6 +177,29 @@ TEST_P(Audio, TimeScaleZeroDoesNotFreezeSound) {
     EXPECT_FALSE(s.isPlaying());
 }
 
+// Switching the device (the window opened late) keeps sounds where they were.
+TEST_P(Audio, SwitchingModeResumesVoices) {
+    AudioMode other = GetParam() == AudioMode::Loopback ? AudioMode::Silent : AudioMode::Loopback;
+    AudioSource& s = source(AudioClip::tone(440, 0.5f));
+    AudioSource& looped = source(AudioClip::tone(440, 0.1f));
+    looped.loop = true;
+    s.play();
+    looped.play();
+    steps(10);
+    sys->setMode(other);
+    EXPECT_EQ(sys->mode(), other);
+    EXPECT_TRUE(s.isPlaying());
+    steps(19);
+    EXPECT_TRUE(s.isPlaying());
+    steps(1);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_TRUE(looped.isPlaying());
+    sys->setMode(GetParam());
+    steps(30);
+    EXPECT_TRUE(looped.isPlaying());
+    EXPECT_EQ(sys->activeVoices(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Audio, ::testing::Values(AudioMode::Loopback, AudioMode::Silent),
                          [](const auto& p) { return p.param == AudioMode::Loopback ? "Loopback" : "Silent"; });
 
