@@ -3,6 +3,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/data/loader.h"
+#include "engine/nav/nav_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/minimap.h"
 #include "engine/render/render_types.h"
@@ -20,6 +21,7 @@ void registerEngineTypes() {
     done = true;
     registerTemplateLoader();
     registerPhysicsTypes();
+    registerNavTypes();
     registerUiTypes();
     registerMinimapTypes();
     registerRenderTypes();

@@ -1,0 +1,467 @@
+// Detour side of navigation: the mesh, its queries, the crowd and the agent calls.
+#include "engine/nav/nav_system.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxAgents = 512;
+constexpr float kMaxAgentRadius = 5.f;
+constexpr int kMaxPath = 256;
+constexpr float kArriveEpsilon = 0.05f;
+constexpr char kCacheMagic[8] = {'T', 'D', 'N', 'A', 'V', '0', '0', '1'};
+
+const float* f3(const Vec3& v) { return &v.x; }
+Vec3 v3(const float* p) { return Vec3(p[0], p[1], p[2]); }
+}  // namespace
+
+struct NavSystem::Impl {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    std::vector<NavMeshAgent*> agents;  // every enabled agent, on the mesh or not
+    std::vector<NavMeshAgent*> bySlot;  // crowd slot -> agent
+
+    ~Impl() { freeAll(); }
+    void freeAll() {
+        if (crowd) dtFreeCrowd(crowd);
+        if (query) dtFreeNavMeshQuery(query);
+        if (mesh) dtFreeNavMesh(mesh);
+        crowd = nullptr;
+        query = nullptr;
+        mesh = nullptr;
+        bySlot.assign(kMaxAgents, nullptr);
+    }
+
+    dtCrowdAgentParams paramsOf(NavMeshAgent& a) {
+        dtCrowdAgentParams p{};
+        p.radius = math::clamp(a.radius, 0.05f, kMaxAgentRadius);
+        p.height = std::max(a.height, 0.1f);
+        p.maxAcceleration = std::max(a.acceleration, 0.f);
+        p.maxSpeed = std::max(a.speed, 0.f);
+        p.collisionQueryRange = p.radius * 12.f;
+        p.pathOptimizationRange = p.radius * 30.f;
+        p.separationWeight = 2.f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        a.applied_[0] = a.speed;
+        a.applied_[1] = a.acceleration;
+        a.applied_[2] = a.radius;
+        a.applied_[3] = a.height;
+        a.applied_[4] = a.stoppingDistance;
+        return p;
+    }
+
+    bool nearest(const Vec3& p, const Vec3& ext, dtPolyRef& ref, Vec3& out, bool* over = nullptr) const {
+        if (!query) return false;
+        ref = 0;
+        bool isOver = false;
+        float pt[3];
+        if (dtStatusFailed(query->findNearestPoly(f3(p), f3(ext), &filter, &ref, pt, &isOver)) || !ref) return false;
+        out = v3(pt);
+        if (over) *over = isOver;
+        return true;
+    }
+
+    // Puts the agent into the crowd at the mesh point near `pos`; off the mesh if none.
+    void place(NavMeshAgent& a, const Vec3& pos) {
+        unplace(a);
+        if (!crowd) return;
+        float r = math::clamp(a.radius, 0.05f, kMaxAgentRadius) + 0.1f;
+        dtPolyRef ref;
+        Vec3 at;
+        if (!nearest(pos, Vec3(r, std::max(a.height, 1.f), r), ref, at)) return;
+        if (glm::length(Vec2(at.x - pos.x, at.z - pos.z)) > r) return;
+        dtCrowdAgentParams params = paramsOf(a);
+        int slot = crowd->addAgent(f3(at), &params);
+        if (slot < 0) {
+            Log::warning(fmt::format("navigation: more than {} agents; '{}' stays off the mesh", kMaxAgents,
+                                     World::pathOf(a.gameObject())));
+            return;
+        }
+        a.slot_ = slot;
+        bySlot[size_t(slot)] = &a;
+        a.transform().setPosition(at);
+        a.written_ = a.transform().position();
+    }
+
+    void unplace(NavMeshAgent& a) {
+        if (a.slot_ < 0) return;
+        if (crowd) crowd->removeAgent(a.slot_);
+        bySlot[size_t(a.slot_)] = nullptr;
+        a.slot_ = -1;
+    }
+
+    void halt(NavMeshAgent& a) {
+        if (a.slot_ < 0) return;
+        crowd->resetMoveTarget(a.slot_);
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+    }
+
+    bool request(NavMeshAgent& a) {
+        if (a.slot_ < 0) return false;
+        dtPolyRef ref;
+        Vec3 at;
+        if (!nearest(a.destination_, Vec3(2, 4, 2), ref, at)) return false;
+        return crowd->requestMoveTarget(a.slot_, ref, f3(at));
+    }
+
+    // Remaining path length of an agent with a valid target.
+    float remaining(const NavMeshAgent& a) const {
+        const dtCrowdAgent* ag = crowd->getAgent(a.slot_);
+        const Vec3 pos = v3(ag->npos);
+        // The corners end the path: sum them.
+        if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            float d = 0;
+            Vec3 prev = pos;
+            for (int i = 0; i < ag->ncorners; ++i) {
+                Vec3 c = v3(&ag->cornerVerts[i * 3]);
+                d += glm::length(c - prev);
+                prev = c;
+            }
+            return d;
+        }
+        const dtPathCorridor& cor = ag->corridor;
+        float straight[kMaxPath * 3];
+        int n = 0;
+        if (dtStatusFailed(query->findStraightPath(ag->npos, cor.getTarget(), cor.getPath(), cor.getPathCount(), straight,
+                                                   nullptr, nullptr, &n, kMaxPath)) ||
+            n == 0)
+            return glm::length(a.destination_ - pos);
+        float d = 0;
+        Vec3 prev = pos;
+        for (int i = 0; i < n; ++i) {
+            Vec3 c = v3(&straight[i * 3]);
+            d += glm::length(c - prev);
+            prev = c;
+        }
+        return d;
+    }
+};
+
+NavSystem::NavSystem(World& w) : world_(w), impl_(std::make_unique<Impl>()) { impl_->bySlot.assign(kMaxAgents, nullptr); }
+
+NavSystem::~NavSystem() {
+    for (NavMeshAgent* a : impl_->agents) a->slot_ = -1;
+}
+
+bool NavSystem::hasMesh() const { return impl_->mesh != nullptr; }
+size_t NavSystem::agentCount() const { return impl_->agents.size(); }
+
+void NavSystem::clear() {
+    Impl& m = *impl_;
+    for (NavMeshAgent* a : m.agents) a->slot_ = -1;
+    m.freeAll();
+}
+
+int NavSystem::polygonCount() const {
+    if (!impl_->mesh) return 0;
+    const dtNavMesh* mesh = impl_->mesh;
+    const dtMeshTile* tile = mesh->getTile(0);
+    return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+bool NavSystem::loadData(std::vector<unsigned char> bytes) {
+    Impl& m = *impl_;
+    clear();
+    if (bytes.empty()) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    std::memcpy(data, bytes.data(), bytes.size());
+    m.mesh = dtAllocNavMesh();
+    if (!m.mesh || dtStatusFailed(m.mesh->init(data, int(bytes.size()), DT_TILE_FREE_DATA))) {
+        if (!m.mesh) dtFree(data);
+        Log::warning("navigation: the baked data could not be loaded");
+        m.freeAll();
+        return false;
+    }
+    m.query = dtAllocNavMeshQuery();
+    m.crowd = dtAllocCrowd();
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh, 2048)) || !m.crowd ||
+        !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
+        Log::warning("navigation: out of memory for the mesh queries");
+        m.freeAll();
+        return false;
+    }
+    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 2;
+    m.crowd->setObstacleAvoidanceParams(0, &oa);
+    // Agents that were waiting for a mesh (or were on the old one) are placed again.
+    for (NavMeshAgent* a : m.agents) {
+        m.place(*a, a->transform().position());
+        if (a->hasDestination_ && !a->arrived_ && !a->stopped_) m.request(*a);
+    }
+    return true;
+}
+
+bool NavSystem::bake(const NavBakeSettings& s) { return bake(collectStaticGeometry(world_), s); }
+
+bool NavSystem::bake(const StaticGeometry& g, const NavBakeSettings& s) {
+    settings_ = s;
+    fromCache_ = false;
+    std::vector<unsigned char> data;
+    std::string error;
+    if (!bakeNavData(g, s, data, error)) {
+        clear();
+        Log::warning("navigation bake: " + error);
+        return false;
+    }
+    return loadData(std::move(data));
+}
+
+bool NavSystem::bakeCached(const StaticGeometry& g, const NavBakeSettings& s, const std::string& cacheFile, uint64_t key) {
+    settings_ = s;
+    // A matching cache file: load it.
+    if (std::ifstream in(cacheFile, std::ios::binary); in) {
+        char magic[8];
+        uint64_t fileKey = 0, size = 0;
+        in.read(magic, 8);
+        in.read(reinterpret_cast<char*>(&fileKey), 8);
+        in.read(reinterpret_cast<char*>(&size), 8);
+        if (in && std::memcmp(magic, kCacheMagic, 8) == 0 && fileKey == key && size > 0 && size < (1ull << 30)) {
+            std::vector<unsigned char> data(size);
+            in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size));
+            if (in && loadData(std::move(data))) {
+                fromCache_ = true;
+                return true;
+            }
+        }
+        Log::debug("navigation: cache " + cacheFile + " is stale or damaged; baking again");
+    }
+    fromCache_ = false;
+    std::vector<unsigned char> data;
+    std::string error;
+    if (!bakeNavData(g, s, data, error)) {
+        clear();
+        Log::warning("navigation bake: " + error);
+        return false;
+    }
+    // Written through a temporary file, so a reader never sees half a cache.
+    std::string tmp = cacheFile + ".tmp";
+    bool written = false;
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            uint64_t size = data.size();
+            out.write(kCacheMagic, 8);
+            out.write(reinterpret_cast<const char*>(&key), 8);
+            out.write(reinterpret_cast<const char*>(&size), 8);
+            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(size));
+            written = bool(out.flush());
+        }
+    }
+    std::error_code ec;
+    if (written) std::filesystem::rename(tmp, cacheFile, ec);
+    if (!written || ec) {
+        std::filesystem::remove(tmp, ec);
+        Log::debug("navigation: cannot write the cache " + cacheFile + "; the bake stays in memory");
+    }
+    return loadData(std::move(data));
+}
+
+bool NavSystem::samplePosition(const Vec3& p, float maxDistance, Vec3* out) const {
+    dtPolyRef ref;
+    Vec3 at;
+    float d = std::max(maxDistance, 0.01f);
+    if (!impl_->nearest(p, Vec3(d), ref, at)) return false;
+    if (glm::length(at - p) > d) return false;
+    if (out) *out = at;
+    return true;
+}
+
+bool NavSystem::isOnMesh(const Vec3& p, float verticalRange) const {
+    dtPolyRef ref;
+    Vec3 at;
+    bool over = false;
+    if (!impl_->nearest(p, Vec3(0.05f, std::max(verticalRange, 0.01f), 0.05f), ref, at, &over)) return false;
+    return over;
+}
+
+bool NavSystem::calculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+    const Impl& m = *impl_;
+    corners.clear();
+    dtPolyRef a, b;
+    Vec3 pa, pb;
+    if (!m.nearest(from, Vec3(2, 4, 2), a, pa) || !m.nearest(to, Vec3(2, 4, 2), b, pb)) return false;
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    if (dtStatusFailed(m.query->findPath(a, b, f3(pa), f3(pb), &m.filter, path, &n, kMaxPath)) || n == 0) return false;
+    if (path[n - 1] != b) return false;  // only a partial path
+    float straight[kMaxPath * 3];
+    int ns = 0;
+    if (dtStatusFailed(m.query->findStraightPath(f3(pa), f3(pb), path, n, straight, nullptr, nullptr, &ns, kMaxPath)))
+        return false;
+    for (int i = 0; i < ns; ++i) corners.push_back(v3(&straight[i * 3]));
+    return !corners.empty();
+}
+
+void NavSystem::addAgent(NavMeshAgent& a) {
+    Impl& m = *impl_;
+    if (std::find(m.agents.begin(), m.agents.end(), &a) != m.agents.end()) return;
+    m.agents.push_back(&a);
+    m.place(a, a.transform().position());
+}
+
+void NavSystem::removeAgent(NavMeshAgent& a) {
+    Impl& m = *impl_;
+    m.unplace(a);
+    m.agents.erase(std::remove(m.agents.begin(), m.agents.end(), &a), m.agents.end());
+}
+
+void NavSystem::sceneUnloading(World&, const std::string&) { clear(); }
+
+void NavSystem::afterTick(World& w) {
+    Impl& m = *impl_;
+    if (!m.crowd) return;
+    // Setting changes and moves made by code.
+    for (NavMeshAgent* a : m.agents) {
+        if (a->slot_ < 0) continue;
+        if (a->applied_[0] != a->speed || a->applied_[1] != a->acceleration || a->applied_[2] != a->radius ||
+            a->applied_[3] != a->height) {
+            dtCrowdAgentParams p = m.paramsOf(*a);
+            m.crowd->updateAgentParameters(a->slot_, &p);
+        }
+        a->applied_[4] = a->stoppingDistance;
+        Vec3 p = a->transform().position();
+        if (glm::length(p - a->written_) > 1e-3f) {
+            m.place(*a, p);
+            if (a->slot_ >= 0 && a->hasDestination_ && !a->arrived_ && !a->stopped_) m.request(*a);
+        }
+    }
+    const float dt = w.clock().deltaTime;
+    if (dt <= 0) return;
+    m.crowd->update(dt, nullptr);
+    for (NavMeshAgent* a : m.agents) {
+        if (a->slot_ < 0) continue;
+        const dtCrowdAgent* ag = m.crowd->getAgent(a->slot_);
+        if (a->hasDestination_ && !a->arrived_ && !a->stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            m.remaining(*a) <= std::max(a->stoppingDistance, kArriveEpsilon)) {
+            a->arrived_ = true;
+            m.halt(*a);
+        }
+        Transform& t = a->transform();
+        t.setPosition(v3(ag->npos));
+        a->written_ = t.position();
+        Vec3 v = v3(ag->vel);
+        v.y = 0;
+        if (a->updateRotation && glm::length(v) > 0.05f) {
+            Quat target = math::lookRotation(v);
+            t.setRotation(math::rotateTowards(t.rotation(), target, a->angularSpeed * dt));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- agent calls
+
+namespace {
+NavSystem::Impl* implOf(const NavMeshAgent& a) {
+    auto* ns = a.world().findSystem<NavSystem>();
+    return ns ? &ns->impl() : nullptr;
+}
+}  // namespace
+
+void NavMeshAgent::onEnable() { world().system<NavSystem>().addAgent(*this); }
+void NavMeshAgent::onDisable() {
+    if (auto* ns = world().findSystem<NavSystem>()) ns->removeAgent(*this);
+}
+
+bool NavMeshAgent::setDestination(const Vec3& target) {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0) {
+        Log::debug("setDestination: '" + World::pathOf(gameObject()) + "' is not on a navigation mesh");
+        return false;
+    }
+    dtPolyRef ref;
+    Vec3 at;
+    if (!m->nearest(target, Vec3(2, 4, 2), ref, at)) return false;
+    destination_ = at;
+    hasDestination_ = true;
+    arrived_ = false;
+    if (!stopped_) m->crowd->requestMoveTarget(slot_, ref, f3(at));
+    return true;
+}
+
+void NavMeshAgent::setIsStopped(bool on) {
+    if (stopped_ == on) return;
+    stopped_ = on;
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0) return;
+    if (on) m->halt(*this);
+    else if (hasDestination_ && !arrived_) m->request(*this);
+}
+
+bool NavMeshAgent::hasPath() const {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0 || !hasDestination_ || arrived_) return false;
+    if (stopped_) return true;
+    return m->crowd->getAgent(slot_)->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+bool NavMeshAgent::pathPending() const {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0 || !hasDestination_ || arrived_ || stopped_) return false;
+    unsigned char s = m->crowd->getAgent(slot_)->targetState;
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!hasDestination_) return 0;
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0 || arrived_ || stopped_ || m->crowd->getAgent(slot_)->targetState != DT_CROWDAGENT_TARGET_VALID)
+        return glm::length(destination_ - transform().position());
+    return m->remaining(*this);
+}
+
+Vec3 NavMeshAgent::velocity() const {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0 || stopped_) return Vec3(0.f);
+    return v3(m->crowd->getAgent(slot_)->vel);
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return slot_ >= 0; }
+
+bool NavMeshAgent::warp(const Vec3& position) {
+    hasDestination_ = false;
+    arrived_ = false;
+    NavSystem::Impl* m = implOf(*this);
+    if (!m) return false;
+    if (std::find(m->agents.begin(), m->agents.end(), this) == m->agents.end()) return false;
+    m->place(*this, position);
+    return slot_ >= 0;
+}
+
+void NavMeshAgent::resetPath() {
+    hasDestination_ = false;
+    arrived_ = false;
+    NavSystem::Impl* m = implOf(*this);
+    if (m && slot_ >= 0) m->crowd->resetMoveTarget(slot_);
+}
+
+}  // namespace engine
