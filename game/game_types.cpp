@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "game/app/prefs.h"
+#include "game/combat/combat_types.h"
 #include "game/explosives/camera_shake.h"
 #include "game/shop/weapons_info.h"
 
@@ -14,6 +15,7 @@ void registerGameTypes() {
     registerPrefsTypes();
     registerWeaponsInfoLoader();
     registerCameraShakeTypes();
+    registerCombatTypes();
 }
 
 }  // namespace game

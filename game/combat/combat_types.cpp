@@ -1,0 +1,54 @@
+#include "game/combat/combat_types.h"
+
+#include "game/camera/camera_control.h"
+#include "game/combat/apple_fall.h"
+#include "game/combat/arrow_object.h"
+#include "game/combat/breakable_object.h"
+#include "game/combat/character_damage.h"
+#include "game/combat/fade_out_decals.h"
+#include "game/combat/fps_player.h"
+#include "game/combat/fps_rigidbody_walker.h"
+#include "game/combat/input_control.h"
+#include "game/combat/lean_collider_damage.h"
+#include "game/combat/location_damage.h"
+#include "game/combat/mine_explosion.h"
+#include "game/combat/npc_registry.h"
+#include "game/combat/orv_object_pool.h"
+#include "game/combat/pain_fade.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/remove_body.h"
+#include "game/combat/smooth_mouse_look.h"
+#include "game/combat/weapon_behavior.h"
+#include "game/combat/weapon_effects.h"
+#include "game/npc/ai.h"
+
+namespace game {
+
+void registerCombatTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerAITypes();
+    registerFPSPlayerTypes();
+    registerWeaponBehaviorTypes();
+    registerPlayerWeaponsTypes();
+    registerWalkerTypes();
+    registerInputControlTypes();
+    registerSmoothMouseLookTypes();
+    registerCameraControlTypes();
+    registerCharacterDamageTypes();
+    registerLocationDamageTypes();
+    registerBreakableObjectTypes();
+    registerMineExplosionTypes();
+    registerAppleFallTypes();
+    registerWeaponEffectsTypes();
+    registerObjectPoolTypes();
+    registerFadeOutDecalsTypes();
+    registerArrowObjectTypes();
+    registerRemoveBodyTypes();
+    registerLeanColliderDamageTypes();
+    registerNPCRegistryTypes();
+    registerPainFadeTypes();
+}
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include "game/combat/input_control.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+#include "game/combat/fps_player.h"
+
+namespace game {
+
+using engine::Vec2;
+
+float InputControl::AccelerateInput(float input) {
+    return input * std::fabs(input) * 60 * engine::gameClock().smoothDeltaTime;
+}
+
+Vec2 InputControl::ApplyDeadzone(Vec2 v, float dz) {
+    float len = glm::length(v);
+    if (len < dz || len <= 0) return Vec2(0.f);
+    float scaled = (len - dz) / (1 - dz);
+    return v / len * std::min(scaled, 1.f);
+}
+
+void InputControl::LockLook() { lookX = lookY = 0; lookLocked = true; }
+void InputControl::UnlockLook() { lookLocked = false; }
+void InputControl::LockMovement() { moveX = moveY = 0; movementLocked = true; }
+void InputControl::UnlockMovement() { movementLocked = false; }
+void InputControl::LockFire() { fireHold = firePress = false; fireLocked = true; }
+void InputControl::UnlockFire() { fireLocked = false; }
+void InputControl::LockZoom() { zoomHold = zoomPress = false; zoomLocked = true; }
+void InputControl::UnlockZoom() { zoomLocked = false; }
+
+void InputControl::onStart() {
+    if (!FPSPlayerComponent) FPSPlayerComponent = component<FPSPlayer>();
+}
+
+void InputControl::onTick() {
+    FPSPlayer* player = FPSPlayerComponent.get();
+    if (!player || player->restarting) {
+        fireHold = false;
+        return;
+    }
+    engine::Input* in = world().findSystem<engine::Input>();
+    auto key = [&](const char* k) { return in && in->getKey(k); };
+    auto down = [&](const char* k) { return in && in->getKeyDown(k); };
+    auto axis = [&](const char* a) { return in ? in->getAxis(a) : 0.f; };
+
+    // Keyboard directions stand in for the movement stick.
+    leftHold = key("A") || key("Left");
+    rightHold = key("D") || key("Right");
+    forwardHold = key("W") || key("Up");
+    backHold = key("S") || key("Down");
+    moveXButton = (leftHold && !rightHold) ? -1.f : (rightHold && !leftHold) ? 1.f : 0.f;
+    moveYButton = (forwardHold && !backHold) ? 1.f : (backHold && !forwardHold) ? -1.f : 0.f;
+    moveInput = ApplyDeadzone({axis("Joystick Move X"), axis("Joystick Move Y")}, deadzone);
+    lookInput = ApplyDeadzone({axis("Joystick Look X"), axis("Joystick Look Y")}, deadzone);
+    if (!movementLocked) {
+        moveX = moveXButton + moveInput.x;
+        moveY = moveYButton + moveInput.y;
+    }
+
+    // Look: a free finger (or mouse drag) that moved this frame, plus the mouse axes.
+    float dx = 0, dy = 0;
+    if (in) {
+        engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
+        for (const engine::Touch& t : in->touches()) {
+            if (t.fingerId == engine::kMouseTouchId) continue;  // the mouse looks through its axes
+            if (ui && !ui->isPointerFree(t.fingerId)) continue;
+            if (t.phase != engine::TouchPhase::Moved) continue;
+            dx = t.deltaPosition.x;
+            dy = t.deltaPosition.y;
+        }
+        dx += axis("Mouse X");
+        dy += axis("Mouse Y");
+    }
+    if (!lookLocked) {
+        lookX = dx + AccelerateInput(lookInput.x);
+        lookY = dy + AccelerateInput(lookInput.y);
+    } else {
+        lookX = lookY = 0;
+    }
+
+    if (!fireLocked) fireHold = key("Mouse 0") || key("Left Ctrl");
+    if (!zoomLocked) zoomHold = key("Mouse 1") || key("Z");
+
+    // Direction pad edges.
+    float px = axis("Xbox Dpad X");
+    if (px > 0) {
+        xboxDpadRightHold = true;
+        xboxDpadLeftHold = false;
+        xbdpLstate = false;
+        xboxDpadRightPress = !xbdpRstate;
+        xbdpRstate = true;
+        xboxDpadLeftPress = false;
+    } else if (px < 0) {
+        xboxDpadLeftHold = true;
+        xboxDpadRightHold = false;
+        xbdpRstate = false;
+        xboxDpadLeftPress = !xbdpLstate;
+        xbdpLstate = true;
+        xboxDpadRightPress = false;
+    } else {
+        xboxDpadLeftHold = xboxDpadRightHold = xboxDpadLeftPress = xboxDpadRightPress = false;
+        xbdpLstate = xbdpRstate = false;
+    }
+    float py = axis("Xbox Dpad Y");
+    if (py > 0) {
+        xboxDpadUpHold = true;
+        xboxDpadDownHold = false;
+        xbdpDstate = false;
+        xboxDpadUpPress = !xbdpUstate;
+        xbdpUstate = true;
+        xboxDpadDownPress = false;
+    } else if (py < 0) {
+        xboxDpadDownHold = true;
+        xboxDpadUpHold = false;
+        xbdpUstate = false;
+        xboxDpadDownPress = !xbdpDstate;
+        xbdpDstate = true;
+        xboxDpadUpPress = false;
+    } else {
+        xboxDpadUpHold = xboxDpadDownHold = xboxDpadUpPress = xboxDpadDownPress = false;
+        xbdpUstate = xbdpDstate = false;
+    }
+
+    if (!fireLocked) firePress = down("Mouse 0") || down("Left Ctrl");
+    reloadPress = down("R") || (in && in->getKeyDown("Joystick X"));
+    if (!zoomLocked) zoomPress = down("Mouse 1") || down("Z");
+    selectNextPress = down("Q") || down("Tab") || xboxDpadRightPress;
+    selectPrevPress = xboxDpadLeftPress;
+    sprintHold = key("Left Shift");
+
+    jumpHold = key("Space");
+    jumpPress = down("Space");
+    crouchPress = down("C");
+    if (crouchPress) crouchToggled = !crouchToggled;
+    useHold = key("F");
+    usePress = down("F");
+    // Leaning has no key or button in this game: the lean flags stay false.
+    selectWeaponPress = -1;
+    for (int n = 1; n <= 9; ++n)
+        if (down(std::to_string(n).c_str())) selectWeaponPress = n;
+}
+
+void registerInputControlTypes() {
+    using I = InputControl;
+    engine::TypeRegistry::instance()
+        .add<InputControl>("InputControl")
+        .field("FPSPlayerComponent", &I::FPSPlayerComponent)
+        .field("deadzone", &I::deadzone)
+        .field("joystickThreshold", &I::joystickThreshold)
+        .field("leftHold", &I::leftHold)
+        .field("rightHold", &I::rightHold)
+        .field("forwardHold", &I::forwardHold)
+        .field("backHold", &I::backHold)
+        .field("moveXButton", &I::moveXButton)
+        .field("moveYButton", &I::moveYButton)
+        .field("moveInput", &I::moveInput)
+        .field("lookInput", &I::lookInput)
+        .field("moveX", &I::moveX)
+        .field("moveY", &I::moveY)
+        .field("lookX", &I::lookX)
+        .field("lookY", &I::lookY)
+        .field("fireHold", &I::fireHold)
+        .field("firePress", &I::firePress)
+        .field("reloadPress", &I::reloadPress)
+        .field("zoomHold", &I::zoomHold)
+        .field("zoomPress", &I::zoomPress)
+        .field("selectNextPress", &I::selectNextPress)
+        .field("sprintHold", &I::sprintHold)
+        .field("crouchHold", &I::crouchHold)
+        .field("xboxDpadLeftHold", &I::xboxDpadLeftHold)
+        .field("xboxDpadRightHold", &I::xboxDpadRightHold)
+        .field("xboxDpadUpHold", &I::xboxDpadUpHold)
+        .field("xboxDpadDownHold", &I::xboxDpadDownHold)
+        .field("xboxDpadLeftPress", &I::xboxDpadLeftPress)
+        .field("xboxDpadRightPress", &I::xboxDpadRightPress)
+        .field("xboxDpadUpPress", &I::xboxDpadUpPress)
+        .field("xboxDpadDownPress", &I::xboxDpadDownPress)
+        .field("lookLocked", &I::lookLocked)
+        .field("movementLocked", &I::movementLocked)
+        .field("fireLocked", &I::fireLocked)
+        .field("zoomLocked", &I::zoomLocked)
+        .field("jumpHold", &I::jumpHold)
+        .field("jumpPress", &I::jumpPress)
+        .field("useHold", &I::useHold)
+        .field("crouchToggled", &I::crouchToggled)
+        .method("LockLook", &I::LockLook)
+        .method("UnlockLook", &I::UnlockLook)
+        .method("LockMovement", &I::LockMovement)
+        .method("UnlockMovement", &I::UnlockMovement)
+        .method("LockFire", &I::LockFire)
+        .method("UnlockFire", &I::UnlockFire)
+        .method("LockZoom", &I::LockZoom)
+        .method("UnlockZoom", &I::UnlockZoom);
+}
+
+}  // namespace game

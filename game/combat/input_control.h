@@ -1,0 +1,72 @@
+#pragma once
+// InputControl: the player's input state of one frame, recomputed every frame tick from the
+// engine's Input (keys, axes, touches). The body, the look, the weapons and the mission code
+// read the flags; the mission code writes crouchHold and the locks.
+//
+// Desktop mapping: W/A/S/D or arrows move, the mouse (the "Mouse X"/"Mouse Y" axes) and free
+// finger drags look, left mouse or Left Ctrl fires, right mouse or Z toggles the sights, R
+// reloads, Q or Tab selects the next weapon, 1-9 select weapons by number, Space jumps, C
+// toggles the crouch, Left Shift sprints, F uses. Controller: the "Joystick Move/Look" axes with a
+// dead zone, the "Xbox Dpad" axes for the pad flags. The touch action buttons and the movement
+// stick feed the same flags once the HUD exists.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace game {
+
+class FPSPlayer;
+
+class InputControl : public engine::Component {
+public:
+    engine::Handle<FPSPlayer> FPSPlayerComponent;
+    float deadzone = 0.25f;
+    float joystickThreshold = 0.2f;
+    bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;
+    float moveXButton = 0;
+    float moveYButton = 0;
+    engine::Vec2 moveInput{0.f};
+    engine::Vec2 lookInput{0.f};
+    float moveX = 0;
+    float moveY = 0;
+    float lookX = 0;
+    float lookY = 0;
+    bool fireHold = false, firePress = false, reloadPress = false, zoomHold = false, zoomPress = false,
+         selectNextPress = false;
+    bool sprintHold = false;
+    bool crouchHold = false;
+    bool xboxDpadLeftHold = false, xboxDpadRightHold = false, xboxDpadUpHold = false, xboxDpadDownHold = false;
+    bool xboxDpadLeftPress = false, xboxDpadRightPress = false, xboxDpadUpPress = false, xboxDpadDownPress = false;
+    bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;
+    bool lookLocked = false, movementLocked = false, fireLocked = false, zoomLocked = false;
+
+    // Keyboard and controller flags that touch play never sets.
+    bool jumpHold = false, jumpPress = false;
+    bool crouchPress = false;       // toggles the crouch on keyboards
+    bool useHold = false, usePress = false;
+    bool leanLeftHold = false, leanRightHold = false;
+    bool selectPrevPress = false;
+    int selectWeaponPress = -1;     // weapon number key pressed this frame, -1 none
+    bool crouchToggled = false;     // the keyboard crouch toggle
+
+    void LockLook();
+    void UnlockLook();
+    void LockMovement();
+    void UnlockMovement();
+    void LockFire();
+    void UnlockFire();
+    void LockZoom();
+    void UnlockZoom();
+    // input × |input| × 60 × smoothed frame time: a quadratic, frame-rate independent response.
+    static float AccelerateInput(float input);
+    // The controller dead zone: zero inside, rescaled to [0, 1] outside, direction kept.
+    static engine::Vec2 ApplyDeadzone(engine::Vec2 v, float deadzone);
+
+protected:
+    void onStart() override;
+    void onTick() override;
+};
+
+void registerInputControlTypes();
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+// PlayerWeapons: the player's weapon inventory on the weapon holder. `weaponOrder` lists the
+// weapon objects by weapon number (slot 0 is the bare-hands slot and may be empty); exactly
+// the current weapon's object is active.
+//
+// SelectWeapon is a routine the caller starts: guards first (unowned weapon at a non-zero
+// index, a weapon outside the selection cycle, a hidden weapon, an empty or out-of-range slot:
+// no switch, no event), then the put-away of 0.2 s of game time, then the new weapon is
+// activated, initialised, and CurrentWeapon is set, which raises WeaponChanged with the index.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+
+namespace game {
+
+class FPSPlayer;
+class WeaponBehavior;
+
+class PlayerWeapons : public engine::Component {
+public:
+    std::vector<engine::Handle<engine::GameObject>> weaponOrder;
+    int currentWeapon = 0;
+    engine::Handle<WeaponBehavior> CurrentWeaponBehaviorComponent;
+    bool pullGrenadeState = false;    // never set: this game throws no grenades
+    bool offhandThrowActive = false;  // never set, as above
+    bool switching = false;           // a selection is between its put-away and its take-out
+    float switchTime = 0.2f;          // the put-away, seconds of game time
+    engine::Handle<FPSPlayer> FPSPlayerComponent;  // set by the player at creation
+
+    engine::Event<int> WeaponChanged;  // the new weapon index
+
+    int CurrentWeapon() const { return currentWeapon; }
+    void SetCurrentWeapon(int index);  // stores, updates the behaviour reference, raises WeaponChanged
+
+    engine::Routine SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow);
+    // The WeaponBehavior in a slot, or null (empty slot, out of range).
+    WeaponBehavior* WeaponAt(int index) const;
+    // The next owned weapon after the current one in the cycle (-1: none).
+    int NextWeaponIndex(int step = 1) const;
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onTick() override;
+
+private:
+    unsigned selectSerial_ = 0;
+};
+
+void registerPlayerWeaponsTypes();
+
+}  // namespace game

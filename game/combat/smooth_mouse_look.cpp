@@ -1,0 +1,118 @@
+#include "game/combat/smooth_mouse_look.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/physics/rigidbody.h"
+#include "game/camera/camera_control.h"
+#include "game/combat/input_control.h"
+
+namespace game {
+
+namespace {
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
+bool g_touchPlatform = true;
+#else
+bool g_touchPlatform = false;
+#endif
+}  // namespace
+
+bool SmoothMouseLook::touchPlatform() { return g_touchPlatform; }
+void SmoothMouseLook::setTouchPlatform(bool on) { g_touchPlatform = on; }
+
+void SmoothMouseLook::InitSensi() {
+    float s = touchPlatform() ? touchSensitivity : mouseSensitivity;
+    sensitivity = s;
+    sensitivityAmt = s;
+}
+
+float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
+    angle = std::fmod(angle, 360.f);  // keeps the sign of angle
+    return engine::math::clamp(angle, min, max);
+}
+
+void SmoothMouseLook::Snap() {
+    transform().setRotation(originalRotation * xQuaternion * yQuaternion);
+}
+
+void SmoothMouseLook::onStart() {
+    if (CameraControl* cc = CameraControl::Main())
+        if (cc->playerObj) playerObj = cc->playerObj;
+    if (engine::GameObject* p = playerObj.get())
+        if (!InputComponent) InputComponent = p->component<InputControl>();
+    if (engine::Rigidbody* rb = component<engine::Rigidbody>()) rb->setFreezeRotation(true);
+    myTransform = &transform();
+    engine::Vec3 e = transform().parent() ? transform().parent()->eulerAngles() : transform().eulerAngles();
+    originalRotation = engine::math::euler(e.x, e.y, 0);
+    InitSensi();
+}
+
+void SmoothMouseLook::onTick() {
+    const engine::Clock& clock = world().clock();
+    if (clock.timeScale <= 0 || clock.smoothDeltaTime <= 0) return;
+    InputControl* in = InputComponent.get();
+    const float lx = in ? in->lookX : 0, ly = in ? in->lookY : 0;
+    const float oldX = rotationX;
+    const float k = sensitivityAmt * clock.timeScale;
+    if (!dzAiming) {
+        rotationX += lx * k;
+        rotationY += invertVerticalLook ? -ly * k : ly * k;
+    }
+    if (maximumY - ly * k < recoilY) {
+        rotationY += recoilY;
+        recoilY = 0;
+    }
+    if (maximumX - lx * k < recoilX) {
+        rotationX += recoilX;
+        recoilX = 0;
+    }
+    rotationX = ClampAngle(rotationX, minimumX, maximumX);
+    rotationY = ClampAngle(rotationY, minimumY - recoilY, maximumY - recoilY);
+    inputY = rotationY + recoilY;
+    xQuaternion = engine::math::angleAxis(rotationX + recoilX, engine::math::kUp);
+    yQuaternion = engine::math::angleAxis(rotationY + recoilY, -engine::math::kRight);
+    horizontalDelta = engine::math::deltaAngle(oldX, rotationX);
+    if (thirdPerson) return;
+    if (float(clock.time) <= playerMovedTime + 0.1f || !shouldSlerp) {
+        Snap();
+    } else {
+        float f = smoothSpeed * clock.smoothDeltaTime * 60 / clock.timeScale;
+        transform().setRotation(engine::math::slerp(transform().rotation(), originalRotation * xQuaternion * yQuaternion, f));
+    }
+    engine::Vec3 e = transform().eulerAngles();
+    transform().setEulerAngles({e.x, e.y, 0});
+}
+
+void registerSmoothMouseLookTypes() {
+    using S = SmoothMouseLook;
+    engine::TypeRegistry::instance()
+        .add<SmoothMouseLook>("SmoothMouseLook")
+        .field("InputComponent", &S::InputComponent)
+        .field("playerObj", &S::playerObj)
+        .field("mouseSensitivity", &S::mouseSensitivity)
+        .field("touchSensitivity", &S::touchSensitivity)
+        .field("sensitivity", &S::sensitivity)
+        .field("sensitivityAmt", &S::sensitivityAmt)
+        .field("minimumX", &S::minimumX)
+        .field("maximumX", &S::maximumX)
+        .field("minimumY", &S::minimumY)
+        .field("maximumY", &S::maximumY)
+        .field("rotationX", &S::rotationX)
+        .field("rotationY", &S::rotationY)
+        .field("inputY", &S::inputY)
+        .field("horizontalDelta", &S::horizontalDelta)
+        .field("smoothSpeed", &S::smoothSpeed)
+        .field("shouldSlerp", &S::shouldSlerp)
+        .field("playerMovedTime", &S::playerMovedTime)
+        .field("recoilX", &S::recoilX)
+        .field("recoilY", &S::recoilY)
+        .field("dzAiming", &S::dzAiming)
+        .field("invertVerticalLook", &S::invertVerticalLook)
+        .field("thirdPerson", &S::thirdPerson)
+        .field("tpIdleCamRotate", &S::tpIdleCamRotate)
+        .method("InitSensi", &S::InitSensi);
+}
+
+}  // namespace game

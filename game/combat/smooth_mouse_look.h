@@ -1,0 +1,54 @@
+#pragma once
+// SmoothMouseLook: turns its object (the camera's parent in the player template) from the
+// frame's look input (InputControl lookX/lookY): accumulated yaw and pitch, pitch clamped,
+// recoil added, eased or snapped, never rolled. Frozen while the time scale is 0.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace game {
+
+class InputControl;
+
+class SmoothMouseLook : public engine::Component {
+public:
+    engine::Handle<InputControl> InputComponent;
+    engine::Handle<engine::GameObject> playerObj;
+    float mouseSensitivity = 4;
+    float touchSensitivity = 4;
+    float sensitivity = 4;
+    float sensitivityAmt = 4;
+    float minimumX = -360, maximumX = 360;
+    float minimumY = -85, maximumY = 85;
+    float rotationX = 0, rotationY = 0;
+    engine::Quat xQuaternion{1, 0, 0, 0};
+    engine::Quat yQuaternion{1, 0, 0, 0};
+    float inputY = 0;
+    float horizontalDelta = 0;
+    float smoothSpeed = 0.35f;
+    bool shouldSlerp = true;
+    float playerMovedTime = 0;
+    engine::Quat originalRotation{1, 0, 0, 0};
+    engine::Handle<engine::Transform> myTransform;
+    float recoilX = 0, recoilY = 0;
+    bool dzAiming = false;
+    bool invertVerticalLook = false;
+    bool thirdPerson = false, tpIdleCamRotate = false;
+
+    // Phones use touchSensitivity, other platforms mouseSensitivity. Tests and touch-screen
+    // desktops can choose the touch behaviour.
+    static bool touchPlatform();
+    static void setTouchPlatform(bool on);
+
+    void InitSensi();
+    static float ClampAngle(float angle, float min, float max);
+    void Snap();
+
+protected:
+    void onStart() override;
+    void onTick() override;
+};
+
+void registerSmoothMouseLookTypes();
+
+}  // namespace game
