@@ -14,7 +14,7 @@ class Light : public Component {
 public:
     static constexpr int kMaxPointLights = 8;
 
-    LightType type = LightType::Point;
+    LightType type = LightType::Point;  // "lightType" in data files
     Color color = Color::white();
     float intensity = 1;   // multiplies color; 0 is dark
     float range = 10;      // metres, point lights only

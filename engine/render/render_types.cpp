@@ -24,7 +24,7 @@ void registerRenderTypes() {
         .field("cullingMask", &Camera::cullingMask)
         .property("enabled", &Component::enabled, &Component::setEnabled);
     r.add<Light>("Light")
-        .field("type", &Light::type)
+        .field("lightType", &Light::type)  // "type" names the component in data files
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
