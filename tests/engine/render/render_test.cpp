@@ -13,6 +13,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/screen_capture.h"
 #include "engine/render/static_mesh_batch.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -284,6 +285,17 @@ TEST_P(RenderTest, MinimapPlacesItemsAroundItsTargetAndClampsOrHidesOffMapOnes) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GlApi::Desktop33, GlApi::Gles30),
-                         [](const auto& info) { return info.param == GlApi::Gles30 ? "Gles30" : "Desktop33"; });
+                         [](const auto& p) { return p.param == GlApi::Gles30 ? "Gles30" : "Desktop33"; });
+
+TEST(ScreenshotNames, OnlyPlainFileNamesAreAccepted) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    for (Case c : {Case{"Screenshot.png", true}, Case{"shot 2-b_c.png", true}, Case{"", false}, Case{"../x.png", false},
+                   Case{"a/b.png", false}, Case{"/tmp/x.png", false}, Case{".hidden.png", false}, Case{"a..png", false},
+                   Case{"C:\\x.png", false}, Case{"x\npng", false}})
+        EXPECT_EQ(isPlainFileName(c.name), c.ok) << c.name;
+}
 
 }  // namespace
