@@ -297,7 +297,7 @@ bool World::loadSceneNow(const std::string& name) {
     flushDestroy();
     compactTicks();
     // As System::sceneUnloading promises: the old objects are gone, the new scene comes next.
-    for (auto& s : systems_) s->sceneUnloading(*this, name);
+    eachSystem([&](System& s) { s.sceneUnloading(*this, name); });
     activeScene_ = name;
     clock_.resetLevelTime();
     if (!loader_) {
@@ -315,6 +315,12 @@ void World::addSystem(std::type_index type, std::unique_ptr<System> s) {
 }
 
 // ---------------------------------------------------------------- frame
+
+template <class F>
+void World::eachSystem(F fn) {
+    // Index loop: a hook may make a new system (world.system<T>()), which joins at the end.
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
+}
 
 void World::startPass() {
     // Index loop: components made during the pass are started in it too.
@@ -343,7 +349,7 @@ void World::tickPass(F fn) {
 void World::step(float realDt) {
     g_current = this;
     clock_.advance(realDt);
-    for (auto& s : systems_) s->beginFrame(*this);
+    eachSystem([&](System& s) { s.beginFrame(*this); });
     startPass();
 
     fixedAccumulator_ += clock_.deltaTime;
@@ -351,18 +357,18 @@ void World::step(float realDt) {
     while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && maxSteps-- > 0) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         tickPass([](Component& c) { c.onFixedTick(); });
-        for (auto& s : systems_) s->fixedStep(*this, clock_.fixedDeltaTime);
+        eachSystem([&](System& s) { s.fixedStep(*this, clock_.fixedDeltaTime); });
     }
     if (fixedAccumulator_ > clock_.fixedDeltaTime) fixedAccumulator_ = 0;
 
     tickPass([](Component& c) { c.onTick(); });
     scheduler_.resumeFrameWaits();
-    for (auto& s : systems_) s->afterTick(*this);
+    eachSystem([&](System& s) { s.afterTick(*this); });
     tickPass([](Component& c) { c.onLateTick(); });
-    for (auto& s : systems_) s->afterLateTick(*this);
-    for (auto& s : systems_) s->render(*this);
+    eachSystem([&](System& s) { s.afterLateTick(*this); });
+    eachSystem([&](System& s) { s.render(*this); });
     scheduler_.resumeEndOfFrame();
-    for (auto& s : systems_) s->endFrame(*this);
+    eachSystem([&](System& s) { s.endFrame(*this); });
     flushDestroy();
     compactTicks();
     if (!pendingScene_.empty()) {

@@ -4,7 +4,8 @@
 //
 // Frame order of World::step(realDt) — the game relies on it:
 //   1. the clock advances (frame time capped, scaled by the time scale)
-//   2. systems: beginFrame      (input takes queued events; UI sends pointer events)
+//   2. systems: beginFrame      (input drops last frame's state and takes queued events; UI
+//                               sends pointer events)
 //   3. first-frame pass         onStart of every enabled, active component not yet started,
 //                               including components made during this pass
 //   4. fixed steps, 0..n        onFixedTick of every started component, then systems'
@@ -17,7 +18,7 @@
 //   9. systems: afterLateTick   (audio follows the listener, UI lays out)
 //  10. systems: render          (draws, if a renderer is attached)
 //  11. routines                 resume those waiting for the end of the frame
-//  12. systems: endFrame        (input clears its per-frame state)
+//  12. systems: endFrame
 //  13. destruction              objects and components destroyed this frame, children first
 //  14. scene change             a requested scene replaces everything but the survivors
 #include <functional>
@@ -180,6 +181,7 @@ private:
     void compactTicks();
     void startPass();
     template <class F> void tickPass(F fn);
+    template <class F> void eachSystem(F fn);
 
     Clock clock_;
     Scheduler scheduler_{clock_};

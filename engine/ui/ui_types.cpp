@@ -49,7 +49,7 @@ void registerUiTypes() {
     r.add<Image>("Image")
         .base<Graphic>()
         .field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)  // "type" names the component in data files
         .field("fillMethod", &Image::fillMethod)
         .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
     r.add<Button>("Button")
