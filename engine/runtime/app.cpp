@@ -13,13 +13,17 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
+#include "engine/platform/ads.h"
 #include "engine/platform/app_paths.h"
+#include "engine/platform/open_address.h"
 #include "engine/platform/prefs_store.h"
+#include "engine/platform/share.h"
 #include "engine/render/offscreen.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
@@ -221,6 +225,15 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
         // The window driver has no console hook yet: run the console without a window.
         Log::warning("--console runs without a window in this build");
         headless = true;
+    }
+
+    if (!headless) {
+        // A player at a desktop: real sound, the simulated advert overlay, the system browser
+        // and the clipboard. Headless runs keep the scripted, silent kits.
+        AudioSystem::setRequestedMode(AudioMode::Device);
+        Ads::setInstance(makeDesktopAds());
+        AddressOpener::setInstance(makeDesktopAddressOpener());
+        ShareBridge::setInstance(makeDesktopShareBridge());
     }
 
     int code = 0;
