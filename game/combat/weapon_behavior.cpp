@@ -133,8 +133,8 @@ void WeaponBehavior::Shoot(const Vec3& origin, const Vec3& forward) {
         else if (walker->moving) spread *= walker->sprintActive ? 1.8f : 1.35f;
         if (walker->crouched) spread *= 0.7f;
     }
-    // shotSpread 1 is a cone of 10 degrees half-angle.
-    const float tanCone = std::tan(engine::math::clamp(spread * 10, 0.f, 60.f) * engine::math::kDeg2Rad);
+    // shotSpread 1 is a cone of 4 degrees half-angle.
+    const float tanCone = std::tan(engine::math::clamp(spread * 4, 0.f, 60.f) * engine::math::kDeg2Rad);
     Vec3 fwd = engine::math::normalize(forward);
     Vec3 right = engine::math::normalize(glm::cross(engine::math::kUp, fwd));
     if (glm::dot(right, right) < 0.5f) right = engine::math::kRight;

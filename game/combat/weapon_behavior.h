@@ -42,7 +42,7 @@ public:
     bool haveWeapon = false;
     int weaponNumber = 0;
     int damage = 20;
-    float shotSpread = 0.2f;  // degrees of cone half-angle per unit are ×10 (0.3 → 3°)
+    float shotSpread = 0.2f;  // inaccuracy: 1 is a cone of 4 degrees half-angle
 
     // --- feel (authored per weapon) ---
     float fireRate = 0.1f;       // seconds between shots
