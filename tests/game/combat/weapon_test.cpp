@@ -1,0 +1,192 @@
+// Weapon counts and events, fire timing, reloads, and weapon selection.
+#include <gtest/gtest.h>
+
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
+#include "tests/game/combat/combat_fixture.h"
+
+using namespace combat_test;
+using game::PlayerWeapons;
+using game::WeaponBehavior;
+
+namespace {
+
+WeaponBehavior& makeWeapon(CombatWorld& w, int bullets, int ammo, bool doReload) {
+    engine::GameObject& go = w.h.world().createObject("Weapon");
+    auto& wb = go.addComponent<WeaponBehavior>();
+    wb.doReload = doReload;
+    wb.bulletsLeft = bullets;
+    wb.ammo = ammo;
+    return wb;
+}
+
+void record(WeaponBehavior& wb, Recorder& rec) {
+    wb.AmmoChanged.subscribe(rec.add("AmmoChanged"));
+    wb.BulletsChanged.subscribe(rec.add("BulletsChanged"));
+    wb.Fired.subscribe(rec.add("Fired"));
+    wb.AmmoFinished.subscribe(rec.add("AmmoFinished"));
+}
+
+struct FireCase {
+    const char* name;
+    int bullets, ammo;
+    bool doReload;
+    bool refillOnFired;
+    std::vector<std::string> expected;
+};
+
+class FireEvents : public ::testing::TestWithParam<FireCase> {};
+
+TEST_P(FireEvents, OneFiringStep) {
+    const FireCase& c = GetParam();
+    CombatWorld w;
+    WeaponBehavior& wb = makeWeapon(w, c.bullets, c.ammo, c.doReload);
+    Recorder rec;
+    record(wb, rec);
+    if (c.refillOnFired) wb.Fired.subscribe([](WeaponBehavior* s) { s->SetAmmo(s->maxAmmo); });
+    wb.FireStep();
+    EXPECT_EQ(rec.events, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FireEvents,
+    ::testing::Values(
+        FireCase{"LastBulletEmptyReserve", 1, 0, true, false, {"BulletsChanged", "Fired", "AmmoFinished"}},
+        FireCase{"FiredHandlerRefills", 1, 0, true, true, {"BulletsChanged", "Fired", "AmmoChanged"}},
+        FireCase{"BulletsLeftInMagazine", 5, 0, true, false, {"BulletsChanged", "Fired"}},
+        FireCase{"NoMagazineLastRound", 0, 1, false, false, {"AmmoChanged", "Fired", "AmmoFinished"}},
+        FireCase{"EmptyMagazineCannotFire", 0, 30, true, false, {}},
+        FireCase{"EmptyReserveCannotFire", 3, 0, false, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Weapon, FireRateLimitsShotsButEveryStepReportsFired) {
+    CombatWorld w;
+    WeaponBehavior& wb = makeWeapon(w, 30, 0, true);
+    wb.fireRate = 0.5f;
+    int fired = 0;
+    wb.Fired.subscribe([&](WeaponBehavior*) { ++fired; });
+    w.h.step(1);
+    wb.FireStep();
+    w.h.step(1);
+    wb.FireStep();
+    EXPECT_EQ(wb.bulletsLeft, 29);
+    EXPECT_EQ(fired, 2);
+    w.h.stepSeconds(0.5f);
+    wb.FireStep();
+    EXPECT_EQ(wb.bulletsLeft, 28);
+}
+
+TEST(Weapon, SemiAutomaticNeedsTheTriggerReleased) {
+    CombatWorld w;
+    WeaponBehavior& wb = makeWeapon(w, 10, 0, true);
+    wb.semiAuto = true;
+    wb.fireRate = 0;
+    wb.semiHeld = false;
+    wb.FireStep();
+    int fired = 0;
+    wb.Fired.subscribe([&](WeaponBehavior*) { ++fired; });
+    wb.FireStep();  // still held: nothing at all
+    EXPECT_EQ(wb.bulletsLeft, 9);
+    EXPECT_EQ(fired, 0);
+    wb.semiHeld = false;  // released
+    wb.FireStep();
+    EXPECT_EQ(wb.bulletsLeft, 8);
+}
+
+TEST(Weapon, ReloadMovesReserveIntoMagazineAfterReloadTime) {
+    CombatWorld w;
+    WeaponBehavior& wb = makeWeapon(w, 4, 20, true);
+    wb.bulletsPerClip = 30;
+    wb.reloadTime = 1;
+    ASSERT_TRUE(wb.Reload());
+    EXPECT_FALSE(wb.Reload());  // one at a time
+    w.h.stepSeconds(0.9f);
+    EXPECT_EQ(wb.bulletsLeft, 4);
+    wb.FireStep();  // no shot while reloading
+    EXPECT_EQ(wb.bulletsLeft, 4);
+    w.h.stepSeconds(0.2f);
+    EXPECT_EQ(wb.bulletsLeft, 24);
+    EXPECT_EQ(wb.ammo, 0);
+    EXPECT_FALSE(wb.reloading);
+    EXPECT_FALSE(wb.Reload());  // nothing left to load
+}
+
+TEST(Weapon, CreationFillsTheMagazine) {
+    CombatWorld w;
+    w.spawn("Templates/Player/Player");
+    auto* pw = w.h.world().findComponent<PlayerWeapons>(true);
+    ASSERT_NE(pw, nullptr);
+    for (int i = 1; i <= 6; ++i) {
+        WeaponBehavior* wb = pw->WeaponAt(i);
+        ASSERT_NE(wb, nullptr) << i;
+        EXPECT_EQ(wb->bulletsLeft, wb->bulletsPerClip) << wb->gameObject().name();
+        EXPECT_EQ(wb->weaponNumber, i);
+    }
+    const char* names[] = {"Pistol", "SMG", "Shotgun", "Assault Rifle", "Sniper Rifle", "LMG"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(pw->WeaponAt(i + 1)->gameObject().name(), names[i]);
+}
+
+struct SelectFixture : ::testing::Test {
+    CombatWorld w;
+    PlayerWeapons* pw = nullptr;
+    std::vector<int> changes;
+    void SetUp() override {
+        w.spawn("Templates/Player/Player");
+        w.h.step(1);
+        pw = w.h.world().findComponent<PlayerWeapons>(true);
+        pw->WeaponChanged.subscribe([this](int i) { changes.push_back(i); });
+    }
+};
+
+TEST_F(SelectFixture, ReportsAfterThePutAway) {
+    ASSERT_EQ(pw->CurrentWeapon(), 2);
+    pw->startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.stepSeconds(0.15f);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(pw->weaponOrder[2]->activeSelf());
+    w.h.stepSeconds(0.1f);
+    EXPECT_EQ(changes, std::vector<int>{1});
+    EXPECT_EQ(pw->CurrentWeapon(), 1);
+    EXPECT_TRUE(pw->weaponOrder[1]->activeSelf());
+    EXPECT_FALSE(pw->weaponOrder[2]->activeSelf());
+    EXPECT_EQ(pw->CurrentWeaponBehaviorComponent.get(), pw->WeaponAt(1));
+}
+
+TEST_F(SelectFixture, RefusesUnownedEmptyAndOutOfRange) {
+    for (int index : {3, 0, 7, -1}) {
+        pw->startRoutine(pw->SelectWeapon(index, false, false));
+        w.h.stepSeconds(0.3f);
+        EXPECT_TRUE(changes.empty()) << index;
+        EXPECT_EQ(pw->CurrentWeapon(), 2) << index;
+    }
+}
+
+TEST_F(SelectFixture, NonZeroIndexDisownsSlotZero) {
+    // Put an owned weapon in slot 0 (bare hands).
+    engine::GameObject& hands = w.h.world().createObject("Hands", &pw->transform());
+    auto& wb = hands.addComponent<WeaponBehavior>();
+    wb.haveWeapon = true;
+    pw->weaponOrder[0] = &hands;
+    pw->startRoutine(pw->SelectWeapon(1, false, false));
+    EXPECT_FALSE(wb.haveWeapon);
+    w.h.stepSeconds(0.3f);
+    EXPECT_FALSE(hands.activeSelf());
+    // Slot 0 may always be selected, owned or not.
+    pw->startRoutine(pw->SelectWeapon(0, false, false));
+    w.h.stepSeconds(0.3f);
+    EXPECT_EQ(changes.back(), 0);
+}
+
+struct Runner : engine::Component {};
+
+TEST_F(SelectFixture, DestroyedPlayerEndsASelectionRunByAnotherComponent) {
+    engine::GameObject& manager = w.h.world().createObject("Manager");
+    auto& runner = manager.addComponent<Runner>();
+    runner.startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.world().destroy(*w.h.world().find("Player"));
+    w.h.world().destroy(*w.h.world().find("Camera Parent"));
+    w.h.stepSeconds(0.3f);  // the routine resumes with the inventory gone
+    EXPECT_TRUE(changes.empty());
+}
+
+}  // namespace
