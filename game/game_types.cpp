@@ -3,6 +3,7 @@
 #include "game/app/prefs.h"
 #include "game/combat/combat_types.h"
 #include "game/explosives/camera_shake.h"
+#include "game/explosives/explosives_types.h"
 #include "game/shop/weapons_info.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void registerGameTypes() {
     registerPrefsTypes();
     registerWeaponsInfoLoader();
     registerCameraShakeTypes();
+    registerExplosivesTypes();
     registerCombatTypes();
 }
 

@@ -1,0 +1,15 @@
+#include "game/explosives/explosives_types.h"
+
+#include "game/explosives/bomb.h"
+#include "game/explosives/explosion_visual.h"
+#include "game/explosives/explosive_object.h"
+
+namespace game {
+
+void registerExplosivesTypes() {
+    registerExplosiveObjectTypes();
+    registerBombTypes();
+    registerExplosionVisualTypes();
+}
+
+}  // namespace game
