@@ -216,7 +216,11 @@ int runWindowed(World& w, const WindowOptions& opts) {
                 }
                 if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
                     const char* name = e.button.button == SDL_BUTTON_LEFT ? "Mouse 0" : e.button.button == SDL_BUTTON_RIGHT ? "Mouse 1" : nullptr;
-                    if (name) desk.boundKey(name, e.type == SDL_MOUSEBUTTONDOWN);
+                    if (name) {
+                        // The buttons read as keys (fire, zoom), and press bound elements.
+                        in.queueKey(name, e.type == SDL_MOUSEBUTTONDOWN);
+                        desk.boundKey(name, e.type == SDL_MOUSEBUTTONDOWN);
+                    }
                     continue;
                 }
             }

@@ -63,20 +63,24 @@ void InputControl::onTick() {
         moveY = moveYButton + moveInput.y;
     }
 
-    // Look: a free finger (or mouse drag) that moved this frame, plus the mouse axes.
+    // Look: a free finger, or the mouse dragged on no UI element, that moved this frame. A
+    // captured mouse (window driver) looks through the look stick axes instead, so hovering
+    // over the view never turns it.
     float dx = 0, dy = 0;
+    // The mouse buttons fire and zoom unless the mouse went down on a UI element.
+    bool mouseOnUi = false;
     if (in) {
         engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
         for (const engine::Touch& t : in->touches()) {
-            if (t.fingerId == engine::kMouseTouchId) continue;  // the mouse looks through its axes
-            if (ui && !ui->isPointerFree(t.fingerId)) continue;
-            if (t.phase != engine::TouchPhase::Moved) continue;
+            bool free = !ui || ui->isPointerFree(t.fingerId);
+            if (t.fingerId == engine::kMouseTouchId && !free) mouseOnUi = true;
+            if (!free || t.phase != engine::TouchPhase::Moved) continue;
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;
         }
-        dx += axis("Mouse X");
-        dy += axis("Mouse Y");
     }
+    auto mouseKey = [&](const char* k) { return !mouseOnUi && key(k); };
+    auto mouseDown = [&](const char* k) { return !mouseOnUi && down(k); };
     if (!lookLocked) {
         lookX = dx + AccelerateInput(lookInput.x);
         lookY = dy + AccelerateInput(lookInput.y);
@@ -84,8 +88,8 @@ void InputControl::onTick() {
         lookX = lookY = 0;
     }
 
-    if (!fireLocked) fireHold = key("Mouse 0") || key("Left Ctrl");
-    if (!zoomLocked) zoomHold = key("Mouse 1") || key("Z");
+    if (!fireLocked) fireHold = mouseKey("Mouse 0") || key("Left Ctrl");
+    if (!zoomLocked) zoomHold = mouseKey("Mouse 1") || key("Z");
 
     // Direction pad edges.
     float px = axis("Xbox Dpad X");
@@ -127,11 +131,12 @@ void InputControl::onTick() {
         xbdpUstate = xbdpDstate = false;
     }
 
-    if (!fireLocked) firePress = down("Mouse 0") || down("Left Ctrl");
+    if (!fireLocked) firePress = mouseDown("Mouse 0") || down("Left Ctrl");
     reloadPress = down("R") || (in && in->getKeyDown("Joystick X"));
-    if (!zoomLocked) zoomPress = down("Mouse 1") || down("Z");
-    selectNextPress = down("Q") || down("Tab") || xboxDpadRightPress;
-    selectPrevPress = xboxDpadLeftPress;
+    if (!zoomLocked) zoomPress = mouseDown("Mouse 1") || down("Z");
+    const float wheel = axis("Mouse Scroll Wheel");
+    selectNextPress = down("Q") || down("Tab") || xboxDpadRightPress || wheel < 0;
+    selectPrevPress = xboxDpadLeftPress || wheel > 0;
     sprintHold = key("Left Shift");
 
     jumpHold = key("Space");

@@ -85,7 +85,13 @@ TEST(CombatScenario, WalkJumpCrouchAndShootACrateUntilItBreaks) {
     ASSERT_NE(crate, nullptr);
     const float eyeToCrate = 9 - body->transform().position().z;
     const float pitchDown = std::atan2(walker->EyePosition().y - 0.5f, eyeToCrate) * engine::math::kRad2Deg;
-    input.queueAxisDelta("Mouse Y", -pitchDown / 0.15f);  // mouse sensitivity 0.15 degrees per pixel
+    // A finger on the free part of the screen drags down (look sensitivity 0.15 degrees a pixel).
+    const engine::Vec2 at{900, 400};
+    input.queueTouch(3, engine::TouchPhase::Began, at);
+    h.step(1);
+    input.queueTouch(3, engine::TouchPhase::Moved, at - engine::Vec2(0, pitchDown / 0.15f));
+    h.step(1);
+    input.queueTouch(3, engine::TouchPhase::Ended, at - engine::Vec2(0, pitchDown / 0.15f));
     h.stepSeconds(0.7f);
 
     auto* weapons = h.world().findComponent<game::PlayerWeapons>();

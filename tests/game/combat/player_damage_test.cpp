@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Invulnerable", 50, true, false, {30}, {"PlayerDamaged"}, 50, false},
         DamageCase{"Wound", 100, false, false, {30}, {"HealthChanged", "PlayerDamaged"}, 70, false},
         DamageCase{"ExactlyOneLeft", 31, false, false, {30}, {"HealthChanged", "PlayerDamaged"}, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PlayerTemplate, FirstFrameRestoresTimeAndIgnoresLayerPairs) {
     CombatWorld w;

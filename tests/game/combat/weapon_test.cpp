@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FireCase{"NoMagazineLastRound", 0, 1, false, false, {"AmmoChanged", "Fired", "AmmoFinished"}},
         FireCase{"EmptyMagazineCannotFire", 0, 30, true, false, {}},
         FireCase{"EmptyReserveCannotFire", 3, 0, false, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Weapon, FireRateLimitsShotsButEveryStepReportsFired) {
     CombatWorld w;
