@@ -158,43 +158,25 @@ Json encode(const V& v) {
     return j;
 }
 
+// A Transform value read and written through its getter and setter.
+template <class V, class Getter>
+PseudoField transformValue(const char* name, Getter get, void (Transform::*set)(const V&)) {
+    return {name, [get](GameObject& g) { return encode<V>((g.transform().*get)()); },
+            [set](GameObject& g, const Json& j, ConsoleFieldContext& c) {
+                V v;
+                if (!decode(j, v, c)) return false;
+                (g.transform().*set)(v);
+                return true;
+            }};
+}
+
 const std::vector<PseudoField>& transformFields() {
     static const std::vector<PseudoField> f = {
-        {"position", [](GameObject& g) { return encode(g.transform().position()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             Vec3 v;
-             if (!decode(j, v, c)) return false;
-             g.transform().setPosition(v);
-             return true;
-         }},
-        {"localPosition", [](GameObject& g) { return encode(g.transform().localPosition()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             Vec3 v;
-             if (!decode(j, v, c)) return false;
-             g.transform().setLocalPosition(v);
-             return true;
-         }},
-        {"rotation", [](GameObject& g) { return encode(g.transform().rotation()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             Quat q;
-             if (!decode(j, q, c)) return false;
-             g.transform().setRotation(q);
-             return true;
-         }},
-        {"localRotation", [](GameObject& g) { return encode(g.transform().localRotation()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             Quat q;
-             if (!decode(j, q, c)) return false;
-             g.transform().setLocalRotation(q);
-             return true;
-         }},
-        {"localScale", [](GameObject& g) { return encode(g.transform().localScale()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             Vec3 v;
-             if (!decode(j, v, c)) return false;
-             g.transform().setLocalScale(v);
-             return true;
-         }},
+        transformValue("position", &Transform::position, &Transform::setPosition),
+        transformValue("localPosition", &Transform::localPosition, &Transform::setLocalPosition),
+        transformValue("rotation", &Transform::rotation, &Transform::setRotation),
+        transformValue("localRotation", &Transform::localRotation, &Transform::setLocalRotation),
+        transformValue("localScale", &Transform::localScale, &Transform::setLocalScale),
         {"parent",
          [](GameObject& g) { return pathOrNull(g.transform().parent() ? &g.transform().parent()->gameObject() : nullptr); },
          [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
