@@ -235,6 +235,24 @@ TEST_F(BombTest, WithoutAPlayerTheMainCameraShakes) {
     EXPECT_NEAR(bomb.cameraShaker->startAmount, 3, 1e-4f);
 }
 
+// A "FPS Player" that has no player component and no look object: the bomb still measures to
+// the player but shakes the main camera instead of failing.
+TEST_F(BombTest, PlayerWithoutLookObjectLeavesTheShakeToTheMainCamera) {
+    GameObject& player = w().createObject("FPS Player");
+    player.transform().setPosition(Vec3(0, 0.5f, 35));
+    GameObject& cam = w().createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>();
+    cam.transform().setPosition(Vec3(0, 0.5f, 5));
+    Bomb& bomb = makeBomb(Vec3(0, 0, 0));
+    h.step();
+    EXPECT_EQ(bomb.Target(), &player.transform());
+    EXPECT_FALSE(bomb.fpsPlayer);
+    ASSERT_EQ(bomb.cameraShaker.get(), cam.component<CameraShake>());
+    bomb.Explode();
+    EXPECT_NEAR(bomb.cameraShaker->startAmount, 3, 1e-4f);  // by the player's distance
+}
+
 // The shipped bomb: its references resolve, the player's vicinity is reported, and its
 // explosion visual removes itself.
 TEST_F(BombTest, ShippedBombTemplateWorks) {
@@ -258,13 +276,20 @@ TEST_F(BombTest, ShippedBombTemplateWorks) {
     visitor.addComponent<CapsuleCollider>();
     h.step(3);
     EXPECT_EQ(entered, 1);
-    Bomb::PlayerEnteredVicinity.unsubscribe(token);
 
     bomb->Explode();
+    // The vicinity is still reported after the explosion.
+    visitor.transform().setPosition(Vec3(20, 1, 0));
+    h.step(3);
+    visitor.transform().setPosition(Vec3(1, 1, 0));
+    h.step(3);
+    EXPECT_EQ(entered, 2);
+    Bomb::PlayerEnteredVicinity.unsubscribe(token);
+
     GameObject* visual = w().find("BombExplosion");
     ASSERT_NE(visual, nullptr);
     Handle<GameObject> visualHandle = visual;
-    h.stepSeconds(5);
+    h.stepSeconds(4.5f);
     EXPECT_FALSE(visualHandle);
     EXPECT_FALSE(h.log().contains("error"));
     Resources::setDataRoot(previous);
