@@ -10,17 +10,15 @@
 #include "game/combat/player_weapons.h"
 #include "game/combat/weapon_behavior.h"
 #include "game/game_types.h"
+#include "tests/scenario/game_scene.h"
 #include "tests/support/headless.h"
 
 namespace {
 
 TEST(CombatScenario, WalkJumpCrouchAndShootACrateUntilItBreaks) {
-    engine::test::HeadlessWorld h;
-    game::registerGameTypes();
-    const std::string previousRoot = engine::Resources::dataRoot();
-    engine::Resources::setDataRoot(TD_SOURCE_DIR "/data");
-    h.world().makeCurrent();
-    engine::Input& input = h.world().system<engine::Input>();
+    scenario::GameScene scene;
+    engine::test::HeadlessWorld& h = scene.h;
+    engine::Input& input = scene.input();
 
     auto r = h.loadJson(R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
@@ -85,13 +83,7 @@ TEST(CombatScenario, WalkJumpCrouchAndShootACrateUntilItBreaks) {
     ASSERT_NE(crate, nullptr);
     const float eyeToCrate = 9 - body->transform().position().z;
     const float pitchDown = std::atan2(walker->EyePosition().y - 0.5f, eyeToCrate) * engine::math::kRad2Deg;
-    // A finger on the free part of the screen drags down (look sensitivity 0.15 degrees a pixel).
-    const engine::Vec2 at{900, 400};
-    input.queueTouch(3, engine::TouchPhase::Began, at);
-    h.step(1);
-    input.queueTouch(3, engine::TouchPhase::Moved, at - engine::Vec2(0, pitchDown / 0.15f));
-    h.step(1);
-    input.queueTouch(3, engine::TouchPhase::Ended, at - engine::Vec2(0, pitchDown / 0.15f));
+    scene.dragLookDown(pitchDown);
     h.stepSeconds(0.7f);
 
     auto* weapons = h.world().findComponent<game::PlayerWeapons>();
@@ -116,7 +108,6 @@ TEST(CombatScenario, WalkJumpCrouchAndShootACrateUntilItBreaks) {
     EXPECT_EQ(smg->bulletsLeft, smg->bulletsPerClip);
     EXPECT_FALSE(h.log().contains("error"));
 
-    engine::Resources::setDataRoot(previousRoot);
 }
 
 }  // namespace

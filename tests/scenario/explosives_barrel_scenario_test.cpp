@@ -14,6 +14,7 @@
 #include "game/combat/weapon_effects.h"
 #include "game/explosives/explosive_object.h"
 #include "game/game_types.h"
+#include "tests/scenario/game_scene.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -23,12 +24,9 @@ using engine::Handle;
 using engine::Vec3;
 
 TEST(ExplosivesScenario, ShotBarrelBreaksACrateSetsOffAnotherBarrelAndThrowsABox) {
-    engine::test::HeadlessWorld h;
-    game::registerGameTypes();
-    const std::string previousRoot = engine::Resources::dataRoot();
-    engine::Resources::setDataRoot(TD_SOURCE_DIR "/data");
-    h.world().makeCurrent();
-    engine::Input& input = h.world().system<engine::Input>();
+    scenario::GameScene scene;
+    engine::test::HeadlessWorld& h = scene.h;
+    engine::Input& input = scene.input();
 
     auto r = h.loadJson(R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
@@ -59,13 +57,7 @@ TEST(ExplosivesScenario, ShotBarrelBreaksACrateSetsOffAnotherBarrelAndThrowsABox
     // Look down at barrel A's middle and hold the trigger until it goes off.
     const float eyeToBarrel = 9 - body->transform().position().z;
     const float pitchDown = std::atan2(walker->EyePosition().y - 0.6f, eyeToBarrel) * engine::math::kRad2Deg;
-    // A finger on the free part of the screen drags down (look sensitivity 0.15 degrees a pixel).
-    const engine::Vec2 at{900, 400};
-    input.queueTouch(3, engine::TouchPhase::Began, at);
-    h.step(1);
-    input.queueTouch(3, engine::TouchPhase::Moved, at - engine::Vec2(0, pitchDown / 0.15f));
-    h.step(1);
-    input.queueTouch(3, engine::TouchPhase::Ended, at - engine::Vec2(0, pitchDown / 0.15f));
+    scene.dragLookDown(pitchDown);
     h.stepSeconds(0.7f);
     input.queueKey("Mouse 0", true);
     for (int i = 0; i < 120 && !a->detonated; ++i) h.step(1);
@@ -103,7 +95,6 @@ TEST(ExplosivesScenario, ShotBarrelBreaksACrateSetsOffAnotherBarrelAndThrowsABox
     EXPECT_FALSE(bObj);
     EXPECT_FALSE(h.log().contains("error"));
 
-    engine::Resources::setDataRoot(previousRoot);
 }
 
 }  // namespace
