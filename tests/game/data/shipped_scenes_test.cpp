@@ -1,0 +1,34 @@
+// Every scene the game ships loads without a data error and runs for a few seconds without
+// logging one: a broken reference or a renamed field in data shows up here, not in a player's hands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "tests/scenario/game_scene.h"
+
+namespace {
+
+std::vector<std::string> shippedScenes() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(TD_SOURCE_DIR "/data/Scenes"))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    return names;
+}
+
+TEST(ShippedScenes, EachLoadsAndRunsWithoutErrors) {
+    const std::vector<std::string> names = shippedScenes();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        scenario::GameScene scene;
+        ASSERT_TRUE(scene.h.loadScene(name)) << engine::Log::since(0).back().text;
+        scene.h.stepSeconds(3);
+        for (const engine::LogLine& l : scene.h.log().lines())
+            EXPECT_LT(l.level, engine::LogLevel::Error) << l.text;
+    }
+}
+
+}  // namespace
