@@ -21,17 +21,18 @@ public:
 
     engine::Input& input() { return h.world().system<engine::Input>(); }
 
-    // A finger on a free part of the screen drags the view down by `degrees` (the look turns
-    // 0.15 degrees a pixel), then lifts.
-    void dragLookDown(float degrees) {
+    // A finger on a free part of the screen drags the view `right` degrees to the right and
+    // `down` degrees down (the look turns 0.15 degrees a pixel), then lifts.
+    void dragLook(float right, float down) {
         const engine::Vec2 at{900, 400};
-        const engine::Vec2 to = at - engine::Vec2(0, degrees / 0.15f);
+        const engine::Vec2 to = at + engine::Vec2(right, -down) / 0.15f;
         input().queueTouch(3, engine::TouchPhase::Began, at);
         h.step(1);
         input().queueTouch(3, engine::TouchPhase::Moved, to);
         h.step(1);
         input().queueTouch(3, engine::TouchPhase::Ended, to);
     }
+    void dragLookDown(float degrees) { dragLook(0, degrees); }
 
     engine::test::HeadlessWorld h;
 
