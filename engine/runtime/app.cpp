@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -157,26 +160,99 @@ int runHeadlessFrames(World& w, const AppOptions& opts) {
     return w.quitCode();
 }
 
+// The console's answers go to the real standard output; everything else printing to
+// descriptor 1 lands on standard error while the session runs.
+class AnswerStream {
+public:
+    AnswerStream() {
+        std::cout.flush();
+        std::fflush(stdout);
+        fd_ = ::dup(STDOUT_FILENO);
+        if (fd_ < 0) return;
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        // A reader that goes away ends the session through a failed write, not a signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        buf_ = std::make_unique<FdStreambuf>(fd_);
+        out_ = std::make_unique<std::ostream>(buf_.get());
+    }
+    ~AnswerStream() {
+        out_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return out_ != nullptr; }
+    std::ostream& out() { return *out_; }
+
+private:
+    int fd_ = -1;
+    std::unique_ptr<FdStreambuf> buf_;
+    std::unique_ptr<std::ostream> out_;
+};
+
 int runConsole(World& w, const AppOptions& opts) {
-    // Keep the real standard output for answers; everything else printing to descriptor 1
-    // lands on standard error.
-    std::cout.flush();
-    std::fflush(stdout);
-    int answers = ::dup(STDOUT_FILENO);
-    if (answers < 0) {
+    AnswerStream answers;
+    if (!answers.ok()) {
         fatal("cannot set up the console's output");
         return 1;
     }
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    // A reader that goes away ends the session through a failed write, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-    FdStreambuf buf(answers);
-    std::ostream out(&buf);
     Console console(w);
     console.setFrameTime(opts.frameTime);
-    int code = console.run(std::cin, out);
-    ::close(answers);
-    return code;
+    return console.run(std::cin, answers.out());
+}
+
+// Lines read from standard input on a thread of their own, so that the window keeps handling
+// its events while the console waits for the next command. The commands themselves run on the
+// main thread, between frames.
+struct ConsoleLines {
+    std::mutex m;
+    std::deque<std::string> lines;
+    bool ended = false;
+};
+
+std::shared_ptr<ConsoleLines> readConsoleLines() {
+    auto q = std::make_shared<ConsoleLines>();
+    std::thread([q] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard<std::mutex> lock(q->m);
+            q->lines.push_back(std::move(line));
+        }
+        std::lock_guard<std::mutex> lock(q->m);
+        q->ended = true;
+    }).detach();  // blocked in a read at exit: the process ends it
+    return q;
+}
+
+int runWindowedConsole(World& w, const AppOptions& opts, WindowOptions wo) {
+    AnswerStream answers;
+    if (!answers.ok()) {
+        fatal("cannot set up the console's output");
+        return 1;
+    }
+    std::ostream& out = answers.out();
+    Console console(w);
+    console.setFrameTime(opts.frameTime);
+    auto q = readConsoleLines();
+    wo.frames = 0;
+    wo.pump = [&] {
+        std::deque<std::string> batch;
+        bool ended;
+        {
+            std::lock_guard<std::mutex> lock(q->m);
+            batch.swap(q->lines);
+            ended = q->ended;
+        }
+        for (const std::string& line : batch) {
+            std::string answer = console.handleLine(line);
+            if (answer.empty()) continue;
+            out << answer << '\n';
+            out.flush();
+            if (!out || console.quitRequested() || w.quitRequested()) return false;
+        }
+        if (ended && batch.empty()) return false;
+        if (batch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    };
+    return runWindowed(w, wo);
 }
 
 int runHeadless(World& w, const AppOptions& opts) {
@@ -219,17 +295,12 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
     prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);
     Resources::setDataRoot(dataDir);
 
-    bool console = opts.console;
     bool headless = opts.headless;
-    if (console && !headless) {
-        // The window driver has no console hook yet: run the console without a window.
-        Log::warning("--console runs without a window in this build");
-        headless = true;
-    }
 
-    if (!headless) {
+    if (!headless && !opts.console) {
         // A player at a desktop: real sound, the simulated advert overlay, the system browser
-        // and the clipboard. Headless runs keep the scripted, silent kits.
+        // and the clipboard. Headless and console runs keep the scripted kits and the audio that
+        // follows the game clock, so a script replays the same way with or without a window.
         AudioSystem::setRequestedMode(AudioMode::Device);
         Ads::setInstance(makeDesktopAds());
         AddressOpener::setInstance(makeDesktopAddressOpener());
@@ -252,7 +323,7 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
             wo.fullscreen = opts.fullscreen;
             wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
             wo.screenshot = opts.screenshot;
-            code = runWindowed(w, wo);
+            code = opts.console ? runWindowedConsole(w, opts, wo) : runWindowed(w, wo);
         }
     }
     // After the world: destroy callbacks may still have stored something. A failed write is

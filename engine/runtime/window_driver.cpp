@@ -242,11 +242,15 @@ int runWindowed(World& w, const WindowOptions& opts) {
             desk.lookX = desk.lookY = 0;
         }
 
-        auto now = SteadyClock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        w.step(dt);
-        ++frames;
+        if (opts.pump) {
+            if (!opts.pump()) running = false;
+        } else {
+            auto now = SteadyClock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            w.step(dt);
+            ++frames;
+        }
         if (w.quitRequested()) running = false;
         if (opts.frames > 0 && frames >= opts.frames) running = false;
     }

@@ -17,6 +17,7 @@
 //                       names as the input system spells them ("R", "Q", "Escape", "Space");
 //                       "Mouse 0"/"Mouse 1" are the buttons while the mouse is captured;
 //                       "Wheel" taps the element once per wheel notch.
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -31,6 +32,9 @@ struct WindowOptions {
     int frames = 0;           // stop after this many frames (0: until closed)
     std::string title = "Town Defuse";
     std::string screenshot;   // write the last frame here as PNG on exit (empty: none)
+    // When set, called once per loop (after the window's events) instead of advancing the
+    // world by real time: the automation console steps the world itself. False ends the loop.
+    std::function<bool()> pump;
 };
 
 // Runs the frame loop in a window until the window closes, the game quits or `frames` ran.

@@ -160,6 +160,24 @@ TEST_F(Executable, TheConsoleAnswersOnStandardOutputAndNothingElseDoes) {
     EXPECT_EQ(saved["values"]["LaunchCounter"]["value"], 4);
 }
 
+TEST_F(Executable, TheConsoleAlsoDrivesTheGameInAWindow) {
+    writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
+    // SDL's offscreen video driver makes real GL windows without a display.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RunResult r = runGame({"--console", "--data", (work / "data").string(), "--prefs", prefs}, work,
+                          "{\"cmd\": \"step\", \"frames\": 3}\n{\"cmd\": \"scene\"}\n{\"cmd\": \"quit\"}\n");
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (r.status == 2 && r.err.find("window:") != std::string::npos) GTEST_SKIP() << "no window here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<json> answers;
+    for (std::string l; std::getline(lines, l);) answers.push_back(json::parse(l, nullptr, false));
+    ASSERT_EQ(answers.size(), 3u) << r.out << r.err;
+    EXPECT_EQ(answers[0]["frame"], 3);
+    EXPECT_EQ(answers[1]["frame"], 3) << "the window does not advance the game by itself";
+    EXPECT_EQ(answers[2]["ok"], true);
+}
+
 TEST_F(Executable, EndOfInputEndsTheConsoleCleanly) {
     writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
     RunResult r = runGame(headless({"--console"}), work, "{\"cmd\": \"step\", \"frames\": 2}\n");
