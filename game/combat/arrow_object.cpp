@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/reflect.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
 namespace game {
@@ -14,7 +14,7 @@ void ArrowObject::Release() {
         rb->setUseGravity(true);
         rb->wakeUp();
     }
-    if (auto* box = component<engine::BoxCollider>()) box->setIsTrigger(false);
+    for (engine::Collider* c : gameObject().components<engine::Collider>()) c->setIsTrigger(false);
     gameObject().setTag("Usable");
     falling = true;
 }

@@ -9,7 +9,7 @@ class ArrowObject : public engine::Component {
 public:
     bool falling = false;
 
-    // Unparent, rigid body dynamic, box collider solid, tag "Usable", falling.
+    // Unparent, rigid body dynamic, colliders solid (not triggers), tag "Usable", falling.
     void Release();
     // Releases every arrow under `root` (inactive ones too).
     static void ReleaseArrows(engine::GameObject& root);

@@ -5,13 +5,21 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/anim/legacy_animation.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/combat/apple_fall.h"
+#include "game/combat/arrow_object.h"
 #include "game/combat/breakable_object.h"
 #include "game/combat/character_damage.h"
+#include "game/camera/camera_control.h"
 #include "game/combat/fps_player.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/mine_explosion.h"
+#include "game/combat/npc_registry.h"
 #include "game/combat/orv_object_pool.h"
+#include "game/combat/remove_body.h"
 #include "game/npc/ai.h"
 #include "tests/game/combat/combat_fixture.h"
 
@@ -20,7 +28,8 @@ using engine::Vec3;
 
 namespace {
 
-struct NpcFixture : ::testing::Test {
+// The player and one test soldier (faction 2, 100 hit points) 8 m in front of it.
+struct NpcScene {
     CombatWorld w;
     game::FPSPlayer* player = nullptr;
     engine::GameObject* npc = nullptr;
@@ -29,8 +38,8 @@ struct NpcFixture : ::testing::Test {
     std::vector<game::AI*> headshots;
     int deaths = 0;
 
-    void SetUp() override {
-        w.floor();
+    explicit NpcScene(bool floor = true) {
+        if (floor) w.floor();
         w.spawn("Templates/Player/Player");
         npc = &w.spawn("Templates/NPC/TestSoldier", {0, 0.9f, 8});
         w.h.step(2);
@@ -47,6 +56,8 @@ struct NpcFixture : ::testing::Test {
         ld->ApplyDamage(dmg, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);
     }
 };
+
+struct NpcFixture : ::testing::Test, NpcScene {};
 
 TEST_F(NpcFixture, HeadHitReportsOneHeadshotPerHeadPartEvenWhenTheNpcSurvives) {
     game::LocationDamage* head = part("Chest/Head");
@@ -101,6 +112,237 @@ TEST_F(NpcFixture, WoundedNpcTurnsOnThePlayer) {
     EXPECT_GT(ai->attackedTime, 0);
 }
 
+// Who a wounded NPC turns on: only a hit that is no explosion, has an attacker and finds the NPC
+// not yet alerted, not hunting and already below 0.65 of its initial health before the hit.
+TEST(NpcDamage, AlertTurnsTheNpcOnItsAttackerOnlyUnderItsConditions) {
+    enum Attacker { None, Player, OtherFaction, SameFaction };
+    struct Case {
+        const char* name;
+        float hpBefore;
+        Attacker attacker;
+        bool explosion, damagedBefore, hunting, ignoreFriendlyFire;
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"player, wounded", 60, Player, false, false, false, false, true},
+        {"player, exactly 0.65 left", 65, Player, false, false, false, false, false},
+        {"player, explosion", 60, Player, true, false, false, false, false},
+        {"player, already alerted", 60, Player, false, true, false, false, false},
+        {"player, hunting", 60, Player, false, false, true, false, false},
+        {"player, friendly fire ignored", 60, Player, false, false, false, true, false},
+        {"no attacker", 60, None, false, false, false, false, false},
+        {"npc of another faction", 60, OtherFaction, false, false, false, false, true},
+        {"npc of the same faction", 60, SameFaction, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s;
+        game::AI* other = s.w.spawn("Templates/NPC/TestSoldier", {5, 0.9f, 8}).component<game::AI>();
+        other->factionNum = c.attacker == SameFaction ? s.ai->factionNum : 3;
+        other->eyeHeight = 0.55f;
+        s.cd->hitPoints = c.hpBefore;
+        s.ai->damaged = c.damagedBefore;
+        s.ai->huntPlayer = c.hunting;
+        s.ai->ignoreFriendlyFire = c.ignoreFriendlyFire;
+        engine::Transform* attacker = c.attacker == None     ? nullptr
+                                      : c.attacker == Player ? &s.player->transform()
+                                                             : &other->transform();
+        const bool byPlayer = c.attacker == Player;
+        s.cd->ApplyDamage(5, {0, 0, 1}, {0, 1, 0}, attacker, byPlayer, c.explosion);
+        EXPECT_FLOAT_EQ(s.cd->hitPoints, c.hpBefore - 5);
+        EXPECT_EQ(s.ai->damaged, c.alerted || c.damagedBefore);
+        if (!c.alerted) {
+            EXPECT_EQ(s.ai->target.get(), nullptr);
+            EXPECT_FALSE(s.ai->playerAttacked);
+        } else if (byPlayer) {
+            EXPECT_EQ(s.ai->target.get(), &s.player->transform());
+            EXPECT_EQ(s.ai->TargetAIComponent.get(), nullptr);
+            EXPECT_TRUE(s.ai->playerAttacked);
+            EXPECT_NEAR(s.ai->targetEyeHeight, 0.25f * 1.9f, 1e-4f);
+        } else {
+            EXPECT_EQ(s.ai->target.get(), &other->transform());
+            EXPECT_EQ(s.ai->TargetAIComponent.get(), other);
+            EXPECT_FALSE(s.ai->playerAttacked);
+            EXPECT_FLOAT_EQ(s.ai->targetEyeHeight, 0.55f);
+        }
+    }
+}
+
+// A player's melee hit from behind takes 32 times the damage; anything else takes it once.
+TEST(NpcDamage, MeleeFromBehindTakes32TimesTheDamage) {
+    struct Case {
+        const char* name;
+        bool behind, byPlayer;
+        float swingDelay;
+        bool meleeActive;
+        float hpAfter;
+    };
+    const Case cases[] = {
+        {"melee swing from behind", true, true, 0.3f, false, 100 - 32 * 2},
+        {"active melee from behind", true, true, 0, true, 100 - 32 * 2},
+        {"gun from behind", true, true, 0, false, 98},
+        {"melee from the front", false, true, 0.3f, false, 98},
+        {"an npc from behind", true, false, 0.3f, false, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s;
+        game::PlayerWeapons* pw = game::CameraControl::FindPlayer().weapons();
+        ASSERT_NE(pw, nullptr);
+        game::WeaponBehavior* weapon = pw->CurrentWeaponBehaviorComponent.get();
+        ASSERT_NE(weapon, nullptr);
+        weapon->meleeSwingDelay = c.swingDelay;
+        weapon->meleeActive = c.meleeActive;
+        s.ai->playerIsBehind = c.behind;
+        s.cd->ApplyDamage(2, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), c.byPlayer, false);
+        EXPECT_FLOAT_EQ(s.cd->hitPoints, c.hpAfter);
+    }
+}
+
+// The dead body's remover, the object destroyed, the registry entry and arrows stuck in the NPC.
+TEST(NpcDeath, DeadBodyReplacementVariants) {
+    struct Case {
+        const char* name;
+        bool replacement, removeBody, notParent;
+    };
+    const Case cases[] = {
+        {"body removed after its stay time", true, true, false},
+        {"body kept", true, false, false},
+        {"the parent goes", true, true, true},
+        {"no dead body: the npc stays", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s;
+        engine::GameObject& holder = s.w.h.world().createObject("Holder");
+        s.npc->transform().setParent(&holder.transform(), true);
+        engine::GameObject& mgr = s.w.h.world().createObject("NPC Manager");
+        auto& registry = mgr.addComponent<game::NPCRegistry>();
+        registry.RegisterNPC(s.ai);
+        engine::GameObject& arrowObj = s.w.h.world().createObject("Arrow");
+        arrowObj.transform().setParent(&s.npc->transform().find("Chest/Torso")->transform(), false);
+        arrowObj.addComponent<engine::SphereCollider>().setIsTrigger(true);
+        arrowObj.addComponent<engine::Rigidbody>().setIsKinematic(true);
+        auto& arrow = arrowObj.addComponent<game::ArrowObject>();
+        if (!c.replacement) s.cd->deadReplacement.reset();
+        s.cd->removeBody = c.removeBody;
+        s.cd->bodyStayTime = 4;
+        s.cd->notParent = c.notParent;
+        engine::Handle<engine::GameObject> live(s.npc), parent(&holder);
+
+        s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false);
+        EXPECT_EQ(s.deaths, 1);
+        EXPECT_TRUE(registry.Npcs.empty());
+        s.w.h.step(1);
+        if (!c.replacement) {
+            EXPECT_FALSE(s.cd->deadBody);
+            EXPECT_TRUE(live);
+            EXPECT_EQ(arrowObj.transform().parent(), &s.npc->transform().find("Chest/Torso")->transform());
+            continue;
+        }
+        EXPECT_FALSE(live);
+        EXPECT_EQ(bool(parent), !c.notParent);
+        ASSERT_TRUE(s.cd->deadBody);
+        auto* remover = s.cd->deadBody->component<game::RemoveBody>();
+        ASSERT_NE(remover, nullptr);
+        EXPECT_EQ(remover->enabled(), c.removeBody);
+        if (c.removeBody) {
+            EXPECT_FLOAT_EQ(remover->bodyStayTime, 4);
+        }
+        // The arrow fell out of the npc and can be picked up.
+        EXPECT_EQ(arrowObj.transform().parent(), nullptr);
+        EXPECT_FALSE(arrowObj.component<engine::SphereCollider>()->isTrigger());
+        EXPECT_FALSE(arrowObj.component<engine::Rigidbody>()->isKinematic());
+        EXPECT_TRUE(arrowObj.compareTag("Usable"));
+        EXPECT_TRUE(arrow.falling);
+    }
+}
+
+// Two or more ragdoll bodies: the NPC stays, limp, with its behaviour switched off.
+TEST(NpcDeath, RagdollFallsOnceWithItsBehaviourOff) {
+    NpcScene s;
+    engine::GameObject& mgr = s.w.h.world().createObject("NPC Manager");
+    auto& registry = mgr.addComponent<game::NPCRegistry>();
+    registry.RegisterNPC(s.ai);
+    auto& anim = s.npc->addComponent<engine::LegacyAnimation>();
+    auto& remover = s.npc->addComponent<game::RemoveBody>();
+    remover.setEnabled(false);
+    for (const char* path : {"Chest/Head", "Chest/Arm L"}) {
+        auto& rb = s.npc->transform().find(path)->gameObject().addComponent<engine::Rigidbody>();
+        rb.setIsKinematic(true);
+        s.cd->bodies.emplace_back(&rb);
+    }
+    s.cd->bodyStayTime = 6;
+    engine::Rigidbody* head = s.cd->bodies[0].get();
+    s.w.h.step(1);
+
+    s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
+    s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
+    EXPECT_EQ(s.deaths, 1);
+    EXPECT_TRUE(s.cd->ragdollActive);
+    EXPECT_FALSE(s.cd->deadBody);
+    EXPECT_TRUE(registry.Npcs.empty());
+    EXPECT_FALSE(s.ai->enabled());
+    EXPECT_FALSE(anim.enabled());
+    EXPECT_TRUE(remover.enabled());
+    EXPECT_FLOAT_EQ(remover.bodyStayTime, 6);
+    engine::Handle<engine::GameObject> live(s.npc);
+    s.w.h.step(3);
+    EXPECT_TRUE(live);
+    EXPECT_FALSE(head->isKinematic());
+    EXPECT_GT(head->velocity().z, 0.5f);  // shoved along the shot
+}
+
+// A killing head hit by the player from nearer than 150 plays the headshot clip (once per
+// head) and may start bullet time; explosions, far shots and npc shots do not.
+TEST(NpcDamage, KillingHeadHitPlaysTheHeadshotSound) {
+    struct Case {
+        const char* name;
+        bool byPlayer, explosion;
+        float attackerDistance;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"player, near", true, false, 8, true},
+        {"player, 150 away", true, false, 150, false},
+        {"player's explosion", true, true, 8, false},
+        {"an npc", false, false, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s;
+        game::LocationDamage* head = s.part("Chest/Head");
+        head->sloMoKillChance = 1;
+        const Vec3 headPos = head->transform().position();
+        const Vec3 from = headPos - Vec3(0, 0, c.attackerDistance);
+        s.cd->hitPoints = 1;
+        head->ApplyDamage(10, {0, 0, 1}, from, &s.player->transform(), c.byPlayer, c.explosion);
+        head->ApplyDamage(10, {0, 0, 1}, from, &s.player->transform(), c.byPlayer, c.explosion);
+        int plays = 0;
+        for (engine::Transform* r : s.w.h.world().roots())
+            if (auto* src = r->gameObject().component<engine::AudioSource>(); src && src->clip == head->headShot) {
+                ++plays;
+                EXPECT_FLOAT_EQ(src->volume, 0.6f);
+                EXPECT_NEAR(engine::math::distance(r->position(), headPos), 0, 1e-4f);
+            }
+        EXPECT_EQ(plays, c.sound ? 1 : 0);
+        EXPECT_EQ(s.player->bulletTimeActive, c.sound);
+        EXPECT_EQ(head->headShotState, c.byPlayer);
+        EXPECT_EQ(s.deaths, 1);
+    }
+}
+
+// Bullet time on a kill comes only with the player's kills.
+TEST(NpcDamage, DeathSlowMotionOnlyForThePlayersKill) {
+    for (bool byPlayer : {true, false}) {
+        SCOPED_TRACE(byPlayer ? "player" : "npc");
+        NpcScene s;
+        s.cd->sloMoDeathChance = 1;
+        s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), byPlayer, false);
+        EXPECT_EQ(s.player->bulletTimeActive, byPlayer);
+    }
+}
+
 TEST_F(NpcFixture, BodyPartWithoutItsNpcLogsAndDoesNothing) {
     game::LocationDamage* arm = part("Chest/Arm R");
     arm->AIComponent.reset();
@@ -108,6 +350,46 @@ TEST_F(NpcFixture, BodyPartWithoutItsNpcLogsAndDoesNothing) {
     playerHit(arm, 30);
     EXPECT_TRUE(w.h.log().contains("NPC body part hit without reference to its main AI script component"));
     EXPECT_FLOAT_EQ(cd->hitPoints, 100);
+}
+
+// The dead body's push: the swept sphere along a sideways attack pushes what it hits by the
+// attack direction × 10; otherwise an explosion throws every body from 2.5 below the blast,
+// and any other hit pushes only the chest away from the attacker.
+TEST(NpcDeath, DeadBodyIsPushedAlongTheAttack) {
+    struct Case {
+        const char* name;
+        Vec3 dir, from;
+        bool explosion;
+        Vec3 impulse;     // expected impulse on the chest (exact cases)
+        float minImpulse, maxImpulse;  // explosion: magnitude range, direction `impulse`
+    };
+    const Vec3 npcPos{0, 0.9f, 8};
+    const Vec3 away = engine::math::normalize(npcPos - Vec3(0, 0.9f, 0));
+    const Case cases[] = {
+        {"sideways attack, the cast hits the body", {0.3f, 0, 1}, {-2.4f, 0.9f, 0}, false, Vec3(0.3f, 0, 1) * 10.f, 0, 0},
+        {"straight attack: chest away from the attacker", {0, 0, 1}, {0, 0.9f, 0}, false, away * 10.f, 0, 0},
+        {"sideways attack that misses: chest away", {1, 0, 0}, {0, 0.9f, 0}, false, away * 10.f, 0, 0},
+        {"explosion: from 2.5 below the blast", {0, 0, 0}, {0, 0.9f, 4}, true,
+         engine::math::normalize(npcPos - Vec3(0, 0.9f - 2.5f, 4)), 4.5f, 7.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s(false);  // no floor: the body's first velocity is the push alone
+        s.cd->ApplyDamage(500, c.dir, c.from, &s.player->transform(), !c.explosion, c.explosion);
+        engine::GameObject* body = s.cd->deadBody.get();
+        ASSERT_NE(body, nullptr);
+        auto* chest = body->transform().find("Chest")->gameObject().component<engine::Rigidbody>();
+        Vec3 v = chest->velocity() * chest->mass();
+        if (c.maxImpulse > 0) {
+            EXPECT_GE(glm::length(v), c.minImpulse - 1e-3f);
+            EXPECT_LE(glm::length(v), c.maxImpulse + 1e-3f);
+            EXPECT_GT(glm::dot(engine::math::normalize(v), c.impulse), 0.999f);
+        } else {
+            EXPECT_NEAR(v.x, c.impulse.x, 1e-3f);
+            EXPECT_NEAR(v.y, c.impulse.y, 1e-3f);
+            EXPECT_NEAR(v.z, c.impulse.z, 1e-3f);
+        }
+    }
 }
 
 TEST(Props, BreakableBreaksOnceAndIsRemoved) {
@@ -145,6 +427,29 @@ TEST(Props, AppleFallsOnTheFirstHitOnly) {
     EXPECT_EQ(src->pitch, pitch);  // the second hit plays nothing
     w.h.stepSeconds(0.5f);
     EXPECT_LT(apple.transform().position().y, 2.5f);
+}
+
+// The break and fall sounds play at a random pitch scaled by the time scale (bullet time).
+TEST(Props, BreakAndFallSoundsFollowTheTimeScale) {
+    struct Case {
+        const char* templ;
+        float low;
+    };
+    const Case cases[] = {{"Templates/Props/Crate", 0.95f}, {"Templates/Props/Apple", 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        CombatWorld w;
+        w.h.world().clock().timeScale = 0.5f;
+        for (int i = 0; i < 16; ++i) {
+            engine::GameObject& prop = w.spawn(c.templ, {float(i) * 2, 3, 0});
+            if (auto* b = prop.component<game::BreakableObject>()) b->ApplyDamage(1000);
+            if (auto* a = prop.component<game::AppleFall>()) a->ApplyDamage(1);
+            auto* src = prop.component<engine::AudioSource>();
+            EXPECT_TRUE(src->isPlaying());
+            EXPECT_GE(src->pitch, c.low * 0.5f);
+            EXPECT_LE(src->pitch, 0.5f);
+        }
+    }
 }
 
 TEST(Props, MineDetonatesOnceAndHurtsThePlayer) {
