@@ -74,6 +74,11 @@ protected:
     void onCreate() override;
 
 private:
+    friend void registerPrefsTypes();
+    // Read-only views for the console: the registered instance and the key strings.
+    engine::Handle<Prefs> RegisteredInstance() const { return instance; }
+    template <const std::string_view& Key> std::string KeyString() const { return std::string(Key); }
+
     void SetLaunchCounter(int count);
     static engine::PrefsStore& store();
     static bool readBool(std::string_view key, bool def);
@@ -82,7 +87,8 @@ private:
     static engine::Handle<Prefs> instance;  // weak: reads empty once the object is gone
 };
 
-// Registers Prefs with the type registry (its editor-set fields, values and operations).
+// Registers Prefs with the type registry: the registered instance, its editor-set fields and key
+// strings (read-only), its values and operations.
 void registerPrefsTypes();
 
 }  // namespace game

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
+#include "engine/data/json_access.h"
+#include "engine/data/reflect.h"
 #include "engine/platform/prefs_store.h"
 #include "game/app/prefs.h"
+#include "game/game_types.h"
 
 using engine::PrefsStore;
 using engine::World;
@@ -174,6 +179,49 @@ TEST_F(PrefsTest, SecondInstanceDestroysItsOwnObjectAndCountsNothing) {
     ASSERT_NE(w.find("Prefs"), nullptr);
     EXPECT_EQ(Prefs::Instance(), &first);
     EXPECT_EQ(store().getInt("LaunchCounter"), 1);
+}
+
+// The console lists the registered instance, the editor-set values and every key string, in
+// that order and read-only where they are fixed, before the stored values.
+TEST_F(PrefsTest, ConsoleListsTheInstanceAndEveryKey) {
+    game::registerGameTypes();
+    Prefs& p = make();
+    const engine::TypeInfo* type = engine::TypeRegistry::instance().find("Prefs");
+    ASSERT_NE(type, nullptr);
+    std::vector<const engine::FieldInfo*> fields = engine::TypeRegistry::instance().allFields(*type);
+    struct Row {
+        const char* field;
+        const char* value;  // as the console shows it; null: not a string
+        bool readOnly;
+    };
+    const std::vector<Row> rows = {
+        {"instance", nullptr, true},
+        {"defaultSensi", nullptr, false},
+        {"defaultWeapon", "SMG", false},
+        {"k_currentLevel", "CurrentLevel", true},
+        {"k_hasWeapon", "HasWeaponNumber", true},
+        {"k_selectedWeapon", "SelectedWeapon", true},
+        {"k_cash", "Cash", true},
+        {"k_soundState", "SoundState", true},
+        {"k_musicState", "MusicState", true},
+        {"k_startPopupShown", "StartPopupShown", true},
+        {"k_aimSensitivity", "AimSensitivity", true},
+        {"k_launchCounter", "LaunchCounter", true},
+        {"CurrentLevel", nullptr, false},
+    };
+    ASSERT_GE(fields.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].field);
+        EXPECT_EQ(fields[i]->name, rows[i].field);
+        EXPECT_EQ(fields[i]->readOnly, rows[i].readOnly);
+        if (!rows[i].value) continue;
+        engine::Json j;
+        fields[i]->write(p, j);
+        EXPECT_EQ(engine::json::asString(j), rows[i].value);
+    }
+    engine::Json j;
+    fields[0]->write(p, j);
+    EXPECT_TRUE(engine::json::isString(j));  // the instance, as a path
 }
 
 TEST(PrefsInstance, ReadsEmptyOnceItsWorldIsGone) {
