@@ -398,6 +398,61 @@ TEST_F(ExplosiveWithPlayerTest, PooledExplosiveReturnsWholeToThePool) {
     }
 }
 
+// A barrel without a sound source counts as silent: its blast still hurts what is around it, and
+// only afterwards is it cleaned up (destroyed, or parked whole in the pool when pooled).
+TEST_F(ExplosiveWithPlayerTest, SilentBarrelBlastsBeforeItIsCleanedUp) {
+    auto tmpl = h.templateFromJson(R"({
+      "name": "SilentBarrel",
+      "components": [
+        { "type": "MeshRenderer", "mesh": "cylinder" },
+        { "type": "ExplosiveObject", "hitPoints": 50, "objectPoolIndex": 1 }
+      ]
+    })");
+    ASSERT_TRUE(tmpl);
+    game::MultiDimensionalPool entry;
+    entry.prefab = tmpl;
+    entry.poolSize = 1;
+    pool->objRegistry = {game::MultiDimensionalPool{}, entry};
+    pool->transform().setPosition(Vec3(200, 0, 0));
+
+    for (bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled);
+        GameObject* go = nullptr;
+        if (pooled) {
+            go = pool->SpawnPooledObj(1, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+        } else {
+            go = &w().createObject("Silent");
+            go->transform().setPosition(Vec3(0, 1, 0));
+            go->addComponent<MeshCollider>().addBox(Vec3(0.f), Vec3(0.6f, 1.2f, 0.6f));
+            go->addComponent<MeshRenderer>().mesh = "cylinder";
+            go->addComponent<ExplosiveObject>().hitPoints = 50;
+        }
+        ASSERT_NE(go, nullptr);
+        Handle<GameObject> barrelObj = go;
+        GameObject& prop = makeTarget(Vec3(3.5f, 1, 0), kProps);
+        auto& crate = prop.addComponent<game::BreakableObject>();
+        crate.hitPoints = 1000;
+        h.step();
+
+        auto* e = go->component<ExplosiveObject>();
+        e->ApplyDamage(60);
+        h.stepSeconds(0.21f);
+        EXPECT_NEAR(crate.hitPoints, 900, 0.05f);  // blasted where it stood, not from the pool
+        h.stepSeconds(0.5f);
+        if (pooled) {
+            ASSERT_TRUE(barrelObj);
+            EXPECT_FALSE(go->activeSelf());
+            EXPECT_EQ(go->transform().parent(), &pool->transform());
+            EXPECT_FALSE(e->detonated);
+            EXPECT_FLOAT_EQ(e->hitPoints, 50);
+        } else {
+            EXPECT_FALSE(barrelObj);
+        }
+        EXPECT_NEAR(crate.hitPoints, 900, 0.05f);  // one blast only
+        w().destroyImmediate(prop);
+    }
+}
+
 // The shipped barrel template loads and blows up a crate template beside it.
 TEST(ExplosiveData, ShippedBarrelTemplateLoads) {
     test::HeadlessWorld h;
