@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -232,7 +233,7 @@ void CharacterDamage::FallAsRagdoll(AI* ai, engine::Rigidbody* hitBody, float bo
     if (engine::Component* attack = componentNamed(gameObject(), "NPCAttack")) attack->setEnabled(false);
     if (ai) {
         ai->stopAllRoutines();
-        if (engine::Component* agent = ai->agent.get()) agent->setEnabled(false);
+        if (engine::NavMeshAgent* agent = ai->agent.get()) agent->setEnabled(false);
         ai->setEnabled(false);
     }
     for (const auto& h : bodies)

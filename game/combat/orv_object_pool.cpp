@@ -90,6 +90,7 @@ void registerObjectPoolTypes() {
     using P = OrvObjectPool;
     engine::TypeRegistry::instance()
         .add<OrvObjectPool>("OrvObjectPool")
+        .field("myTransform", &P::myTransform)
         .field("objRegistry", &P::objRegistry);
 }
 
@@ -107,6 +108,7 @@ bool Codec<game::MultiDimensionalPool>::read(const Json& j, game::MultiDimension
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
+        if (k == "nextActive" || k == "pooledObjs") continue;  // run time: the pool rebuilds them
         if (k != "prefab" && k != "poolSize" && k != "ignorePlayerCollision") {
             c.push(k);
             c.error("unknown field of a pool entry");
@@ -141,8 +143,13 @@ void Codec<game::MultiDimensionalPool>::write(const game::MultiDimensionalPool& 
         json::setNull(j);
         return;
     }
-    // A compact summary: the console reads pools, it does not write them.
-    json::set(j, v.prefab->resourcePath() + " x" + std::to_string(v.poolSize));
+    // The entry's data, read back by copies of the pool, and its run-time state for the console.
+    j = Json::object();
+    Codec<std::shared_ptr<Template>>::write(v.prefab, j["prefab"]);
+    if (v.poolSize >= 1) Codec<int>::write(v.poolSize, j["poolSize"]);  // unset: one object
+    Codec<bool>::write(v.ignorePlayerCollision, j["ignorePlayerCollision"]);
+    Codec<int>::write(v.nextActive, j["nextActive"]);
+    Codec<std::vector<Handle<GameObject>>>::write(v.pooledObjs, j["pooledObjs"]);
 }
 
 }  // namespace engine

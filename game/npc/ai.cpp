@@ -5,7 +5,15 @@
 #include "engine/anim/legacy_animation.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
+#include "game/combat/character_damage.h"
+#include "game/combat/fps_rigidbody_walker.h"
+#include "game/combat/npc_registry.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
 
 namespace game {
 
@@ -25,7 +33,17 @@ void registerAITypes() {
     using A = AI;
     engine::TypeRegistry::instance()
         .add<AI>("AI")
+        .field("myTransform", &A::myTransform)
         .field("playerObj", &A::playerObj)
+        .field("playerTransform", &A::playerTransform)
+        .field("FPSWalker", &A::FPSWalker)
+        .field("PlayerWeaponsComponent", &A::PlayerWeaponsComponent)
+        .field("WeaponBehaviorComponent", &A::WeaponBehaviorComponent)
+        .field("NPCMgrObj", &A::NPCMgrObj)
+        .field("NPCRegistryComponent", &A::NPCRegistryComponent)
+        .field("CharacterDamageComponent", &A::CharacterDamageComponent)
+        .field("agent", &A::agent)
+        .field("colliders", &A::colliders)
         .field("collisionState", &A::collisionState)
         .field("factionNum", &A::factionNum)
         .field("huntPlayer", &A::huntPlayer)
@@ -119,6 +137,8 @@ void registerAITypes() {
         .field("playerIsBehind", &A::playerIsBehind)
         .field("pursueTarget", &A::pursueTarget)
         .field("lastVisibleTargetPosition", &A::lastVisibleTargetPosition)
+        .field("hits", &A::hits)
+        .field("attackHit", &A::attackHit)
         .field("timeout", &A::timeout)
         .field("heardPlayer", &A::heardPlayer)
         .field("heardTarget", &A::heardTarget)
@@ -133,3 +153,39 @@ void registerAITypes() {
 }
 
 }  // namespace game
+
+namespace engine {
+
+bool Codec<game::AIHitRecord>::read(const Json& j, game::AIHitRecord& out, FieldContext& c) {
+    out = {};
+    if (json::isNull(j)) return true;
+    if (!json::isObject(j)) {
+        c.error("expected a hit record object or null");
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        c.push(k);
+        if (k == "point") ok = Codec<Vec3>::read(*it, out.point, c) && ok;
+        else if (k == "normal") ok = Codec<Vec3>::read(*it, out.normal, c) && ok;
+        else if (k == "distance") ok = Codec<float>::read(*it, out.distance, c) && ok;
+        else if (k == "collider") ok = Codec<Handle<Collider>>::read(*it, out.collider, c) && ok;
+        else {
+            c.error("unknown field of a hit record");
+            ok = false;
+        }
+        c.pop();
+    }
+    return ok;
+}
+
+void Codec<game::AIHitRecord>::write(const game::AIHitRecord& v, Json& j) {
+    j = Json::object();
+    Codec<Vec3>::write(v.point, j["point"]);
+    Codec<Vec3>::write(v.normal, j["normal"]);
+    Codec<float>::write(v.distance, j["distance"]);
+    Codec<Handle<Collider>>::write(v.collider, j["collider"]);
+}
+
+}  // namespace engine

@@ -18,12 +18,14 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/data/reflect.h"
 
 namespace engine {
 class AnimClip;
 class Animator;
 class Collider;
 class LegacyAnimation;
+class NavMeshAgent;
 }  // namespace engine
 
 namespace game {
@@ -57,7 +59,7 @@ public:
     engine::Handle<NPCRegistry> NPCRegistryComponent;
     engine::Handle<NPCAttack> NPCAttackComponent;
     engine::Handle<CharacterDamage> CharacterDamageComponent;
-    engine::Handle<engine::Component> agent;  // the navigation agent
+    engine::Handle<engine::NavMeshAgent> agent;
     std::vector<engine::Handle<engine::Collider>> colliders;
     bool collisionState = false;
 
@@ -182,3 +184,12 @@ public:
 void registerAITypes();
 
 }  // namespace game
+
+namespace engine {
+// A hit record in data and on the console: {"point", "normal", "distance", "collider"}.
+template <>
+struct Codec<game::AIHitRecord> {
+    static bool read(const Json& j, game::AIHitRecord& out, FieldContext& c);
+    static void write(const game::AIHitRecord& v, Json& j);
+};
+}  // namespace engine
