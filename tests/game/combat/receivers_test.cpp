@@ -20,6 +20,7 @@
 #include "game/combat/npc_registry.h"
 #include "game/combat/orv_object_pool.h"
 #include "game/combat/remove_body.h"
+#include "game/combat/weapon_effects.h"
 #include "game/npc/ai.h"
 #include "tests/game/combat/combat_fixture.h"
 
@@ -477,6 +478,30 @@ TEST(Props, MineRadiusTriggerSetsItOffWhenThePlayerStepsIn) {
     engine::GameObject& mine = w.spawn("Templates/Props/Mine", {0, 0.04f, 0.5f});
     w.h.step(3);
     EXPECT_TRUE(mine.component<game::MineExplosion>()->detonated);
+}
+
+// One effect object serves every explosion: it moves to the last point and bursts its own
+// emitter and those of its direct children only.
+TEST(Effects, ExplosionEffectMovesTheOneEffectAndBurstsItsEmitters) {
+    CombatWorld w;
+    engine::World& world = w.h.world();
+    engine::GameObject& fx = world.createObject("Explosion");
+    auto& own = fx.addComponent<engine::ParticleEmitter>();
+    engine::GameObject& child = world.createObject("Smoke");
+    child.transform().setParent(&fx.transform(), false);
+    auto& childEmitter = child.addComponent<engine::ParticleEmitter>();
+    engine::GameObject& grandchild = world.createObject("Sparks");
+    grandchild.transform().setParent(&child.transform(), false);
+    auto& deep = grandchild.addComponent<engine::ParticleEmitter>();
+    auto& effects = world.createObject("Effects").addComponent<game::WeaponEffects>();
+    effects.explosion = &fx;
+    w.h.step(1);
+    effects.ExplosionEffect({1, 0, 0});
+    effects.ExplosionEffect({5, 2, 3});
+    EXPECT_EQ(fx.transform().position(), Vec3(5, 2, 3));
+    EXPECT_GT(own.aliveCount(), 0);
+    EXPECT_GT(childEmitter.aliveCount(), 0);
+    EXPECT_EQ(deep.aliveCount(), 0);
 }
 
 TEST(Pool, RecyclesItsOwnObjectsAndRefusesOthers) {
