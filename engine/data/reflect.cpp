@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -158,6 +159,55 @@ std::string handlePath(Id id) {
     if (!go) return std::string();
     if (g_exactHandles > 0) return "#" + std::to_string(id.index) + ":" + std::to_string(id.generation);
     return World::pathOf(*go);
+}
+
+// ------------------------------------------------------------------ calls by name
+
+namespace {
+// Arguments of a call by name carry no object paths or resources; faults are logged.
+class CallContext : public FieldContext {
+public:
+    explicit CallContext(std::string what) : what_(std::move(what)) {}
+    void error(const std::string& m) override { Log::error(what_ + ": " + m); }
+    void push(std::string_view) override {}
+    void pop() override {}
+    void resolveObject(const std::string& path, std::function<std::string(GameObject*)> apply) override {
+        GameObject* go = World::currentOrNull() ? World::current().findPath(path) : nullptr;
+        std::string e = apply(go);
+        if (!e.empty()) error(e);
+    }
+    std::shared_ptr<Resource> loadResource(std::type_index type, const std::string& path) override {
+        std::string e;
+        auto r = Resources::load(type, path, &e);
+        if (!r) error(e);
+        return r;
+    }
+
+private:
+    std::string what_;
+};
+}  // namespace
+
+bool callMethodArgs(Component& c, std::string_view method, const Json& args) {
+    auto& reg = TypeRegistry::instance();
+    const TypeInfo* t = reg.of(c);
+    const MethodInfo* m = t ? reg.method(*t, method) : nullptr;
+    std::string what = std::string(c.typeName()) + "." + std::string(method);
+    if (!m) {
+        Log::error(what + ": no such method");
+        return false;
+    }
+    CallContext ctx(what);
+    Json result;
+    return m->call(c, args, result, ctx);
+}
+
+Component* componentOfType(const GameObject& go, std::string_view typeName) {
+    auto& reg = TypeRegistry::instance();
+    for (const auto& c : go.allComponents())
+        for (const TypeInfo* t = reg.of(*c); t; t = reg.base(*t))
+            if (t->name == typeName) return c.get();
+    return nullptr;
 }
 
 // ------------------------------------------------------------------ registry

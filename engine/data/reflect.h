@@ -190,6 +190,76 @@ struct Codec<std::vector<T>> {
     }
 };
 
+// Codecs of small structs read and write them as JSON objects, a key per member:
+//
+//   bool Codec<Hit>::read(const Json& j, Hit& out, FieldContext& c) {
+//       out = {};
+//       if (json::isNull(j)) return true;
+//       return ObjectReader(j, c, "a hit record").field("point", out.point).field("distance", out.distance).finish();
+//   }
+//   void Codec<Hit>::write(const Hit& v, Json& j) {
+//       ObjectWriter(j).field("point", v.point).field("distance", v.distance);
+//   }
+//
+// Absent keys leave their members as they are; a key that no field() or skip() names is an
+// error of the file at that key.
+class ObjectReader {
+public:
+    ObjectReader(const Json& j, FieldContext& c, const char* what) : j_(j), c_(c) {
+        if (!json::isObject(j)) {
+            c.error(std::string("expected ") + what + " (an object) or null");
+            ok_ = false;
+        }
+    }
+    template <class T>
+    ObjectReader& field(const char* key, T& out) {
+        known_.push_back(key);
+        if (!ok_ && !json::isObject(j_)) return *this;
+        if (const Json* v = json::member(j_, key)) {
+            c_.push(key);
+            ok_ = Codec<T>::read(*v, out, c_) && ok_;
+            c_.pop();
+        }
+        return *this;
+    }
+    // A key that is accepted and not read (run-time state written for the console).
+    ObjectReader& skip(const char* key) {
+        known_.push_back(key);
+        return *this;
+    }
+    bool finish() {
+        for (const std::string& k : json::keys(j_)) {
+            bool known = false;
+            for (const std::string& n : known_) known = known || n == k;
+            if (known) continue;
+            c_.push(k);
+            c_.error("unknown field");
+            c_.pop();
+            ok_ = false;
+        }
+        return ok_;
+    }
+
+private:
+    const Json& j_;
+    FieldContext& c_;
+    std::vector<std::string> known_;
+    bool ok_ = true;
+};
+
+class ObjectWriter {
+public:
+    explicit ObjectWriter(Json& j) : j_(j) { json::setObject(j); }
+    template <class T>
+    ObjectWriter& field(const char* key, const T& v) {
+        Codec<T>::write(v, json::field(j_, key));
+        return *this;
+    }
+
+private:
+    Json& j_;
+};
+
 // ------------------------------------------------------------------ type registry
 
 struct FieldInfo {
@@ -324,6 +394,21 @@ private:
     TypeRegistry& reg_;
     TypeInfo& info_;
 };
+
+// Calls a method registered for the component's type (or a base) by name, with plain
+// arguments encoded through their codecs, as the console and data-bound handlers do. Lets one
+// subsystem reach another's component without including it. False (logged) when the type has
+// no such method or the arguments do not fit; a returned value is dropped.
+bool callMethodArgs(Component& c, std::string_view method, const Json& args);
+template <class... A>
+bool callMethod(Component& c, std::string_view method, const A&... args) {
+    JsonBox box;
+    json::setArray(box.get());
+    (Codec<A>::write(args, json::append(box.get())), ...);
+    return callMethodArgs(c, method, box.get());
+}
+// The first component of `go` whose registered type, or one of its bases, is named `typeName`.
+Component* componentOfType(const GameObject& go, std::string_view typeName);
 
 class TypeRegistry {
 public:

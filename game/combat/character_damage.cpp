@@ -1,7 +1,5 @@
 #include "game/combat/character_damage.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/animator.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/audio/audio_source.h"
@@ -44,15 +42,6 @@ void copyPose(const engine::Transform& from, engine::Transform& to) {
             break;
         }
     }
-}
-
-// The component of `go` registered under `typeName` (types of other subsystems), or null.
-engine::Component* componentNamed(engine::GameObject& go, const char* typeName) {
-    const engine::TypeInfo* t = engine::TypeRegistry::instance().find(typeName);
-    if (!t) return nullptr;
-    for (const auto& c : go.allComponents())
-        if (t->isInstance(*c)) return c.get();
-    return nullptr;
 }
 
 engine::CapsuleCollider* playerCapsule() {
@@ -161,20 +150,8 @@ void CharacterDamage::ReplaceWithDeadBody(AI* ai) {
     RemoveBody* remover = dead.componentInChildren<RemoveBody>(true);
 
     // The death animation, when the scenery's handler is on the body.
-    if (engine::Component* anim = componentNamed(dead, "DeadBodyAnimHandler")) {
-        if (const engine::TypeInfo* t = engine::TypeRegistry::instance().of(*anim))
-            if (const engine::MethodInfo* m = engine::TypeRegistry::instance().method(*t, "SetDeathAnim")) {
-                nlohmann::json args = nlohmann::json::array({ai && ai->headshotReceived});
-                nlohmann::json result;
-                struct Ctx : engine::FieldContext {
-                    void error(const std::string& e) override { engine::Log::error("SetDeathAnim: " + e); }
-                    void push(std::string_view) override {}
-                    void pop() override {}
-                    void resolveObject(const std::string&, std::function<std::string(engine::GameObject*)> f) override { f(nullptr); }
-                    std::shared_ptr<engine::Resource> loadResource(std::type_index, const std::string&) override { return nullptr; }
-                } ctx;
-                m->call(*anim, args, result, ctx);
-            }
+    if (engine::Component* anim = engine::componentOfType(dead, "DeadBodyAnimHandler")) {
+        engine::callMethod(*anim, "SetDeathAnim", bool(ai && ai->headshotReceived));
     }
     copyPose(transform(), dead.transform());
 
@@ -230,7 +207,7 @@ void CharacterDamage::FallAsRagdoll(AI* ai, engine::Rigidbody* hitBody, float bo
         a->setEnabled(false);
     }
     ragdollActive = true;
-    if (engine::Component* attack = componentNamed(gameObject(), "NPCAttack")) attack->setEnabled(false);
+    if (engine::Component* attack = engine::componentOfType(gameObject(), "NPCAttack")) attack->setEnabled(false);
     if (ai) {
         ai->stopAllRoutines();
         if (engine::NavMeshAgent* agent = ai->agent.get()) agent->setEnabled(false);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -101,39 +100,18 @@ namespace engine {
 bool Codec<game::MultiDimensionalPool>::read(const Json& j, game::MultiDimensionalPool& out, FieldContext& c) {
     out = {};
     if (json::isNull(j)) return true;  // entry 0, or an unused slot
-    if (!json::isObject(j)) {
-        c.error("expected a pool entry object or null");
-        return false;
-    }
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "nextActive" || k == "pooledObjs") continue;  // run time: the pool rebuilds them
-        if (k != "prefab" && k != "poolSize" && k != "ignorePlayerCollision") {
-            c.push(k);
-            c.error("unknown field of a pool entry");
-            c.pop();
-            ok = false;
-        }
-    }
-    if (const Json* p = json::member(j, "prefab")) {
-        c.push("prefab");
-        ok = Codec<std::shared_ptr<Template>>::read(*p, out.prefab, c) && ok;
-        c.pop();
-    }
-    if (const Json* p = json::member(j, "poolSize")) {
+    bool ok = ObjectReader(j, c, "a pool entry")
+                  .field("prefab", out.prefab)
+                  .field("poolSize", out.poolSize)
+                  .field("ignorePlayerCollision", out.ignorePlayerCollision)
+                  .skip("nextActive")  // run time: the pool rebuilds them
+                  .skip("pooledObjs")
+                  .finish();
+    if (ok && json::member(j, "poolSize") && (out.poolSize < 1 || out.poolSize > 1024)) {
         c.push("poolSize");
-        ok = Codec<int>::read(*p, out.poolSize, c) && ok;
-        if (ok && (out.poolSize < 1 || out.poolSize > 1024)) {
-            c.error("must be between 1 and 1024");
-            ok = false;
-        }
+        c.error("must be between 1 and 1024");
         c.pop();
-    }
-    if (const Json* p = json::member(j, "ignorePlayerCollision")) {
-        c.push("ignorePlayerCollision");
-        ok = Codec<bool>::read(*p, out.ignorePlayerCollision, c) && ok;
-        c.pop();
+        ok = false;
     }
     return ok;
 }
@@ -144,12 +122,10 @@ void Codec<game::MultiDimensionalPool>::write(const game::MultiDimensionalPool& 
         return;
     }
     // The entry's data, read back by copies of the pool, and its run-time state for the console.
-    j = Json::object();
-    Codec<std::shared_ptr<Template>>::write(v.prefab, j["prefab"]);
-    if (v.poolSize >= 1) Codec<int>::write(v.poolSize, j["poolSize"]);  // unset: one object
-    Codec<bool>::write(v.ignorePlayerCollision, j["ignorePlayerCollision"]);
-    Codec<int>::write(v.nextActive, j["nextActive"]);
-    Codec<std::vector<Handle<GameObject>>>::write(v.pooledObjs, j["pooledObjs"]);
+    ObjectWriter w(j);
+    w.field("prefab", v.prefab);
+    if (v.poolSize >= 1) w.field("poolSize", v.poolSize);  // unset: one object
+    w.field("ignorePlayerCollision", v.ignorePlayerCollision).field("nextActive", v.nextActive).field("pooledObjs", v.pooledObjs);
 }
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include "engine/anim/legacy_animation.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-#include <nlohmann/json.hpp>
 
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
@@ -159,33 +158,16 @@ namespace engine {
 bool Codec<game::AIHitRecord>::read(const Json& j, game::AIHitRecord& out, FieldContext& c) {
     out = {};
     if (json::isNull(j)) return true;
-    if (!json::isObject(j)) {
-        c.error("expected a hit record object or null");
-        return false;
-    }
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        c.push(k);
-        if (k == "point") ok = Codec<Vec3>::read(*it, out.point, c) && ok;
-        else if (k == "normal") ok = Codec<Vec3>::read(*it, out.normal, c) && ok;
-        else if (k == "distance") ok = Codec<float>::read(*it, out.distance, c) && ok;
-        else if (k == "collider") ok = Codec<Handle<Collider>>::read(*it, out.collider, c) && ok;
-        else {
-            c.error("unknown field of a hit record");
-            ok = false;
-        }
-        c.pop();
-    }
-    return ok;
+    return ObjectReader(j, c, "a hit record")
+        .field("point", out.point)
+        .field("normal", out.normal)
+        .field("distance", out.distance)
+        .field("collider", out.collider)
+        .finish();
 }
 
 void Codec<game::AIHitRecord>::write(const game::AIHitRecord& v, Json& j) {
-    j = Json::object();
-    Codec<Vec3>::write(v.point, j["point"]);
-    Codec<Vec3>::write(v.normal, j["normal"]);
-    Codec<float>::write(v.distance, j["distance"]);
-    Codec<Handle<Collider>>::write(v.collider, j["collider"]);
+    ObjectWriter(j).field("point", v.point).field("normal", v.normal).field("distance", v.distance).field("collider", v.collider);
 }
 
 }  // namespace engine

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
@@ -51,49 +48,21 @@ private:
     std::vector<std::string>& errors_;
 };
 
-using FieldReader = std::function<bool(Weapon&, const engine::Json&, engine::FieldContext&)>;
-
-template <class T>
-FieldReader reader(T Weapon::*member) {
-    return [member](Weapon& w, const engine::Json& j, engine::FieldContext& c) { return engine::Codec<T>::read(j, w.*member, c); };
-}
-
-// The fields of Weapon in the order of its data model.
-const std::vector<std::pair<std::string, FieldReader>>& weaponFields() {
-    static const std::vector<std::pair<std::string, FieldReader>> fields = {
-        {"weaponName", reader(&Weapon::weaponName)},
-        {"weaponImage", reader(&Weapon::weaponImage)},
-        {"weaponModel", reader(&Weapon::weaponModel)},
-        {"price", reader(&Weapon::price)},
-        {"damage", reader(&Weapon::damage)},
-        {"ammo", reader(&Weapon::ammo)},
-        {"magazineSize", reader(&Weapon::magazineSize)},
-        {"inaccuracy", reader(&Weapon::inaccuracy)},
-        {"availableInShop", reader(&Weapon::availableInShop)},
-        {"isSecondary", reader(&Weapon::isSecondary)},
-    };
-    return fields;
-}
-
-// Reads one weapon; false when any field is bad (each fault reported).
-bool readWeapon(const nlohmann::json& j, Weapon& w, CatalogueContext& ctx) {
-    if (!j.is_object()) {
-        ctx.error("expected a weapon (an object)");
-        return false;
-    }
-    const auto& fields = weaponFields();
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        auto f = std::find_if(fields.begin(), fields.end(), [&](const auto& e) { return e.first == it.key(); });
-        ctx.push(it.key());
-        if (f == fields.end()) {
-            ctx.error("unknown field");
-            ok = false;
-        } else {
-            ok = f->second(w, it.value(), ctx) && ok;
-        }
-        ctx.pop();
-    }
+// Reads one weapon, its fields in the order of its data model; false when any field is bad
+// (each fault reported).
+bool readWeapon(const engine::Json& j, Weapon& w, CatalogueContext& ctx) {
+    bool ok = engine::ObjectReader(j, ctx, "a weapon")
+                  .field("weaponName", w.weaponName)
+                  .field("weaponImage", w.weaponImage)
+                  .field("weaponModel", w.weaponModel)
+                  .field("price", w.price)
+                  .field("damage", w.damage)
+                  .field("ammo", w.ammo)
+                  .field("magazineSize", w.magazineSize)
+                  .field("inaccuracy", w.inaccuracy)
+                  .field("availableInShop", w.availableInShop)
+                  .field("isSecondary", w.isSecondary)
+                  .finish();
     if (!ok) return false;
 
     // Rules the game depends on: the shop divides by inaccuracy, names key the preferences and
@@ -138,34 +107,37 @@ std::shared_ptr<WeaponsInfo> WeaponsInfo::FromJson(std::string_view text, const 
         return nullptr;
     };
 
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        errors.push_back(fileName + ": not valid JSON");
+    namespace json = engine::json;
+    engine::JsonBox box;
+    std::string syntax;
+    if (!json::parse(text, box.get(), syntax)) {
+        errors.push_back(fileName + ": syntax error at " + syntax);
         return fail();
     }
-    if (!root.is_object()) {
+    const engine::Json& root = box.get();
+    if (!json::isObject(root)) {
         ctx.error("expected an object with a \"weapons\" array");
         return fail();
     }
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() == "weapons") continue;
-        ctx.push(it.key());
+    for (const std::string& key : json::keys(root)) {
+        if (key == "weapons") continue;
+        ctx.push(key);
         ctx.error("unknown field");
         ctx.pop();
     }
     auto info = std::make_shared<WeaponsInfo>();
-    auto list = root.find("weapons");
+    const engine::Json* list = json::member(root, "weapons");
     ctx.push("weapons");
-    if (list == root.end()) {
+    if (!list) {
         ctx.error("missing");
-    } else if (!list->is_array()) {
+    } else if (!json::isArray(*list)) {
         ctx.error("expected an array");
     } else {
         std::unordered_map<std::string, size_t> seen;
-        for (size_t i = 0; i < list->size(); ++i) {
+        for (size_t i = 0; i < json::size(*list); ++i) {
             ctx.push(std::to_string(i));
             auto w = std::make_shared<Weapon>();
-            if (readWeapon((*list)[i], *w, ctx)) {
+            if (readWeapon(json::at(*list, i), *w, ctx)) {
                 auto [at, fresh] = seen.emplace(w->weaponName, i);
                 if (!fresh) {
                     ctx.push("weaponName");

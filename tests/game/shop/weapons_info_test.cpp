@@ -175,7 +175,7 @@ TEST_F(WeaponsInfoFiles, BadFilesNameTheFileAndTheField) {
         {R"({"weapons": {}})", "cat.json: /weapons: expected an array"},
         {R"({"guns": []})", "cat.json: /guns: unknown field"},
         {R"({})", "cat.json: /weapons: missing"},
-        {R"({"weapons": [)", "cat.json: not valid JSON"},
+        {R"({"weapons": [)", "cat.json: syntax error at line 1, column 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
