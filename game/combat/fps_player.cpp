@@ -1,6 +1,9 @@
 #include "game/combat/fps_player.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -12,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
 #include "game/camera/camera_control.h"
 #include "game/combat/fps_rigidbody_walker.h"
 #include "game/combat/input_control.h"
@@ -70,6 +74,7 @@ void FPSPlayer::onStart() {
     for (int other : {2, 10, 11, 12, 13}) Physics::ignoreLayerCollision(8, other);
     // The player body moves on its own; keep it free of the template's root.
     if (removePrefabRoot && transform().parent()) transform().setParent(nullptr, true);
+    RefreshHealthReadout();
 }
 
 void FPSPlayer::onDestroy() {
@@ -115,6 +120,9 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     timeLastDamaged = t;
     if (!invulnerable) SetHitPoints(hitPoints - damage);
 
+    // 5. The template's own health readout, if any.
+    RefreshHealthReadout();
+
     // 6. Pain flash.
     if (!blockState) {
         if (engine::GameObject* fadeObj = painFadeObj.get())
@@ -142,10 +150,11 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     CameraControl* cc = CameraControlComponent.get();
     if (!(cc && cc->thirdPersonActive)) ViewKick(damage);
 
-    // 9. Block bookkeeping.
+    // 9. Block bookkeeping. A hit that ends the block also ends the block state: left set, it
+    // would keep muting the pain feedback of later, unblocked hits.
     if (weapon && weapon->zoomIsBlock) {
         if (weapon->hitCancelsBlock) zoomed = false;
-        else blockState = false;
+        blockState = false;
     }
 
     // 10.-11.
@@ -169,6 +178,32 @@ void FPSPlayer::ViewKick(float damage) {
     ct.setLocalRotation(engine::math::slerp(ct.localRotation(), target, fraction));
 }
 
+int FPSPlayer::HealthReadoutValue(float hp) {
+    if (!std::isfinite(hp)) return 0;
+    double v = std::clamp(double(hp), -1e9, 1e9);
+    double r = std::round(v);                                  // halves away from zero...
+    if (std::fabs(v - std::trunc(v)) == 0.5) r = 2 * std::round(v / 2);  // ...except: halves to even
+    return int(r);
+}
+
+engine::Color FPSPlayer::HealthReadoutColor(int shown, const engine::Color& normal) {
+    if (shown <= 25) return engine::Color::red();
+    if (shown <= 40) return engine::Color::yellow();
+    return normal;
+}
+
+void FPSPlayer::RefreshHealthReadout() {
+    engine::Text* text = hpText.get();
+    if (!text) return;
+    if (!hpTextColorTaken_) {
+        hpTextColor = text->color;
+        hpTextColorTaken_ = true;
+    }
+    const int shown = HealthReadoutValue(hitPoints);
+    text->text = fmt::format("{}", shown);
+    text->color = HealthReadoutColor(shown, hpTextColor);
+}
+
 void FPSPlayer::Die() {
     EndBulletTime();
     FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
@@ -190,6 +225,7 @@ void FPSPlayer::UpdateHitTime() { hitMarkerTime = now(*this); }
 void FPSPlayer::HealPlayer(float amount) {
     if (isDead || amount <= 0) return;
     SetHitPoints(std::min(maximumHitPoints, hitPoints + amount));
+    RefreshHealthReadout();
 }
 
 void FPSPlayer::StartBulletTime(float seconds) {
@@ -223,13 +259,28 @@ void FPSPlayer::EndBulletTime() {
 }
 
 void FPSPlayer::onTick() {
-    if (PlayerWeapons* pw = PlayerWeaponsComponent.get()) {
-        WeaponBehavior* w = pw->CurrentWeaponBehaviorComponent.get();
-        // Sprinting and switching take the weapon off the sights.
-        FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-        if (zoomed && (pw->switching || (w && w->reloading) || (walker && walker->sprintActive))) zoomed = false;
-    }
+    UpdateZoom();
     UseRay();
+}
+
+void FPSPlayer::UpdateZoom() {
+    PlayerWeapons* pw = PlayerWeaponsComponent.get();
+    WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
+    InputControl* in = InputComponent.get();
+    FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
+    // Sprinting, reloading and switching take the weapon off the sights. A zoom starts on a
+    // press of the zoom input and lasts while it is held, so a zoom ended by any of these (or
+    // by a hit that breaks a block) needs a new press.
+    const bool canZoom = !isDead && !restarting && w && !(pw && pw->switching) && !w->reloading &&
+                         !(walker && walker->sprintActive);
+    if (!canZoom || !in || !in->zoomHold) zoomed = false;
+    else if (in->zoomPress) zoomed = true;
+
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    if (baseFieldOfView <= 0) baseFieldOfView = cam->fieldOfView;
+    const float wanted = (zoomed && w && !w->zoomIsBlock) ? w->zoomFOV : baseFieldOfView;
+    cam->fieldOfView = engine::math::moveTowards(cam->fieldOfView, wanted, zoomFovSpeed * world().clock().deltaTime);
 }
 
 void FPSPlayer::UseRay() {
@@ -255,18 +306,18 @@ void FPSPlayer::UseRay() {
         }
         return;
     }
-    if (go.layer() == 0 || go.layer() == 10) {
+    // Sending the followers somewhere keeps the use state: holding the use input drags the
+    // destination along with the crosshair.
+    if (go.layer() == 0 || go.layer() == 10)
         if (NPCRegistry* reg = NPCRegistry::Find()) reg->MoveFolowingNpcs(hit.point);
-        useLatch_ = false;
-    }
 }
 
 void registerFPSPlayerTypes() {
     using P = FPSPlayer;
     engine::TypeRegistry::instance()
         .add<FPSPlayer>("FPSPlayer")
-        .property("HitPoints", &P::HitPoints, &P::SetHitPoints)
         .field("hitPoints", &P::hitPoints)
+        .property("HitPoints", &P::HitPoints, &P::SetHitPoints)
         .field("maximumHitPoints", &P::maximumHitPoints)
         .field("invulnerable", &P::invulnerable)
         .field("showHpUnderZero", &P::showHpUnderZero)
@@ -298,6 +349,8 @@ void registerFPSPlayerTypes() {
         .field("hitMarkerTime", &P::hitMarkerTime)
         .field("reachDistance", &P::reachDistance)
         .field("audioSource", &P::audioSource)
+        .field("hpText", &P::hpText)
+        .field("hpTextColor", &P::hpTextColor)
         .method("ApplyDamage", &P::Hurt)
         .method("Die", &P::Die)
         .method("HealPlayer", &P::HealPlayer)

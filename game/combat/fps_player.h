@@ -18,6 +18,7 @@
 
 namespace engine {
 class Texture;
+class Text;
 class Transform;
 class AudioSource;
 }  // namespace engine
@@ -66,6 +67,11 @@ public:
     float baseFieldOfView = 0;      // the camera's field of view off the sights (taken on the first frame)
     float zoomFovSpeed = 180;       // degrees per second of the zoom
     engine::Handle<engine::AudioSource> audioSource;  // plays pain and death sounds
+    // Optional health readout of the template (none in the shipped one): shows the rounded hit
+    // points, red at 25 or less, yellow at 40 or less, else hpTextColor (the readout's own
+    // colour, taken on the first frame).
+    engine::Handle<engine::Text> hpText;
+    engine::Color hpTextColor{1, 1, 1, 1};
 
     engine::Event<FPSPlayer*> HealthChanged;
     engine::Event<FPSPlayer*> PlayerDamaged;
@@ -84,6 +90,10 @@ public:
     void UpdateHitTime();
     // Heals up to maximumHitPoints.
     void HealPlayer(float amount);
+    // The health readout's value: hit points rounded to the nearest whole number, halves to even.
+    static int HealthReadoutValue(float hp);
+    // Its colour for that value: red at 25 or less, yellow at 40 or less, else `normal`.
+    static engine::Color HealthReadoutColor(int shown, const engine::Color& normal);
 
     // Slows the game to bulletTimeScale for `seconds` of real time (the physics step shrinks
     // with it). A running bullet time is extended. Ending restores the time scale only when
@@ -100,10 +110,13 @@ protected:
 private:
     engine::Routine BulletTimeCo(float seconds);
     void ViewKick(float damage);
+    void RefreshHealthReadout();
+    void UpdateZoom();
     void UseRay();
     float fixedStep_ = 0.02f;
     engine::RoutineHandle bulletTimeRoutine_{};
     bool useLatch_ = false;
+    bool hpTextColorTaken_ = false;
 };
 
 void registerFPSPlayerTypes();

@@ -4,7 +4,7 @@
 // read the flags; the mission code writes crouchHold and the locks.
 //
 // Desktop mapping: W/A/S/D or arrows move, the mouse (the "Mouse X"/"Mouse Y" axes) and free
-// finger drags look, left mouse or Left Ctrl fires, right mouse or Z toggles the sights, R
+// finger drags look, left mouse or Left Ctrl fires, right mouse or Z holds the sights (a zoom starts on the press), R
 // reloads, Q or Tab selects the next weapon, 1-9 select weapons by number, Space jumps, C
 // toggles the crouch, Left Shift sprints, F uses. Controller: the "Joystick Move/Look" axes with a
 // dead zone, the "Xbox Dpad" axes for the pad flags. The touch action buttons and the movement

@@ -1,10 +1,15 @@
-// The player's damage contract: event order, the dead player, invulnerability, pain feedback.
+// The player's damage contract: event order, the dead player, invulnerability, pain feedback,
+// the health readout and blocking; the player's use ray and zoom.
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "game/combat/fps_player.h"
+#include "game/combat/npc_registry.h"
 #include "game/combat/pain_fade.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
 #include "tests/game/combat/combat_fixture.h"
 
 using namespace combat_test;
@@ -59,6 +64,134 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Wound", 100, false, false, {30}, {"HealthChanged", "PlayerDamaged"}, 70, false},
         DamageCase{"ExactlyOneLeft", 31, false, false, {30}, {"HealthChanged", "PlayerDamaged"}, 1, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The health readout follows every hit: the rounded value (halves to even) and its colour.
+TEST(PlayerDamageReadout, ShowsRoundedHitPointsInThresholdColours) {
+    CombatWorld w;
+    auto& p = w.h.world().createObject("FPS Player").addComponent<FPSPlayer>();
+    auto& label = w.h.world().createObject("HP").addComponent<engine::Text>();
+    const engine::Color normal = engine::Color::green();
+    label.color = normal;
+    p.hpText = &label;
+    w.h.step(1);
+    EXPECT_EQ(label.text, "100");
+    struct Step {
+        float hit;
+        const char* shown;
+        engine::Color color;
+    } steps[] = {
+        {30, "70", normal},                        // 70
+        {29.5f, "40", engine::Color::yellow()},    // 40.5 rounds down to the even 40
+        {0.5f, "40", engine::Color::yellow()},     // 40
+        {14.5f, "26", engine::Color::yellow()},    // 25.5 rounds up to the even 26
+        {0.6f, "25", engine::Color::red()},        // 24.9
+        {0.4f, "24", engine::Color::red()},        // 24.5 rounds down to the even 24
+    };
+    for (const Step& s : steps) {
+        p.ApplyDamage(s.hit);
+        EXPECT_EQ(label.text, s.shown) << p.hitPoints;
+        EXPECT_EQ(label.color, s.color) << p.hitPoints;
+    }
+}
+
+// A blocking weapon held up in front of a melee attacker: the hit is reduced and gives no pain
+// flash; afterwards the block state is always clear, so a later unblocked hit hurts normally.
+struct BlockCase {
+    const char* name;
+    bool hitCancelsBlock;
+    bool zoomedAfter;
+    float secondHitHp;     // hit points after a second identical hit
+    float secondHitFlash;  // pain flash alpha after it
+};
+
+class PlayerBlock : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(PlayerBlock, ReducesTheHitAndClearsTheBlockState) {
+    const BlockCase& c = GetParam();
+    CombatWorld w;
+    w.spawn("Templates/Player/Player");
+    w.h.step(1);
+    auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+    game::WeaponBehavior* wb = p->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    ASSERT_NE(wb, nullptr);
+    wb->zoomIsBlock = true;
+    wb->blockDefenseAmt = 0.6f;
+    wb->onlyBlockMelee = true;
+    wb->hitCancelsBlock = c.hitCancelsBlock;
+    engine::GameObject& attacker = w.h.world().createObject("Attacker");
+    attacker.transform().setPosition(p->transform().position() + p->transform().forward() * 2.f);
+    auto* fade = p->painFadeObj->component<game::PainFade>();
+
+    p->zoomed = true;
+    p->ApplyDamage(10, &attacker.transform(), false);  // not melee: the block does not apply
+    EXPECT_FLOAT_EQ(p->hitPoints, 90);
+    EXPECT_NEAR(fade->alpha, 1, 1e-4f);  // 10 / 5, at most opaque
+    fade->alpha = 0;
+
+    p->zoomed = true;
+    p->ApplyDamage(50, &attacker.transform(), true);
+    EXPECT_FLOAT_EQ(p->hitPoints, 70);  // 50 x (1 - 0.6)
+    EXPECT_FLOAT_EQ(fade->alpha, 0);
+    EXPECT_FALSE(p->blockState);
+    EXPECT_EQ(p->zoomed, c.zoomedAfter);
+
+    p->ApplyDamage(50, &attacker.transform(), true);
+    EXPECT_FLOAT_EQ(p->hitPoints, c.secondHitHp);
+    EXPECT_NEAR(fade->alpha, c.secondHitFlash, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerBlock,
+                         ::testing::Values(BlockCase{"BlockHolds", false, true, 50, 0},
+                                           BlockCase{"HitBreaksBlock", true, false, 20, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Holding the use input on scenery keeps sending the followers to the crosshair's point.
+TEST(PlayerTemplate, HeldUseKeepsMovingFollowersToTheAimedPoint) {
+    CombatWorld w;
+    w.floor();
+    auto r = w.h.loadJson(R"({"objects": [
+        {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]},
+        {"name": "Wall", "position": [0, 1, 1.5], "components": [{"type": "BoxCollider", "size": [20, 20, 0.2]}]}]})");
+    ASSERT_TRUE(r.ok) << r.message();
+    w.spawn("Templates/Player/Player", {0, 1, 0});
+    w.h.step(2);
+    auto* reg = w.h.world().find("NPC Manager")->component<game::NPCRegistry>();
+    w.input().queueKey("F", true);
+    w.h.step(5);
+    EXPECT_GE(reg->moveOrders, 4);
+    EXPECT_NEAR(reg->lastMoveOrder.z, 1.4f, 0.05f);
+}
+
+// The zoom input holds the sights: a press starts the zoom, releasing or switching ends it, and
+// a zoom ended while the input is still held needs a new press.
+TEST(PlayerTemplate, ZoomStartsOnAPressAndLastsWhileHeld) {
+    CombatWorld w;
+    w.floor();
+    w.spawn("Templates/Player/Player", {0, 1, 0});
+    w.h.step(2);
+    auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+    engine::Camera* cam = engine::Camera::main();
+    const float baseFov = cam->fieldOfView;
+    game::WeaponBehavior* wb = p->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    ASSERT_LT(wb->zoomFOV, baseFov);
+    w.input().queueKey("Z", true);
+    w.h.stepSeconds(1.f);
+    EXPECT_TRUE(p->zoomed);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, wb->zoomFOV);
+    auto* pw = p->PlayerWeaponsComponent.get();
+    pw->startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.stepSeconds(1.f);
+    EXPECT_FALSE(p->zoomed);  // still held, but the switch ended it
+    EXPECT_FLOAT_EQ(cam->fieldOfView, baseFov);
+    w.input().queueKey("Z", false);
+    w.h.step(1);
+    w.input().queueKey("Z", true);
+    w.h.step(2);
+    EXPECT_TRUE(p->zoomed);
+    w.input().queueKey("Z", false);
+    w.h.step(2);
+    EXPECT_FALSE(p->zoomed);
+}
 
 TEST(PlayerTemplate, FirstFrameRestoresTimeAndIgnoresLayerPairs) {
     CombatWorld w;
