@@ -97,7 +97,8 @@ bool WeaponBehavior::CanFire() const {
     if (PlayerWeapons* pw = componentInParent<PlayerWeapons>(); pw && pw->switching) return false;
     if (CameraControl* cc = CameraControl::Main(); cc && cc->rotating) return false;
     if (FPSPlayer* p = player())
-        if (FPSRigidBodyWalker* w = p->FPSWalkerComponent.get(); w && w->holdingBreath) return false;
+        if (FPSRigidBodyWalker* w = p->FPSWalkerComponent.get(); w && w->holdingBreath && !fireableUnderwater)
+            return false;
     return true;
 }
 
@@ -229,10 +230,9 @@ void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const Vec3& direct
     // 5. Impacts and bullet marks.
     if (secondCast) return;
     WeaponEffects* fx = p ? p->WeaponEffectsComponent.get() : nullptr;
-    if (!fx) return;
     if (go.compareTag("Flesh")) {
-        if (++hitCount == 1) fx->ImpactEffect(hit.point, hit.normal, true);
-    } else {
+        if (++hitCount == 1 && fx) fx->ImpactEffect(hit.point, hit.normal, true);
+    } else if (fx) {
         fx->ImpactEffect(hit.point, hit.normal, false);
         if (!col->isTrigger()) fx->BulletMark(hit.point, hit.normal, *col);
     }
@@ -294,10 +294,10 @@ void registerWeaponBehaviorTypes() {
     using W = WeaponBehavior;
     engine::TypeRegistry::instance()
         .add<WeaponBehavior>("WeaponBehavior")
-        .property("Ammo", &W::Ammo, &W::SetAmmo)
-        .property("BulletsLeft", &W::BulletsLeft, &W::SetBulletsLeft)
         .field("ammo", &W::ammo)
+        .property("Ammo", &W::Ammo, &W::SetAmmo)
         .field("bulletsLeft", &W::bulletsLeft)
+        .property("BulletsLeft", &W::BulletsLeft, &W::SetBulletsLeft)
         .field("bulletsPerClip", &W::bulletsPerClip)
         .field("maxAmmo", &W::maxAmmo)
         .field("doReload", &W::doReload)
@@ -316,6 +316,7 @@ void registerWeaponBehaviorTypes() {
         .field("recoil", &W::recoil)
         .field("hitMask", &W::hitMask)
         .field("cycleSelect", &W::cycleSelect)
+        .field("fireableUnderwater", &W::fireableUnderwater)
         .field("fireSnd", &W::fireSnd)
         .field("reloadSnd", &W::reloadSnd)
         .field("emptySnd", &W::emptySnd)

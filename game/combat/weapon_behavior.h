@@ -10,7 +10,7 @@
 //
 // Firing step (each frame that fire input asks for a shot): returns with no event when the
 // weapon cannot fire (empty, semi-automatic still held, reloading, switching, the third-person
-// camera turning); otherwise it shoots when the fire rate allows, then raises Fired, then
+// camera turning, under water without fireableUnderwater); otherwise it shoots when the fire rate allows, then raises Fired, then
 // AmmoFinished if both counts are 0 once every Fired handler has returned.
 #include <memory>
 
@@ -56,6 +56,7 @@ public:
     float recoil = 1.2f;         // degrees of upward view kick per shot
     int hitMask = 0x2403;        // layers 0, 1, 10, 13
     bool cycleSelect = true;     // reachable by the weapon-switch input
+    bool fireableUnderwater = false;  // may fire while the player holds breath under water
     std::shared_ptr<engine::AudioClip> fireSnd, reloadSnd, emptySnd, readySnd;
     float fireFxRandPitch = 0.9f;
     engine::Handle<engine::GameObject> muzzleFlash;

@@ -1,6 +1,9 @@
 // Weapon counts and events, fire timing, reloads, and weapon selection.
 #include <gtest/gtest.h>
 
+#include "engine/physics/box_collider.h"
+#include "game/combat/fps_player.h"
+#include "game/combat/fps_rigidbody_walker.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/weapon_behavior.h"
 #include "tests/game/combat/combat_fixture.h"
@@ -152,6 +155,27 @@ TEST_F(SelectFixture, ReportsAfterThePutAway) {
     EXPECT_EQ(pw->CurrentWeaponBehaviorComponent.get(), pw->WeaponAt(1));
 }
 
+// Holding breath under water stops the weapon's firing step with no event, unless the weapon
+// may fire there.
+TEST_F(SelectFixture, UnderWaterOnlyWeaponsMadeForItFire) {
+    WeaponBehavior* wb = pw->CurrentWeaponBehaviorComponent.get();
+    ASSERT_NE(wb, nullptr);
+    pw->FPSPlayerComponent->FPSWalkerComponent->holdingBreath = true;
+    Recorder rec;
+    record(*wb, rec);
+    for (bool fireable : {false, true}) {
+        wb->fireableUnderwater = fireable;
+        wb->semiHeld = false;
+        rec.events.clear();
+        const int before = wb->bulletsLeft;
+        wb->FireStep();
+        const std::vector<std::string> expected =
+            fireable ? std::vector<std::string>{"BulletsChanged", "Fired"} : std::vector<std::string>{};
+        EXPECT_EQ(rec.events, expected) << fireable;
+        EXPECT_EQ(wb->bulletsLeft, fireable ? before - 1 : before) << fireable;
+    }
+}
+
 TEST_F(SelectFixture, RefusesUnownedEmptyAndOutOfRange) {
     for (int index : {3, 0, 7, -1}) {
         pw->startRoutine(pw->SelectWeapon(index, false, false));
@@ -175,6 +199,24 @@ TEST_F(SelectFixture, NonZeroIndexDisownsSlotZero) {
     pw->startRoutine(pw->SelectWeapon(0, false, false));
     w.h.stepSeconds(0.3f);
     EXPECT_EQ(changes.back(), 0);
+}
+
+// Every flesh hit of a shot is counted, with or without an effects component to show it.
+TEST(Weapon, CountsFleshHitsOfAShot) {
+    CombatWorld w;
+    WeaponBehavior& wb = makeWeapon(w, 30, 0, true);
+    engine::GameObject& body = w.h.world().createObject("Body");
+    body.setTag("Flesh");
+    auto& col = body.addComponent<engine::BoxCollider>();
+    engine::RaycastHit hit;
+    hit.collider = &col;
+    hit.point = {0, 0, 1};
+    hit.normal = {0, 0, -1};
+    hit.distance = 1;
+    wb.HitObject(hit, {0, 0, 1}, false);
+    wb.HitObject(hit, {0, 0, 1}, false);
+    wb.HitObject(hit, {0, 0, 1}, true);  // the second cast of a shot shows and counts nothing
+    EXPECT_EQ(wb.hitCount, 2);
 }
 
 struct Runner : engine::Component {};
