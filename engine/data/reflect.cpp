@@ -164,7 +164,7 @@ std::string handlePath(Id id) {
 // ------------------------------------------------------------------ calls by name
 
 namespace {
-// Arguments of a call by name carry no object paths or resources; faults are logged.
+// Decodes the arguments of a call made at run time: faults go to the log.
 class CallContext : public FieldContext {
 public:
     explicit CallContext(std::string what) : what_(std::move(what)) {}
@@ -173,6 +173,10 @@ public:
     void pop() override {}
     void resolveObject(const std::string& path, std::function<std::string(GameObject*)> apply) override {
         GameObject* go = World::currentOrNull() ? World::current().findPath(path) : nullptr;
+        if (!go) {
+            error("no object at '" + path + "'");
+            return;
+        }
         std::string e = apply(go);
         if (!e.empty()) error(e);
     }
@@ -188,11 +192,11 @@ private:
 };
 }  // namespace
 
-bool callMethodArgs(Component& c, std::string_view method, const Json& args) {
+bool callMethodArgs(Component& c, std::string_view method, const Json& args, const std::string& where) {
     auto& reg = TypeRegistry::instance();
     const TypeInfo* t = reg.of(c);
     const MethodInfo* m = t ? reg.method(*t, method) : nullptr;
-    std::string what = std::string(c.typeName()) + "." + std::string(method);
+    std::string what = where.empty() ? std::string(c.typeName()) + "." + std::string(method) : where;
     if (!m) {
         Log::error(what + ": no such method");
         return false;

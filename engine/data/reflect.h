@@ -399,7 +399,8 @@ private:
 // arguments encoded through their codecs, as the console and data-bound handlers do. Lets one
 // subsystem reach another's component without including it. False (logged) when the type has
 // no such method or the arguments do not fit; a returned value is dropped.
-bool callMethodArgs(Component& c, std::string_view method, const Json& args);
+// `where` names the caller in log lines (default: the component type and method).
+bool callMethodArgs(Component& c, std::string_view method, const Json& args, const std::string& where = "");
 template <class... A>
 bool callMethod(Component& c, std::string_view method, const A&... args) {
     JsonBox box;

@@ -8,34 +8,6 @@
 namespace engine {
 
 namespace {
-// Context for decoding the arguments of a call made at run time: errors go to the log.
-class CallContext : public FieldContext {
-public:
-    explicit CallContext(std::string where) : where_(std::move(where)) {}
-    void error(const std::string& message) override { Log::error(where_ + ": " + message); }
-    void push(std::string_view) override {}
-    void pop() override {}
-    void resolveObject(const std::string& path, std::function<std::string(GameObject*)> apply) override {
-        GameObject* go = nullptr;
-        if (World* w = World::currentOrNull()) go = w->findPath(path);
-        if (!go) {
-            error("no object at '" + path + "'");
-            return;
-        }
-        std::string e = apply(go);
-        if (!e.empty()) error(e);
-    }
-    std::shared_ptr<Resource> loadResource(std::type_index type, const std::string& path) override {
-        std::string e;
-        auto r = Resources::load(type, path, &e);
-        if (!r) error(e);
-        return r;
-    }
-
-private:
-    std::string where_;
-};
-
 std::string describe(const HandlerBinding& b) { return b.component + "." + b.method; }
 }  // namespace
 
@@ -76,9 +48,7 @@ bool HandlerBinding::invoke(std::optional<float> value) const {
     } else if (value && m->arity == 1) {
         a.push_back(*value);
     }
-    Json result;
-    CallContext ctx("UI handler " + describe(*this) + " on '" + World::pathOf(*go) + "'");
-    return m->call(*comp, a, result, ctx);
+    return callMethodArgs(*comp, method, a, "UI handler " + describe(*this) + " on '" + World::pathOf(*go) + "'");
 }
 
 void invokeAll(const std::vector<HandlerBinding>& bindings, std::optional<float> value) {
