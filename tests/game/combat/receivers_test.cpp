@@ -234,17 +234,19 @@ TEST(NpcDeath, DeadBodyReplacementVariants) {
         s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false);
         EXPECT_EQ(s.deaths, 1);
         EXPECT_TRUE(registry.Npcs.empty());
+        // The live npc (and its receiver) is gone after the frame: keep what it made.
+        engine::Handle<engine::GameObject> dead = s.cd->deadBody;
         s.w.h.step(1);
         if (!c.replacement) {
-            EXPECT_FALSE(s.cd->deadBody);
+            EXPECT_FALSE(dead);
             EXPECT_TRUE(live);
             EXPECT_EQ(arrowObj.transform().parent(), &s.npc->transform().find("Chest/Torso")->transform());
             continue;
         }
         EXPECT_FALSE(live);
         EXPECT_EQ(bool(parent), !c.notParent);
-        ASSERT_TRUE(s.cd->deadBody);
-        auto* remover = s.cd->deadBody->component<game::RemoveBody>();
+        ASSERT_TRUE(dead);
+        auto* remover = dead->component<game::RemoveBody>();
         ASSERT_NE(remover, nullptr);
         EXPECT_EQ(remover->enabled(), c.removeBody);
         if (c.removeBody) {
