@@ -222,17 +222,19 @@ bool NavSystem::loadData(std::vector<unsigned char> bytes) {
 
 bool NavSystem::bake(const NavBakeSettings& s) { return bake(collectStaticGeometry(world_), s); }
 
-bool NavSystem::bake(const StaticGeometry& g, const NavBakeSettings& s) {
+bool NavSystem::bakeData(const StaticGeometry& g, const NavBakeSettings& s, std::vector<unsigned char>& data) {
     settings_ = s;
     fromCache_ = false;
-    std::vector<unsigned char> data;
     std::string error;
-    if (!bakeNavData(g, s, data, error)) {
-        clear();
-        Log::warning("navigation bake: " + error);
-        return false;
-    }
-    return loadData(std::move(data));
+    if (bakeNavData(g, s, data, error)) return true;
+    clear();
+    Log::warning("navigation bake: " + error);
+    return false;
+}
+
+bool NavSystem::bake(const StaticGeometry& g, const NavBakeSettings& s) {
+    std::vector<unsigned char> data;
+    return bakeData(g, s, data) && loadData(std::move(data));
 }
 
 bool NavSystem::bakeCached(const StaticGeometry& g, const NavBakeSettings& s, const std::string& cacheFile, uint64_t key) {
@@ -254,14 +256,8 @@ bool NavSystem::bakeCached(const StaticGeometry& g, const NavBakeSettings& s, co
         }
         Log::debug("navigation: cache " + cacheFile + " is stale or damaged; baking again");
     }
-    fromCache_ = false;
     std::vector<unsigned char> data;
-    std::string error;
-    if (!bakeNavData(g, s, data, error)) {
-        clear();
-        Log::warning("navigation bake: " + error);
-        return false;
-    }
+    if (!bakeData(g, s, data)) return false;
     // Written through a temporary file, so a reader never sees half a cache.
     std::string tmp = cacheFile + ".tmp";
     bool written = false;

@@ -57,6 +57,8 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
+    // Bakes into `data`; on failure clears the mesh and logs why.
+    bool bakeData(const StaticGeometry& geometry, const NavBakeSettings& settings, std::vector<unsigned char>& data);
     bool loadData(std::vector<unsigned char> data);
     World& world_;
     std::unique_ptr<Impl> impl_;

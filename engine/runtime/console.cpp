@@ -412,71 +412,56 @@ bool resolveTarget(World& w, const Json& req, Target& t, std::string& error) {
     return true;
 }
 
+// The field a request names on its target: a pseudo-field or a registered one.
+struct TargetField {
+    const PseudoField* pseudo = nullptr;
+    const FieldInfo* info = nullptr;
+};
+
+bool findField(const Target& t, const std::string& field, TargetField& out, std::string& error) {
+    if (t.pseudo) out.pseudo = findPseudo(*t.pseudo, field);
+    else out.info = TypeRegistry::instance().field(*t.type, field);
+    if (out.pseudo || out.info) return true;
+    error = fmt::format("{} has no field '{}'", t.componentName, field);
+    return false;
+}
+
+Json readField(const Target& t, const TargetField& f) {
+    if (f.pseudo) return f.pseudo->get(*t.go);
+    Json v;
+    f.info->write(*t.comp, v);
+    return v;
+}
+
 bool cmdGet(World& w, const Json& req, Json& a, std::string& error) {
     Target t;
     std::string field;
-    if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error)) return false;
-    if (t.pseudo) {
-        const PseudoField* f = findPseudo(*t.pseudo, field);
-        if (!f) {
-            error = fmt::format("{} has no field '{}'", t.componentName, field);
-            return false;
-        }
-        a["value"] = f->get(*t.go);
-        return true;
-    }
-    const FieldInfo* f = TypeRegistry::instance().field(*t.type, field);
-    if (!f) {
-        error = fmt::format("{} has no field '{}'", t.componentName, field);
+    TargetField f;
+    if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error) || !findField(t, field, f, error))
         return false;
-    }
-    Json v;
-    f->write(*t.comp, v);
-    a["value"] = std::move(v);
+    a["value"] = readField(t, f);
     return true;
 }
 
 bool cmdSet(World& w, const Json& req, Json& a, std::string& error) {
     Target t;
     std::string field;
+    TargetField f;
     if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error)) return false;
     const Json* value = need(req, "value", error);
-    if (!value) return false;
-    ConsoleFieldContext ctx(w);
-    ctx.push(t.componentName + "." + field);
-    if (t.pseudo) {
-        const PseudoField* f = findPseudo(*t.pseudo, field);
-        if (!f) {
-            error = fmt::format("{} has no field '{}'", t.componentName, field);
-            return false;
-        }
-        if (!f->set) {
-            error = fmt::format("{}.{} is read-only", t.componentName, field);
-            return false;
-        }
-        if (!f->set(*t.go, *value, ctx) || ctx.failed()) {
-            error = ctx.failed() ? ctx.message() : "cannot set " + field;
-            return false;
-        }
-        a["value"] = f->get(*t.go);
-        return true;
-    }
-    const FieldInfo* f = TypeRegistry::instance().field(*t.type, field);
-    if (!f) {
-        error = fmt::format("{} has no field '{}'", t.componentName, field);
-        return false;
-    }
-    if (f->readOnly) {
+    if (!value || !findField(t, field, f, error)) return false;
+    if (f.pseudo ? !f.pseudo->set : f.info->readOnly) {
         error = fmt::format("{}.{} is read-only", t.componentName, field);
         return false;
     }
-    if (!f->read(*t.comp, *value, ctx) || ctx.failed()) {
+    ConsoleFieldContext ctx(w);
+    ctx.push(t.componentName + "." + field);
+    bool ok = f.pseudo ? f.pseudo->set(*t.go, *value, ctx) : f.info->read(*t.comp, *value, ctx);
+    if (!ok || ctx.failed()) {
         error = ctx.failed() ? ctx.message() : "cannot set " + field;
         return false;
     }
-    Json v;
-    f->write(*t.comp, v);
-    a["value"] = std::move(v);
+    a["value"] = readField(t, f);
     return true;
 }
 
