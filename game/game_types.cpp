@@ -1,9 +1,10 @@
 #include "game/game_types.h"
 
 #include "game/app/prefs.h"
+#include "game/camera/camera_types.h"
 #include "game/combat/combat_types.h"
-#include "game/explosives/camera_shake.h"
 #include "game/explosives/explosives_types.h"
+#include "game/npc/npc_types.h"
 #include "game/shop/weapons_info.h"
 
 namespace game {
@@ -15,9 +16,10 @@ void registerGameTypes() {
     done = true;
     registerPrefsTypes();
     registerWeaponsInfoLoader();
-    registerCameraShakeTypes();
     registerExplosivesTypes();
     registerCombatTypes();
+    registerNPCTypes();
+    registerCameraTypes();
 }
 
 }  // namespace game

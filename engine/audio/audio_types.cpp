@@ -29,7 +29,7 @@ void registerAudioTypes() {
         .property("isPlaying", &AudioSource::isPlaying, nullptr)
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop);
-    r.add<AudioListener>("AudioListener").property("volume", &AudioListener::globalVolume, &AudioListener::setGlobalVolume);
+    r.add<AudioListener>("AudioListener").state("volume", &AudioListener::globalVolume, &AudioListener::setGlobalVolume);
 }
 
 }  // namespace engine

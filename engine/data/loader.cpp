@@ -223,6 +223,9 @@ public:
             } else if (f->readOnly) {
                 error(kp, "field '" + k + "' of " + name + " is read-only");
                 ok = false;
+            } else if (f->state) {
+                error(kp, "'" + k + "' of " + name + " is run-time state, not a value set in data");
+                ok = false;
             } else {
                 out.fields.push_back(FieldPlan{k, &*it, kp});
             }

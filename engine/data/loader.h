@@ -21,7 +21,8 @@
 // other paths go below it ("Body/Light" or "./Body/Light"). References inside a nested
 // template instance are resolved in that template's own file. null is no object.
 //
-// A bad file (syntax, unknown component, unknown field, wrong type, dangling reference, a
+// A bad file (syntax, unknown component, unknown field, a component's run-time state (only its
+// authored fields belong in data; see reflect.h), wrong type, dangling reference, a
 // reference whose object lacks the component, missing asset, bad layer, unknown key) is an
 // error naming the file and the JSON pointer of the fault, e.g.
 // "data/Scenes/X.json: /objects/0/components/1/speed: expected a number", or

@@ -1,16 +1,24 @@
 #pragma once
 // Per-component field lists ("reflection"), used by the scene/template loader and the console.
 //
-// Each component type registers a name, a factory and its fields in the order of its data model:
+// Each component type registers a name, a factory and its fields in the order of its data model.
+// Authored values (set in scene and template files) are `field`s; values the code assigns while
+// the game runs are `state`: the console reads and writes both, a data file may only name fields
+// (naming state is a load error at that key, with the file and JSON path).
 //
 //   void registerBombTypes(TypeRegistry& r) {
 //       r.add<Bomb>("Bomb")
 //           .field("body", &Bomb::body)                  // Handle<GameObject>: a path in the file
 //           .field("lightBlinkInterval", &Bomb::lightBlinkInterval)
 //           .field("explosionPrefab", &Bomb::explosionPrefab)  // shared_ptr<Template>: a resource path
+//           .state("player", &Bomb::player)              // found at creation; never in a file
 //           .property("HitPoints", &P::HitPoints, &P::SetHitPoints)
 //           .method("Explode", &Bomb::Explode);
 //   }
+//
+// `property` reads and writes through member functions (an authored value whose setter does
+// more than store); `state` takes a getter and setter pair the same way; a property with a
+// null setter is read-only (state by nature: readable, never written from data or console).
 //
 // Value types a field may have: bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat
 // (Euler degrees in data), Color ([r,g,b,a]), enums (as integers), Handle<T> (object path; the
@@ -264,7 +272,8 @@ private:
 
 struct FieldInfo {
     std::string name;
-    bool readOnly = false;
+    bool readOnly = false;  // the console reads it; nothing writes it by name
+    bool state = false;     // run-time state: the console reads and writes it, data files may not name it
     std::function<bool(Component&, const Json&, FieldContext&)> read;
     std::function<void(const Component&, Json&)> write;
 };
@@ -301,10 +310,45 @@ public:
         return *this;
     }
 
+    // An authored value: read from scene and template files, read and written by the console.
     template <class M>
     TypeBuilder& field(const char* name, M C::*member) {
+        return addMember(name, member, false);
+    }
+    // Run-time state: read and written by the console (and copied with a live object), refused
+    // in data files.
+    template <class M>
+    TypeBuilder& state(const char* name, M C::*member) {
+        return addMember(name, member, true);
+    }
+
+    // A value read and written through member functions (a setter that raises an event).
+    // Pass nullptr as the setter for a read-only value.
+    template <class G, class S>
+    TypeBuilder& property(const char* name, G getter, S setter) {
+        return addProperty(name, getter, setter, false);
+    }
+    // Run-time state read and written through member functions.
+    template <class G, class S>
+    TypeBuilder& state(const char* name, G getter, S setter) {
+        return addProperty(name, getter, setter, true);
+    }
+
+    template <class R, class... A>
+    TypeBuilder& method(const char* name, R (C::*fn)(A...)) {
+        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
+    }
+    template <class R, class... A>
+    TypeBuilder& method(const char* name, R (C::*fn)(A...) const) {
+        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
+    }
+
+private:
+    template <class M>
+    TypeBuilder& addMember(const char* name, M C::*member, bool state) {
         FieldInfo f;
         f.name = name;
+        f.state = state;
         f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
             return Codec<M>::read(j, static_cast<C&>(c).*member, ctx);
         };
@@ -313,13 +357,12 @@ public:
         return *this;
     }
 
-    // A value read and written through member functions (a setter that raises an event).
-    // Pass nullptr as the setter for a read-only value.
     template <class G, class S>
-    TypeBuilder& property(const char* name, G getter, S setter) {
+    TypeBuilder& addProperty(const char* name, G getter, S setter, bool state) {
         using V = std::decay_t<decltype((std::declval<const C&>().*getter)())>;
         FieldInfo f;
         f.name = name;
+        f.state = state;
         f.write = [getter](const Component& c, Json& j) { Codec<V>::write((static_cast<const C&>(c).*getter)(), j); };
         if constexpr (std::is_null_pointer_v<S>) {
             f.readOnly = true;
@@ -339,16 +382,6 @@ public:
         return *this;
     }
 
-    template <class R, class... A>
-    TypeBuilder& method(const char* name, R (C::*fn)(A...)) {
-        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
-    }
-    template <class R, class... A>
-    TypeBuilder& method(const char* name, R (C::*fn)(A...) const) {
-        return addMethod<R, A...>(name, [fn](C& c, std::decay_t<A>&... a) -> R { return (c.*fn)(a...); });
-    }
-
-private:
     template <class R, class... A, class F>
     TypeBuilder& addMethod(const char* name, F invoke) {
         MethodInfo m;

@@ -37,8 +37,8 @@ void registerPhysicsTypes() {
         .property("drag", &Rigidbody::drag, &Rigidbody::setDrag)
         .property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
         .property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::setFreezeRotation)
-        .property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
-        .property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity)
+        .state("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
+        .state("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity)
         .property("isSleeping", &Rigidbody::isSleeping, nullptr)
         .method("wakeUp", &Rigidbody::wakeUp)
         .method("sleep", &Rigidbody::sleep);

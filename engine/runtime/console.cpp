@@ -503,6 +503,7 @@ bool cmdFields(World& w, const Json& req, Json& a, std::string& error) {
     if (!resolveTarget(w, req, t, error)) return false;
     Json fields = Json::object();
     Json methods = Json::array();
+    Json state = Json::array();  // the names among `fields` that are run-time state
     if (t.pseudo) {
         for (const auto& f : *t.pseudo) fields[f.name] = f.get(*t.go);
     } else {
@@ -510,11 +511,13 @@ bool cmdFields(World& w, const Json& req, Json& a, std::string& error) {
             Json v;
             f->write(*t.comp, v);
             fields[f->name] = std::move(v);
+            if (f->state) state.push_back(f->name);
         }
         for (const TypeInfo* ti = t.type; ti; ti = TypeRegistry::instance().base(*ti))
             for (const auto& m : ti->methods) methods.push_back(m.name);
     }
     a["fields"] = std::move(fields);
+    a["state"] = std::move(state);
     a["methods"] = std::move(methods);
     return true;
 }

@@ -67,16 +67,16 @@ void registerCameraControlTypes() {
     engine::TypeRegistry::instance()
         .add<CameraControl>("CameraControl")
         .field("playerObj", &C::playerObj)
-        .field("weaponObj", &C::weaponObj)
+        .state("weaponObj", &C::weaponObj)
         .field("dampOriginX", &C::dampOriginX)
         .field("dampOriginY", &C::dampOriginY)
         .field("returnSpeedAmt", &C::returnSpeedAmt)
         .field("camSmoothSpeed", &C::camSmoothSpeed)
         .field("thirdPersonActive", &C::thirdPersonActive)
-        .field("rotating", &C::rotating)
-        .field("zoomDistance", &C::zoomDistance)
-        .field("currentDistance", &C::currentDistance)
-        .field("movingTime", &C::movingTime);
+        .state("rotating", &C::rotating)
+        .state("zoomDistance", &C::zoomDistance)
+        .state("currentDistance", &C::currentDistance)
+        .state("movingTime", &C::movingTime);
 }
 
 }  // namespace game

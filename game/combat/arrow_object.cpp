@@ -25,7 +25,7 @@ void ArrowObject::ReleaseArrows(engine::GameObject& root) {
 }
 
 void registerArrowObjectTypes() {
-    engine::TypeRegistry::instance().add<ArrowObject>("ArrowObject").field("falling", &ArrowObject::falling);
+    engine::TypeRegistry::instance().add<ArrowObject>("ArrowObject").state("falling", &ArrowObject::falling);
 }
 
 }  // namespace game

@@ -36,7 +36,7 @@ void registerBreakableObjectTypes() {
         .add<BreakableObject>("BreakableObject")
         .field("hitPoints", &B::hitPoints)
         .field("breakParticles", &B::breakParticles)
-        .field("broken", &B::broken)
+        .state("broken", &B::broken)
         .field("cleanupDelay", &B::cleanupDelay)
         .method("ApplyDamage", &B::ApplyDamage);
 }

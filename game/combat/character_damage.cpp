@@ -246,7 +246,7 @@ void registerCharacterDamageTypes() {
         .field("hitPoints", &C::hitPoints)
         .field("initialHitPoints", &C::initialHitPoints)
         .field("bodies", &C::bodies)
-        .field("ragdollActive", &C::ragdollActive)
+        .state("ragdollActive", &C::ragdollActive)
         .field("deadReplacement", &C::deadReplacement)
         .field("dieSound", &C::dieSound)
         .field("removeBody", &C::removeBody)
@@ -258,9 +258,9 @@ void registerCharacterDamageTypes() {
         .field("sloMoBackstabTime", &C::sloMoBackstabTime)
         .field("sloMoBackstab", &C::sloMoBackstab)
         .field("raymask", &C::raymask)
-        .field("attackerPos2", &C::attackerPos2)
-        .field("attackDir2", &C::attackDir2)
-        .field("explosionCheck", &C::explosionCheck);
+        .state("attackerPos2", &C::attackerPos2)
+        .state("attackDir2", &C::attackDir2)
+        .state("explosionCheck", &C::explosionCheck);
 }
 
 }  // namespace game

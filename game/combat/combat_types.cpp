@@ -1,6 +1,5 @@
 #include "game/combat/combat_types.h"
 
-#include "game/camera/camera_control.h"
 #include "game/combat/apple_fall.h"
 #include "game/combat/arrow_object.h"
 #include "game/combat/breakable_object.h"
@@ -20,7 +19,6 @@
 #include "game/combat/smooth_mouse_look.h"
 #include "game/combat/weapon_behavior.h"
 #include "game/combat/weapon_effects.h"
-#include "game/npc/ai.h"
 
 namespace game {
 
@@ -28,14 +26,12 @@ void registerCombatTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerAITypes();
     registerFPSPlayerTypes();
     registerWeaponBehaviorTypes();
     registerPlayerWeaponsTypes();
     registerWalkerTypes();
     registerInputControlTypes();
     registerSmoothMouseLookTypes();
-    registerCameraControlTypes();
     registerCharacterDamageTypes();
     registerLocationDamageTypes();
     registerBreakableObjectTypes();

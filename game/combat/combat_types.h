@@ -1,5 +1,5 @@
 #pragma once
-// Registers the combat framework's, the camera's and the NPC data model's component types.
+// Registers the combat framework's component types.
 namespace game {
 void registerCombatTypes();
 }

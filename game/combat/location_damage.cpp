@@ -61,8 +61,8 @@ void registerLocationDamageTypes() {
         .field("damageMultiplier", &L::damageMultiplier)
         .field("damageForce", &L::damageForce)
         .field("headShot", &L::headShot)
-        .field("headShotState", &L::headShotState)
-        .field("headshotReported", &L::headshotReported)
+        .state("headShotState", &L::headShotState)
+        .state("headshotReported", &L::headshotReported)
         .field("sloMoKillChance", &L::sloMoKillChance)
         .field("sloMoTime", &L::sloMoTime)
         .field("thisRigidBody", &L::thisRigidBody);

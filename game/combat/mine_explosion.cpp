@@ -103,7 +103,7 @@ void registerMineExplosionTypes() {
     engine::TypeRegistry::instance()
         .add<MineExplosion>("MineExplosion")
         .field("isRadiusCollider", &M::isRadiusCollider)
-        .field("detonated", &M::detonated)
+        .state("detonated", &M::detonated)
         .field("fuse", &M::fuse)
         .field("explosionDamage", &M::explosionDamage)
         .field("radius", &M::radius)

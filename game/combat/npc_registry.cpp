@@ -34,7 +34,7 @@ NPCRegistry* NPCRegistry::Find() {
 }
 
 void registerNPCRegistryTypes() {
-    engine::TypeRegistry::instance().add<NPCRegistry>("NPCRegistry").field("Npcs", &NPCRegistry::Npcs);
+    engine::TypeRegistry::instance().add<NPCRegistry>("NPCRegistry").state("Npcs", &NPCRegistry::Npcs);
 }
 
 }  // namespace game

@@ -89,7 +89,7 @@ void registerObjectPoolTypes() {
     using P = OrvObjectPool;
     engine::TypeRegistry::instance()
         .add<OrvObjectPool>("OrvObjectPool")
-        .field("myTransform", &P::myTransform)
+        .state("myTransform", &P::myTransform)
         .field("objRegistry", &P::objRegistry);
 }
 

@@ -45,8 +45,8 @@ void PainFade::apply() {
 void registerPainFadeTypes() {
     engine::TypeRegistry::instance()
         .add<PainFade>("PainFade")
-        .field("color", &PainFade::color)
-        .field("alpha", &PainFade::alpha);
+        .state("color", &PainFade::color)
+        .state("alpha", &PainFade::alpha);
 }
 
 }  // namespace game

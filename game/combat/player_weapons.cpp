@@ -100,12 +100,12 @@ void registerPlayerWeaponsTypes() {
         .field("weaponOrder", &P::weaponOrder)
         .field("currentWeapon", &P::currentWeapon)
         .property("CurrentWeapon", &P::CurrentWeapon, &P::SetCurrentWeapon)
-        .field("CurrentWeaponBehaviorComponent", &P::CurrentWeaponBehaviorComponent)
-        .field("pullGrenadeState", &P::pullGrenadeState)
-        .field("offhandThrowActive", &P::offhandThrowActive)
-        .field("switching", &P::switching)
+        .state("CurrentWeaponBehaviorComponent", &P::CurrentWeaponBehaviorComponent)
+        .state("pullGrenadeState", &P::pullGrenadeState)
+        .state("offhandThrowActive", &P::offhandThrowActive)
+        .state("switching", &P::switching)
         .field("switchTime", &P::switchTime)
-        .field("FPSPlayerComponent", &P::FPSPlayerComponent)
+        .state("FPSPlayerComponent", &P::FPSPlayerComponent)
         .method("SelectWeapon", &P::SelectWeapon);
 }
 

@@ -130,9 +130,9 @@ void registerBombTypes() {
         .field("minShakeDistance", &Bomb::minShakeDistance)
         .field("maxShakeAmount", &Bomb::maxShakeAmount)
         .field("shakeDuration", &Bomb::shakeDuration)
-        .field("player", &Bomb::player)
-        .field("fpsPlayer", &Bomb::fpsPlayer)
-        .field("cameraShaker", &Bomb::cameraShaker)
+        .state("player", &Bomb::player)
+        .state("fpsPlayer", &Bomb::fpsPlayer)
+        .state("cameraShaker", &Bomb::cameraShaker)
         .method("Explode", &Bomb::Explode);
 }
 

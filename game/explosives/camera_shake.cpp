@@ -56,12 +56,12 @@ void CameraShake::onDisable() {
 void registerCameraShakeTypes() {
     engine::TypeRegistry::instance()
         .add<CameraShake>("CameraShake")
-        .field("shakeAmount", &CameraShake::shakeAmount)
-        .field("shakeDuration", &CameraShake::shakeDuration)
-        .field("startAmount", &CameraShake::startAmount)
-        .field("startDuration", &CameraShake::startDuration)
-        .field("shakePercentage", &CameraShake::shakePercentage)
-        .field("isShaking", &CameraShake::isShaking)
+        .state("shakeAmount", &CameraShake::shakeAmount)
+        .state("shakeDuration", &CameraShake::shakeDuration)
+        .state("startAmount", &CameraShake::startAmount)
+        .state("startDuration", &CameraShake::startDuration)
+        .state("shakePercentage", &CameraShake::shakePercentage)
+        .state("isShaking", &CameraShake::isShaking)
         .method("ShakeCamera", &CameraShake::ShakeCamera);
 }
 

@@ -1,6 +1,7 @@
 #include "game/explosives/explosives_types.h"
 
 #include "game/explosives/bomb.h"
+#include "game/explosives/camera_shake.h"
 #include "game/explosives/explosion_visual.h"
 #include "game/explosives/explosive_object.h"
 
@@ -10,6 +11,7 @@ void registerExplosivesTypes() {
     registerExplosiveObjectTypes();
     registerBombTypes();
     registerExplosionVisualTypes();
+    registerCameraShakeTypes();
 }
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
-// Registers the explosives' component types: ExplosiveObject, Bomb, ExplosionVisual.
-// (CameraShake registers itself through registerCameraShakeTypes.)
+// Registers the explosives' component types: ExplosiveObject, Bomb, ExplosionVisual, CameraShake.
 namespace game {
 void registerExplosivesTypes();
 }

@@ -26,6 +26,7 @@ struct ConsoleProbe : Component {
     std::string label;
     Vec3 offset{0.f};
     Handle<GameObject> target;
+    float lastSeen = -1;  // run-time state
 
     int Doubled() const { return count * 2; }
     int Add(int n) { return count += n; }
@@ -40,6 +41,7 @@ void registerProbe() {
         .field("label", &ConsoleProbe::label)
         .field("offset", &ConsoleProbe::offset)
         .field("target", &ConsoleProbe::target)
+        .state("lastSeen", &ConsoleProbe::lastSeen)
         .property("Doubled", &ConsoleProbe::Doubled, nullptr)
         .method("Add", &ConsoleProbe::Add)
         .method("Reset", &ConsoleProbe::Reset);
@@ -148,7 +150,13 @@ TEST_F(ConsoleSession, GetSetAndCallThroughTheFieldLists) {
 
     j = askOk(R"({"cmd": "fields", "path": "Root", "component": "ConsoleProbe"})");
     EXPECT_EQ(j["fields"]["label"], "hi");
+    EXPECT_EQ(j["fields"]["lastSeen"], -1.0);
+    EXPECT_EQ(j["state"], J::array({"lastSeen"}));
     EXPECT_EQ(j["methods"], J::array({"Add", "Reset"}));
+
+    // Run-time state reads and writes like any field.
+    askOk(R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "lastSeen", "value": 4.5})");
+    EXPECT_EQ(get("Root", "ConsoleProbe", "lastSeen"), 4.5);
 
     // Transform and GameObject answer on every object.
     EXPECT_EQ(get("Root/Child", "Transform", "position"), J::array({0.0, 1.0, 0.0}));

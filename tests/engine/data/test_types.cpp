@@ -20,7 +20,8 @@ void registerTestTypes() {
     if (done) return;
     done = true;
     auto& r = TypeRegistry::instance();
-    r.add<TestProbe>("TestProbe").field("target", &TestProbe::target).field("peer", &TestProbe::peer).field("speed", &TestProbe::speed);
+    r.add<TestProbe>("TestProbe").field("target", &TestProbe::target).field("peer", &TestProbe::peer).field("speed", &TestProbe::speed)
+        .state("hits", &TestProbe::hits);
     r.add<TestAll>("TestAll")
         .field("flag", &TestAll::flag)
         .field("count", &TestAll::count)

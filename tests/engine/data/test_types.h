@@ -24,6 +24,7 @@ struct TestProbe : Component {
     Handle<GameObject> target;
     Handle<TestProbe> peer;
     float speed = 1;
+    int hits = 0;  // run-time state: counted while the game runs, never in a file
 
     void onCreate() override;
     void onEnable() override { events().push_back(gameObject().name() + ":enable"); }

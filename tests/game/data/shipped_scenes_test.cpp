@@ -1,5 +1,6 @@
 // Every scene the game ships loads without a data error and runs for a few seconds without
-// logging one: a broken reference or a renamed field in data shows up here, not in a player's hands.
+// logging one, and every template loads: a broken reference, a renamed field or run-time state
+// written into data shows up here, not in a player's hands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/loader.h"
 #include "tests/scenario/game_scene.h"
 
 namespace {
@@ -29,6 +31,21 @@ TEST(ShippedScenes, EachLoadsAndRunsWithoutErrors) {
         for (const engine::LogLine& l : scene.h.log().lines())
             EXPECT_LT(l.level, engine::LogLevel::Error) << l.text;
     }
+}
+
+TEST(ShippedTemplates, EachLoads) {
+    scenario::GameScene scene;
+    const std::filesystem::path root = TD_SOURCE_DIR "/data";
+    size_t count = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / "Templates")) {
+        if (e.path().extension() != ".json") continue;
+        std::string path = std::filesystem::relative(e.path(), root).replace_extension().generic_string();
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_TRUE(engine::Resources::load<engine::Template>(path, &error)) << error;
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 }  // namespace
