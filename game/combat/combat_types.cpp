@@ -7,7 +7,9 @@
 #include "game/combat/fade_out_decals.h"
 #include "game/combat/fps_player.h"
 #include "game/combat/fps_rigidbody_walker.h"
+#include "game/combat/gun_sway.h"
 #include "game/combat/input_control.h"
+#include "game/combat/ironsights.h"
 #include "game/combat/lean_collider_damage.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/mine_explosion.h"
@@ -17,6 +19,7 @@
 #include "game/combat/player_weapons.h"
 #include "game/combat/remove_body.h"
 #include "game/combat/smooth_mouse_look.h"
+#include "game/combat/visible_body.h"
 #include "game/combat/weapon_behavior.h"
 #include "game/combat/weapon_effects.h"
 
@@ -32,6 +35,9 @@ void registerCombatTypes() {
     registerWalkerTypes();
     registerInputControlTypes();
     registerSmoothMouseLookTypes();
+    registerIronsightsTypes();
+    registerGunSwayTypes();
+    registerVisibleBodyTypes();
     registerCharacterDamageTypes();
     registerLocationDamageTypes();
     registerBreakableObjectTypes();

@@ -191,6 +191,7 @@ void registerWalkerTypes() {
         .state("jumping", &W::jumping)
         .state("fallingDistance", &W::fallingDistance)
         .field("mainObj", &W::mainObj)
+        .field("visibleBody", &W::visibleBody)
         .field("walkSpeed", &W::walkSpeed)
         .field("sprintSpeed", &W::sprintSpeed)
         .field("crouchSpeed", &W::crouchSpeed)

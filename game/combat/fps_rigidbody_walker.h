@@ -44,6 +44,7 @@ public:
     bool jumping = false;
     float fallingDistance = 0;
     engine::Handle<engine::GameObject> mainObj;  // the player template's root
+    engine::Handle<engine::GameObject> visibleBody;  // carries the VisibleBody (optional)
 
     // --- tuning ---
     float walkSpeed = 4.5f;

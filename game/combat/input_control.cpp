@@ -143,6 +143,8 @@ void InputControl::onTick() {
     jumpPress = down("Space");
     crouchPress = down("C");
     if (crouchPress) crouchToggled = !crouchToggled;
+    toggleCameraHold = key("V");
+    toggleCameraDown = down("V");
     useHold = key("F");
     usePress = down("F");
     // Leaning has no key or button in this game: the lean flags stay false.
@@ -194,6 +196,9 @@ void registerInputControlTypes() {
         .state("jumpPress", &I::jumpPress)
         .state("useHold", &I::useHold)
         .state("crouchToggled", &I::crouchToggled)
+        .state("toggleCameraHold", &I::toggleCameraHold)
+        .state("toggleCameraDown", &I::toggleCameraDown)
+        .state("grenadeHold", &I::grenadeHold)
         .method("LockLook", &I::LockLook)
         .method("UnlockLook", &I::UnlockLook)
         .method("LockMovement", &I::LockMovement)

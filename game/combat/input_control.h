@@ -6,7 +6,8 @@
 // Desktop mapping: W/A/S/D or arrows move, the mouse (the "Mouse X"/"Mouse Y" axes) and free
 // finger drags look, left mouse or Left Ctrl fires, right mouse or Z holds the sights (a zoom starts on the press), R
 // reloads, Q or Tab selects the next weapon, 1-9 select weapons by number, Space jumps, C
-// toggles the crouch, Left Shift sprints, F uses. Controller: the "Joystick Move/Look" axes with a
+// toggles the crouch, Left Shift sprints, F uses, V toggles the third-person camera (held: the
+// orbit turns). Controller: the "Joystick Move/Look" axes with a
 // dead zone, the "Xbox Dpad" axes for the pad flags. The touch action buttons and the movement
 // stick feed the same flags once the HUD exists.
 #include "engine/core/component.h"
@@ -48,6 +49,8 @@ public:
     bool selectPrevPress = false;
     int selectWeaponPress = -1;     // weapon number key pressed this frame, -1 none
     bool crouchToggled = false;     // the keyboard crouch toggle
+    bool toggleCameraHold = false, toggleCameraDown = false;  // the third-person camera toggle (V)
+    bool grenadeHold = false;       // no grenades in this game: stays false
 
     void LockLook();
     void UnlockLook();

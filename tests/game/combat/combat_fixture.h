@@ -16,7 +16,7 @@ struct CombatWorld {
     engine::test::HeadlessWorld h;
     std::string previousRoot = engine::Resources::dataRoot();
 
-    CombatWorld() {
+    explicit CombatWorld(float frameTime = 1.f / 60.f) : h(frameTime) {
         game::registerGameTypes();
         engine::Resources::setDataRoot(TD_SOURCE_DIR "/data");
         h.world().makeCurrent();
