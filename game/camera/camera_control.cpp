@@ -77,9 +77,8 @@ void CameraControl::onStart() {
     if (CameraControl* main = Main(); main && main != this && main->playerObj) playerObj = main->playerObj;
     myTransform = &transform();
     if (engine::Camera* cam = engine::Camera::main()) mainCameraTransform = &cam->transform();
-    if (SmoothMouseLook* look = transform().parent() ? transform().parent()->gameObject().component<SmoothMouseLook>()
-                                                     : nullptr)
-        MouseLookComponent = look;
+    if (engine::Transform* parent = transform().parent())
+        MouseLookComponent = parent->gameObject().component<SmoothMouseLook>();
     AnimationComponent = component<engine::LegacyAnimation>();
     if (engine::GameObject* p = playerObj.get()) {
         playerObjTransform = &p->transform();
@@ -156,8 +155,7 @@ void CameraControl::Follow(float now) {
     if (now < movingTime + kNoSmoothTime) {
         lerpSpeedAmt = 0;
     } else {
-        // Away from where the framework keeps the player (a cut scene, a vehicle) the follow is
-        // nearly rigid.
+        // Away from where the framework keeps the player object the follow is nearly rigid.
         bool kept = true;
         if (FPSPlayer* fp = FPSPlayerComponent.get()) {
             engine::Transform* parent = player.parent();

@@ -152,6 +152,17 @@ TEST(CameraControl, AfterAnAbruptMoveTheCameraSnapsAndTheWeaponGetsNoDip) {
     EXPECT_GT(w.cam().lerpSpeedAmt, 0) << "smoothing comes back after the window";
 }
 
+// A player made well into the run (a later scene) is not swept in from far away.
+TEST(CameraControl, ACameraMadeLateStartsAtThePlayer) {
+    CameraWorld w;
+    w.floor();
+    w.h.stepSeconds(3);
+    w.player = &w.spawn("Templates/Player/Player", {20, 0, 20});
+    w.h.step(1);
+    const Vec3 eyes = w.body().transform().position() + Vec3(0, 0.75f, 0);
+    EXPECT_LT(glm::length(w.camTransform().position() - eyes), 0.05f);
+}
+
 TEST(CameraControl, WalkingBobsAndStrafingRollsAndNothingStaysTilted) {
     CameraWorld w;
     w.placePlayer({0, 0, 0}, 1.5f);
@@ -197,6 +208,30 @@ TEST(CameraControl, WalkingBobsAndStrafingRollsAndNothingStaysTilted) {
     EXPECT_LT(tilt(w), 0.35f);
     EXPECT_NEAR(signedDeg(w.camTransform().localEulerAngles().z), 0, 0.02f);
     EXPECT_LT(glm::length(w.holder().localPosition() - hip), 0.002f);
+}
+
+TEST(CameraControl, TurningSwaysTheWeaponAndBanksTheViewThenBothSettle) {
+    CameraWorld w;
+    w.placePlayer({0, 0, 0}, 1.5f);
+    // A finger drags the view to the right.
+    const engine::Vec2 at{900, 400};
+    w.input().queueTouch(3, engine::TouchPhase::Began, at);
+    w.h.step(1);
+    float side = 0, roll = 0, sway = 0;
+    for (int i = 0; i < 10; ++i) {
+        w.input().queueTouch(3, engine::TouchPhase::Moved, at + engine::Vec2(40.f * float(i + 1), 0));
+        w.h.step(1);
+        side = std::min(side, w.sights().side);
+        roll = std::min(roll, signedDeg(w.camTransform().localEulerAngles().z));
+        sway = std::min(sway, w.fps().weaponObj->component<game::GunSway>()->localSide);
+    }
+    w.input().queueTouch(3, engine::TouchPhase::Ended, at + engine::Vec2(400, 0));
+    EXPECT_LT(side, -0.01f) << "the weapon trails to the left";
+    EXPECT_LT(sway, -1) << "and points left of the view";
+    EXPECT_LT(roll, -0.15f) << "the view banks into the turn";
+    w.h.stepSeconds(2);
+    EXPECT_NEAR(w.sights().side, 0, 1e-4f);
+    EXPECT_NEAR(signedDeg(w.camTransform().localEulerAngles().z), 0, 0.02f);
 }
 
 TEST(CameraControl, CrouchingLowersTheViewAndAimingBringsTheWeaponToTheSights) {
