@@ -3,18 +3,218 @@
 #include "engine/anim/anim_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/legacy_animation.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "game/camera/camera_control.h"
 #include "game/combat/character_damage.h"
 #include "game/combat/fps_rigidbody_walker.h"
+#include "game/combat/npc_attack.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/weapon_behavior.h"
+#include "game/scenery/waypoint_group.h"
 
 namespace game {
+
+using engine::Vec3;
+
+namespace {
+// Layers 0, 10, 11, 13 and 20: what sight and shots test.
+constexpr int kSearchMask = (1 << 0) | (1 << 10) | (1 << 11) | (1 << 13) | (1 << 20);
+
+engine::AudioSource& addVoice(engine::GameObject& go, float volume) {
+    engine::AudioSource& src = go.addComponent<engine::AudioSource>();
+    src.playOnCreate = false;
+    src.volume = volume;
+    src.spatialBlend = 1;
+    src.pitch = 1;
+    src.dopplerLevel = 0;
+    src.bypassEffects = src.bypassListenerEffects = src.bypassReverbZones = true;
+    src.maxDistance = 10;
+    src.rolloffMode = engine::RolloffMode::Linear;
+    return src;
+}
+}  // namespace
+
+float AI::Now() const { return float(world().clock().time); }
+
+Vec3 AI::EyePoint() const { return transform().position() + upVec * eyeHeight; }
+
+engine::Transform* AI::LeanTransform() const {
+    FPSRigidBodyWalker* w = FPSWalker.get();
+    engine::GameObject* lean = w ? w->leanObj.get() : nullptr;
+    return lean ? &lean->transform() : nullptr;
+}
+
+float AI::PlayerEyeHeight() const {
+    FPSRigidBodyWalker* w = FPSWalker.get();
+    engine::CapsuleCollider* cap = w ? w->capsule.get() : nullptr;
+    return cap ? cap->height() * 0.25f : 0.f;
+}
+
+bool AI::TargetIsPlayer() const { return target && target == playerTransform; }
+
+bool AI::TargetIsLeanObject() const {
+    engine::Transform* lean = LeanTransform();
+    return lean && target.get() == lean;
+}
+
+bool AI::IsDead() const {
+    CharacterDamage* cd = CharacterDamageComponent.get();
+    return cd && cd->hitPoints <= 0;
+}
+
+bool AI::TargetNpcValid() const {
+    AI* other = TargetAIComponent.get();
+    return other && other->enabled() && !other->IsDead() && target;
+}
+
+void AI::TakePlayerReferences() {
+    PlayerLookup p = CameraControl::FindPlayer();
+    playerObj = p.player;
+    playerTransform = p.player ? &p.player->transform() : nullptr;
+    PlayerWeaponsComponent = p.weapons();
+    FPSWalker = p.walker();
+}
+
+void AI::onEnable() {
+    // 1.-3.
+    myTransform = &transform();
+    upVec = engine::math::kUp;
+    startPosition = transform().position();
+    timeout = 0;
+    attackedTime = -16;
+    if (jokeFx) jokePlaying = -2 * jokeFx->length();
+    collisionState = false;
+    // 4. The step and voice sources; a re-enabled NPC keeps the ones it made before.
+    if (!footstepsFx) footstepsFx = &addVoice(gameObject(), footStepVol);
+    if (!vocalFx) vocalFx = &addVoice(gameObject(), vocalVol);
+    // 5.
+    searchMask = kSearchMask;
+    // 6. The animation component.
+    if (!objectWithAnims) objectWithAnims = &transform();
+    engine::GameObject& anims = objectWithAnims->gameObject();
+    if (useMecanim) {
+        AnimatorComponent = anims.component<engine::Animator>();
+    } else if (engine::LegacyAnimation* la = anims.component<engine::LegacyAnimation>()) {
+        AnimationComponent = la;
+        la->wrapMode = engine::WrapMode::Loop;
+        auto setUp = [&](const std::shared_ptr<engine::AnimClip>& clip, auto&& fn) {
+            if (!clip) return;
+            la->addClip(clip);
+            if (engine::AnimState* st = la->state(clip->name)) fn(*st);
+        };
+        setUp(shootAnim, [&](engine::AnimState& st) {
+            st.wrapMode = engine::WrapMode::Once;
+            st.speed = shootAnimSpeed;
+        });
+        setUp(idleAnim, [](engine::AnimState& st) { st.layer = -1; });
+        setUp(walkAnim, [&](engine::AnimState& st) {
+            st.layer = -1;
+            st.speed = walkAnimSpeed;
+        });
+        setUp(runAnim, [&](engine::AnimState& st) {
+            st.layer = -1;
+            st.speed = runAnimSpeed;
+        });
+        la->stop();
+    }
+    // 7.-9.
+    TakePlayerReferences();
+    NPCAttackComponent = component<NPCAttack>();
+    CharacterDamageComponent = component<CharacterDamage>();
+    agent = component<engine::NavMeshAgent>();
+    if (engine::NavMeshAgent* a = agent.get()) {
+        a->speed = runSpeed;
+        a->acceleration = 60;
+    }
+    colliders.clear();
+    for (engine::Collider* c : gameObject().componentsInChildren<engine::Collider>(true)) colliders.emplace_back(c);
+    attackRangeAmt = attackRange;
+    // 10.
+    IdlePose(true);
+    // A shot cycle or a turn cut off while the NPC was switched off would otherwise leave the
+    // NPC waiting for it for ever.
+    if (!isRoutineRunning(shootRoutine_)) attackFinished = true;
+    if (!isRoutineRunning(rotateRoutine_)) turning = cancelRotate = false;
+    // 11.
+    if (!spawned) {
+        stopAllRoutines();
+        behaviourRoutine_ = attackRoutine_ = shootRoutine_ = rotateRoutine_ = yawRoutine_ = footstepRoutine_ = {};
+        attackFinished = true;
+        turning = cancelRotate = false;
+        SpawnNPC();
+    }
+}
+
+void AI::onStart() {
+    engine::Handle<AI> self(this);
+    NPCMgrObj = world().find("NPC Manager");
+    NPCRegistryComponent = NPCMgrObj ? NPCMgrObj->component<NPCRegistry>() : nullptr;
+    if (NPCRegistry* reg = NPCRegistryComponent.get()) reg->RegisterNPC(this);
+    if (!self) return;  // a registration handler removed us
+    if (engine::Random::value() > randomSpawnChance) {
+        world().destroy(gameObject());
+        if (!Removed.empty()) Removed.raise(this);
+    }
+}
+
+void AI::StartBehaviour(engine::Routine r) {
+    // Only one watch, patrol or hunt at a time (the caller may be the old one: it ends next).
+    stopRoutine(behaviourRoutine_);
+    behaviourRoutine_ = {};
+    engine::RoutineHandle h = startRoutine(std::move(r));
+    // The new routine may already have handed over to another one inside its first step.
+    if (!behaviourRoutine_) behaviourRoutine_ = h;
+}
+
+void AI::SpawnNPC() {
+    engine::NavMeshAgent* a = agent.get();
+    if (!a || !a->isOnNavMesh()) {
+        engine::Log::warning(
+            "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer "
+            "to navmesh.");
+        return;
+    }
+    spawnTime = Now();
+    // The footstep and model-yaw routines live as long as the NPC; a second call keeps them.
+    if (!isRoutineRunning(footstepRoutine_)) footstepRoutine_ = startRoutine(PlayFootSteps());
+    if (objectWithAnims && objectWithAnims.get() != &transform() && !isRoutineRunning(yawRoutine_))
+        yawRoutine_ = startRoutine(UpdateModelYaw());
+
+    if (!huntPlayer) {
+        WaypointGroup* group = waypointGroup.get();
+        engine::Transform* first = group ? group->At(firstWaypoint - 1) : nullptr;
+        if (standWatch || !first) {
+            TravelToPoint(startPosition);
+            StartBehaviour(StandWatch());
+            return;
+        }
+        curWayPoint = first;
+        speedAmt = runSpeed;
+        startPosition = first->position();
+        TravelToPoint(startPosition);
+        StartBehaviour(Patrol());
+        return;
+    }
+    TakePlayerReferences();
+    factionNum = 2;
+    target = playerTransform;
+    targetEyeHeight = PlayerEyeHeight();
+    if (engine::Transform* t = target.get()) lastVisibleTargetPosition = t->position() + t->up() * targetEyeHeight;
+    attackRange = 2048;
+    stopRoutine(attackRoutine_);
+    attackRoutine_ = {};
+    StartBehaviour(AttackTarget());
+    attackRoutine_ = behaviourRoutine_;
+    speedAmt = runSpeed;
+    if (engine::Transform* p = playerTransform.get()) TravelToPoint(p->position());
+}
 
 void AI::BroadcastDeathMsg() {
     if (Died.empty()) return;
@@ -25,8 +225,6 @@ void AI::ChangeFaction(int factionChange) {
     target.reset();
     factionNum = factionChange;
 }
-
-void AI::CommandNPC() { commandedTime = float(world().clock().time); }
 
 void registerAITypes() {
     using A = AI;

@@ -1,13 +1,18 @@
 #pragma once
-// AI: the state of every non-player character (soldiers, the pet). This file holds the data
-// model, the death notice (`Died`, raised by BroadcastDeathMsg) and faction changes; the
-// behaviour routines (watching, patrolling, perception, attacking, locomotion) arrive with the
-// NPC behaviour and read and write these fields.
+// AI: the behaviour and state of every non-player character (soldiers, the pet).
 //
-// Fields are declared in data-model order. Handles name other scene objects and components;
-// run-time fields are assigned by the behaviour and by the damage receivers (CharacterDamage
-// writes attackedTime, damaged, target, TargetAIComponent, targetEyeHeight, playerAttacked;
-// LocationDamage writes headshotReceived).
+// This header is the data model, in its order, and the operations. The behaviour is split by
+// concern: set-up, spawning and death (ai.cpp), perception (ai_perception.cpp), watch, patrol
+// and commanded travel (ai_travel.cpp), attack, shot cycle and turning (ai_attack.cpp), speed,
+// animation and footsteps (ai_locomotion.cpp).
+//
+// States: Inert (off the navigation mesh), Watching (StandWatch), Patrolling (Patrol), Engaging
+// (AttackTarget, with Shoot for one shot cycle) and Dead (handled by CharacterDamage). Decisions
+// are made on 0.3 s ticks; only turning and the model yaw run every frame.
+//
+// Handles name other scene objects and components; run-time fields are assigned by the
+// behaviour and by the damage receivers (CharacterDamage writes attackedTime, damaged, target,
+// TargetAIComponent, targetEyeHeight, playerAttacked; LocationDamage writes headshotReceived).
 #include <memory>
 #include <vector>
 
@@ -34,8 +39,8 @@ class FPSRigidBodyWalker;
 class PlayerWeapons;
 class WeaponBehavior;
 class NPCRegistry;
-class NPCAttack;      // the NPC's weapon, built with the NPC attack
-class WaypointGroup;  // patrol routes, built with the NPC travel
+class NPCAttack;
+class WaypointGroup;
 class CharacterDamage;
 
 // One hit of a sight cast, kept past the frame (handles instead of raw pointers).
@@ -171,14 +176,103 @@ public:
 
     // Raised by BroadcastDeathMsg with this NPC as sender.
     engine::Event<AI*> Died;
+    // Raised when the spawn chance removes this NPC on its first frame (no death, no kill), so
+    // whoever marked it (a minimap marker) can let go of it.
+    engine::Event<AI*> Removed;
 
-    // Raises Died (with this NPC) when anyone listens; otherwise does nothing.
-    void BroadcastDeathMsg();
+    // --- set-up and death (ai.cpp) ---
+    // Starts the behaviour: watch, patrol or hunt. An NPC off the navigation mesh logs it and
+    // stays inert.
+    void SpawnNPC();
     // Clears the target and takes the new faction.
     void ChangeFaction(int factionChange);
-    // The player used this NPC (the use ray of the player). Commanded movement arrives with
-    // the NPC travel behaviour; until then a use only stamps commandedTime.
+    // Raises Died (with this NPC) when anyone listens; otherwise does nothing.
+    void BroadcastDeathMsg();
+
+    // --- perception (ai_perception.cpp) ---
+    // Decides whether the target is seen, whether the player or a fighting NPC is heard, and
+    // whether to aim at the player's body or peeking head. Writes the perception fields.
+    void CanSeeTarget();
+    // Runs after the target (unless a shot cycle runs); drops a target that is gone.
+    void SearchTarget();
+
+    // --- watch, patrol and travel (ai_travel.cpp) ---
+    // Heads the agent for `position` at speedAmt (nothing while a shot cycle runs).
+    void TravelToPoint(const engine::Vec3& position);
+    // The waypoint after the one at 0-based `curWaypointNumber`, walking the route back and forth.
+    engine::Transform* PickNextWaypoint(engine::Transform* currentWaypoint, int curWaypointNumber);
+    // A commanded move: the running watch or patrol routine heads for `position` on its next tick.
+    void GoToPosition(const engine::Vec3& position, bool runToPos);
+    // The player used this NPC: a friendly that follows on use toggles following (and jokes
+    // after many quick uses).
     void CommandNPC();
+    engine::Routine StandWatch();
+    engine::Routine Patrol();
+
+    // --- attack, shooting and turning (ai_attack.cpp) ---
+    engine::Routine AttackTarget();
+    engine::Routine Shoot();
+    // Turns towards `position` (or the target while attacking) for at most turnTimer seconds.
+    engine::Routine RotateTowards(engine::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+    engine::Routine UpdateModelYaw();
+
+    // --- locomotion (ai_locomotion.cpp) ---
+    // Maps a travel speed to the animation state and the footstep period.
+    void SetSpeed(float speed);
+    engine::Routine PlayFootSteps();
+
+    // --- what the NPC's weapon and the tests ask ---
+    bool TargetIsPlayer() const;
+    bool TargetIsLeanObject() const;
+    // The target is an NPC whose AI is set, enabled and alive (hit points above 0).
+    bool TargetNpcValid() const;
+    // Hit points at or below 0 (a dead NPC that stayed standing without a dead body).
+    bool IsDead() const;
+    // A running routine of each kind (empty when none runs).
+    engine::RoutineHandle behaviourRoutine() const { return behaviourRoutine_; }
+    engine::RoutineHandle attackRoutine() const { return attackRoutine_; }
+    engine::RoutineHandle shootRoutine() const { return shootRoutine_; }
+
+protected:
+    void onEnable() override;
+    void onStart() override;
+    void onLateTick() override;  // the sight lines of drawDebugGizmos
+
+private:
+    // ai.cpp
+    void TakePlayerReferences();
+    void StartBehaviour(engine::Routine r);
+    engine::Transform* LeanTransform() const;
+    float PlayerEyeHeight() const;  // the player capsule's height × 0.25
+    engine::Vec3 EyePoint() const;
+    float Now() const;
+    // ai_travel.cpp
+    void RefreshRange();
+    void IgnorePlayerCollision();
+    bool LookForTarget();  // true: engage (start the attack routine and wait for it)
+    void Halt();
+    void FollowPlayer();
+    void PlayReply(const std::shared_ptr<engine::AudioClip>& clip, float spatialBlend);
+    // ai_attack.cpp
+    void StartRotateTowards(const engine::Vec3& position, float rotationSpeed, float turnTimer, bool attacking);
+    void StopAgent();
+    // ai_locomotion.cpp
+    // The idle pose of enabling (always) and halting (the animator's Idle only once no shot
+    // cycle runs and the last shot is 2 s old).
+    void IdlePose(bool always);
+    void SetAnimBool(const char* name, bool value);
+    void CrossFade(const std::shared_ptr<engine::AnimClip>& clip, float fadeLength = -1.f);
+
+    engine::RoutineHandle behaviourRoutine_{};  // StandWatch or Patrol, or the hunt's AttackTarget
+    engine::RoutineHandle attackRoutine_{};
+    engine::RoutineHandle shootRoutine_{};
+    engine::RoutineHandle rotateRoutine_{};
+    engine::RoutineHandle yawRoutine_{};
+    engine::RoutineHandle footstepRoutine_{};
+    // Kept by the patrol routine across its ticks.
+    engine::Vec3 patrolPoint_{0.f};
+    float patrolDistance_ = 0;
+    int patrolIndex_ = -1;
 };
 
 void registerAITypes();

@@ -151,15 +151,22 @@ TEST(PlayerTemplate, HeldUseKeepsMovingFollowersToTheAimedPoint) {
     w.floor();
     auto r = w.h.loadJson(R"({"objects": [
         {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]},
+        {"name": "Follower", "position": [2, 0, -3], "components": [{"type": "AI", "factionNum": 1, "followPlayer": true}]},
         {"name": "Wall", "position": [0, 1, 1.5], "components": [{"type": "BoxCollider", "size": [20, 20, 0.2]}]}]})");
     ASSERT_TRUE(r.ok) << r.message();
     w.spawn("Templates/Player/Player", {0, 1, 0});
     w.h.step(2);
-    auto* reg = w.h.world().find("NPC Manager")->component<game::NPCRegistry>();
+    auto* follower = w.h.world().find("Follower")->component<game::AI>();
     w.input().queueKey("F", true);
     w.h.step(5);
-    EXPECT_GE(reg->moveOrders, 4);
-    EXPECT_NEAR(reg->lastMoveOrder.z, 1.4f, 0.05f);
+    EXPECT_TRUE(follower->orderedMove);
+    EXPECT_FALSE(follower->followPlayer);
+    EXPECT_NEAR(follower->startPosition.z, 1.4f, 0.05f);
+    // Dragging the crosshair while holding moves the point along.
+    auto* look = w.h.world().find("Camera Parent")->component<game::SmoothMouseLook>();
+    look->rotationX += 20;
+    w.h.step(5);
+    EXPECT_GT(follower->startPosition.x, 0.3f);
 }
 
 // The zoom input holds the sights: a press starts the zoom, releasing or switching ends it, and
