@@ -5,6 +5,7 @@
 #include "game/combat/combat_types.h"
 #include "game/explosives/explosives_types.h"
 #include "game/npc/npc_types.h"
+#include "game/scenery/scenery_types.h"
 #include "game/shop/weapons_info.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void registerGameTypes() {
     registerExplosivesTypes();
     registerCombatTypes();
     registerNPCTypes();
+    registerSceneryTypes();
     registerCameraTypes();
 }
 

@@ -13,6 +13,7 @@
 #include "game/combat/lean_collider_damage.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/mine_explosion.h"
+#include "game/combat/npc_attack.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/orv_object_pool.h"
 #include "game/combat/pain_fade.h"
@@ -50,6 +51,7 @@ void registerCombatTypes() {
     registerRemoveBodyTypes();
     registerLeanColliderDamageTypes();
     registerNPCRegistryTypes();
+    registerNPCAttackTypes();
     registerPainFadeTypes();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "game/camera/camera_control.h"
 #include "game/combat/fps_rigidbody_walker.h"
 #include "game/npc/ai.h"

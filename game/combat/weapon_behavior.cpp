@@ -322,6 +322,7 @@ void registerWeaponBehaviorTypes() {
         .field("emptySnd", &W::emptySnd)
         .field("readySnd", &W::readySnd)
         .field("fireFxRandPitch", &W::fireFxRandPitch)
+        .field("silentShots", &W::silentShots)
         .field("muzzleFlash", &W::muzzleFlash)
         .field("muzzleFlashTime", &W::muzzleFlashTime)
         .field("meleeSwingDelay", &W::meleeSwingDelay)

@@ -59,6 +59,7 @@ public:
     bool fireableUnderwater = false;  // may fire while the player holds breath under water
     std::shared_ptr<engine::AudioClip> fireSnd, reloadSnd, emptySnd, readySnd;
     float fireFxRandPitch = 0.9f;
+    bool silentShots = false;    // a silenced weapon: NPCs do not hear its shots
     engine::Handle<engine::GameObject> muzzleFlash;
     float muzzleFlashTime = 0.05f;
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "game/camera/camera_control.h"
@@ -132,6 +133,9 @@ void AI::onEnable() {
     if (engine::NavMeshAgent* a = agent.get()) {
         a->speed = runSpeed;
         a->acceleration = 60;
+        // An agent listed after us on the object is enabled after us: put it on the mesh now,
+        // so that SpawnNPC sees where it stands (adding it twice is harmless).
+        if (a->isActiveAndEnabled() && !a->isOnNavMesh()) world().system<engine::NavSystem>().addAgent(*a);
     }
     colliders.clear();
     for (engine::Collider* c : gameObject().componentsInChildren<engine::Collider>(true)) colliders.emplace_back(c);
@@ -238,13 +242,14 @@ void registerAITypes() {
         .state("WeaponBehaviorComponent", &A::WeaponBehaviorComponent)
         .state("NPCMgrObj", &A::NPCMgrObj)
         .state("NPCRegistryComponent", &A::NPCRegistryComponent)
+        .state("NPCAttackComponent", &A::NPCAttackComponent)
         .state("CharacterDamageComponent", &A::CharacterDamageComponent)
         .state("agent", &A::agent)
         .state("colliders", &A::colliders)
         .state("collisionState", &A::collisionState)
         .field("factionNum", &A::factionNum)
         .field("huntPlayer", &A::huntPlayer)
-        .field("spawned", &A::spawned)
+        .state("spawned", &A::spawned)  // set by a spawner in code: an authored true would never start
         .state("playerAttacked", &A::playerAttacked)
         .field("ignoreFriendlyFire", &A::ignoreFriendlyFire)
         .state("attackedTime", &A::attackedTime)
@@ -258,6 +263,7 @@ void registerAITypes() {
         .state("upVec", &A::upVec)
         .state("spawnTime", &A::spawnTime)
         .field("pickNextDestDist", &A::pickNextDestDist)
+        .field("waypointGroup", &A::waypointGroup)
         .field("firstWaypoint", &A::firstWaypoint)
         .state("curWayPoint", &A::curWayPoint)
         .field("patrolOnce", &A::patrolOnce)

@@ -1,5 +1,7 @@
 // Locomotion: the travel speed turned into an animation state and a footstep period, the
 // footsteps themselves, and the sight lines drawn for debugging.
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/audio/audio_source.h"

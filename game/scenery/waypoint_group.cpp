@@ -22,7 +22,7 @@ int WaypointGroup::IndexOf(const engine::Transform* waypoint) const {
 }
 
 void registerWaypointGroupTypes() {
-    engine::TypeRegistry::instance().add<WaypointGroup>("WaypointGroup").field("wayPoints", &WaypointGroup::wayPoints);
+    engine::TypeRegistry::instance().add<WaypointGroup>("WaypointGroup").state("wayPoints", &WaypointGroup::wayPoints);
 }
 
 }  // namespace game

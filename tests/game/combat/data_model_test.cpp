@@ -35,13 +35,14 @@ std::vector<std::string> fieldNames(const char* type) {
 
 TEST(AIData, FieldsOtherPartsReadAreRegisteredInDataModelOrder) {
     CombatWorld w;
-    // NPCAttackComponent and waypointGroup join when the NPC weapon and routes exist.
     const std::vector<std::string> expected = {
         "myTransform", "playerObj", "playerTransform", "FPSWalker", "PlayerWeaponsComponent",
-        "WeaponBehaviorComponent", "NPCMgrObj", "NPCRegistryComponent", "CharacterDamageComponent", "agent",
+        "WeaponBehaviorComponent", "NPCMgrObj", "NPCRegistryComponent", "NPCAttackComponent", "CharacterDamageComponent",
+        "agent",
         "colliders", "collisionState", "factionNum", "huntPlayer", "spawned", "playerAttacked",
         "ignoreFriendlyFire", "attackedTime", "damaged", "randomSpawnChance", "runSpeed", "walkSpeed", "speedAmt",
-        "lastRunTime", "startPosition", "upVec", "spawnTime", "pickNextDestDist", "firstWaypoint", "curWayPoint",
+        "lastRunTime", "startPosition", "upVec", "spawnTime", "pickNextDestDist", "waypointGroup", "firstWaypoint",
+        "curWayPoint",
         "patrolOnce", "walkOnPatrol", "countBackwards", "standWatch", "followPlayer", "followOnUse", "leadPlayer",
         "orderedMove", "commandedTime", "talkedTime", "vocalFx", "vocalVol", "stayFx1", "stayFx2", "followFx1",
         "followFx2", "moveToFx1", "moveToFx2", "jokeFx", "jokeFx2", "jokeActivate", "jokePlaying", "jokeCount",
@@ -72,13 +73,14 @@ TEST(AIData, CopyOfALiveNpcKeepsItsState) {
     ai->attackHit.distance = 4;
     ai->attackHit.collider = capsule;
     ai->hits = {ai->attackHit, {}};
+    ai->spawned = true;  // the copy starts no behaviour of its own (no navigation mesh here)
     w.h.resetLog();
     engine::GameObject& copy = engine::instantiate(npc, {3, 0.9f, 8}, engine::Quat(1, 0, 0, 0));
     EXPECT_EQ(problems(w.h.log()), "");
     auto* c = copy.component<game::AI>();
     EXPECT_EQ(c->myTransform.get(), &copy.transform());
-    ASSERT_EQ(c->colliders.size(), 1u);
-    EXPECT_EQ(c->colliders[0].get(), copy.component<engine::CapsuleCollider>());
+    ASSERT_EQ(c->colliders.size(), 4u);  // taken again when the copy is enabled: body, head, arms
+    for (const auto& col : c->colliders) EXPECT_TRUE(col && col->transform().isChildOf(copy.transform()));
     EXPECT_EQ(c->attackHit.point, engine::Vec3(1, 2, 3));
     EXPECT_FLOAT_EQ(c->attackHit.distance, 4);
     EXPECT_EQ(c->attackHit.collider.get(), copy.component<engine::CapsuleCollider>());

@@ -6,6 +6,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/combat/fps_player.h"
+#include "game/combat/smooth_mouse_look.h"
+#include "game/npc/ai.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/pain_fade.h"
 #include "game/combat/player_weapons.h"

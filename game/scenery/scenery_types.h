@@ -1,0 +1,5 @@
+#pragma once
+namespace game {
+// Registers the scenery's component types (waypoint routes).
+void registerSceneryTypes();
+}
