@@ -103,8 +103,10 @@ void NPCAttack::FireOneShot() {
     engine::RaycastHit hit;
     bool hitSomething = false;
     if (length > 0) {
-        for (const engine::RaycastHit& h : engine::Physics::raycastAll(origin, dir, length, ai->searchMask,
-                                                                         engine::QueryTriggers::Ignore)) {
+        std::vector<engine::RaycastHit> found =
+            engine::Physics::raycastAll(origin, dir, length, ai->searchMask, engine::QueryTriggers::Collide);
+        AI::DropTriggerHits(found);
+        for (const engine::RaycastHit& h : found) {
             if (h.collider && h.collider->transform().isChildOf(transform())) continue;
             hit = h;
             hitSomething = true;

@@ -26,6 +26,7 @@
 #include "engine/data/reflect.h"
 
 namespace engine {
+struct RaycastHit;
 class AnimClip;
 class Animator;
 class Collider;
@@ -228,6 +229,9 @@ public:
     bool TargetNpcValid() const;
     // Hit points at or below 0 (a dead NPC that stayed standing without a dead body).
     bool IsDead() const;
+    // Sight and shots pass through trigger volumes, except the player's peeking head (a trigger
+    // on layer 20): drops the other trigger hits of a cast.
+    static void DropTriggerHits(std::vector<engine::RaycastHit>& hits);
     // A running routine of each kind (empty when none runs).
     engine::RoutineHandle behaviourRoutine() const { return behaviourRoutine_; }
     engine::RoutineHandle attackRoutine() const { return attackRoutine_; }

@@ -1,6 +1,7 @@
 // Perception: what the NPC sees and hears of its target, once per 0.3 s tick of the routine
 // that calls it.
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -19,6 +20,12 @@ using engine::Vec3;
 namespace {
 bool below(const engine::Transform* t, const engine::Transform* root) { return t && root && t->isChildOf(*root); }
 }  // namespace
+
+void AI::DropTriggerHits(std::vector<engine::RaycastHit>& hits) {
+    std::erase_if(hits, [](const engine::RaycastHit& h) {
+        return h.collider && h.collider->isTrigger() && h.collider->gameObject().layer() != 20;
+    });
+}
 
 void AI::CanSeeTarget() {
     const float now = Now();
@@ -108,13 +115,14 @@ void AI::CanSeeTarget() {
     std::vector<engine::RaycastHit> found;
     if (isPlayer)
         found = engine::Physics::sphereCastAll(eye, 0.35f * agentRadius, targetDirection, targetDistance, searchMask,
-                                               engine::QueryTriggers::Ignore);
+                                               engine::QueryTriggers::Collide);
     else if (isLean)
         found = engine::Physics::sphereCastAll(eye, 0.1f * agentRadius, targetDirection, targetDistance, searchMask,
-                                               engine::QueryTriggers::Ignore);
+                                               engine::QueryTriggers::Collide);
     else
         found = engine::Physics::raycastAll(eye, targetDirection, targetDistance, searchMask,
-                                            engine::QueryTriggers::Ignore);
+                                            engine::QueryTriggers::Collide);
+    DropTriggerHits(found);
     hits.clear();
     for (const engine::RaycastHit& h : found) hits.push_back({h.point, h.normal, h.distance, h.collider});
     sightBlocked = false;
