@@ -194,7 +194,9 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
         }
         Vec3 dir = lastVisibleTargetPosition - transform().position();
         dir.y = 0;
-        if (dir.x == 0 || dir.z == 0) break;
+        // Only a point straight above or below ends the turn (a target exactly along a world
+        // axis must still be turned to).
+        if (dir.x == 0 && dir.z == 0) break;
         const engine::Quat wanted = engine::math::lookRotation(dir);
         const engine::Quat q =
             engine::math::slerp(transform().rotation(), wanted, rotationSpeed * world().clock().deltaTime);

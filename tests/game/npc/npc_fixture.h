@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/combat/character_damage.h"
 #include "game/combat/fps_player.h"
 #include "game/combat/fps_rigidbody_walker.h"
@@ -80,6 +81,7 @@ struct NpcWorld {
             {"type": "NPCAttack", "burstShots": 0, "randomShots": 0)" +
                            (attackFields.empty() ? "" : ", " + attackFields) + R"(},
             {"type": "AudioSource", "playOnCreate": false, "spatialBlend": 1},
+            {"type": "Animator"},
             {"type": "CharacterDamage", "AIComponent": ".", "hitPoints": 100},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}],
           "children": [
