@@ -273,6 +273,7 @@ private:
     engine::RoutineHandle rotateRoutine_{};
     engine::RoutineHandle yawRoutine_{};
     engine::RoutineHandle footstepRoutine_{};
+    bool replanning_ = false;  // the last travel replaced a path the agent was following
     // Kept by the patrol routine across its ticks.
     engine::Vec3 patrolPoint_{0.f};
     float patrolDistance_ = 0;

@@ -38,7 +38,7 @@ void AI::IdlePose(bool always) {
 
 void AI::SetSpeed(float speed) {
     engine::NavMeshAgent* a = agent.get();
-    const bool moving = a && a->hasPath();
+    const bool moving = a && (a->hasPath() || (replanning_ && a->pathPending()));
     if (speed > walkSpeed && moving) {
         if (useMecanim) {
             SetAnimBool("Attacking", false);

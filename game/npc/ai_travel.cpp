@@ -24,6 +24,9 @@ void AI::TravelToPoint(const Vec3& position) {
     if (!attackFinished) return;
     engine::NavMeshAgent* a = agent.get();
     if (!a) return;
+    // A new destination is planned during the frame: until then the agent follows no path, but
+    // one that was moving along a path still counts as moving (see SetSpeed).
+    replanning_ = a->hasPath();
     a->setDestination(position);
     a->setIsStopped(false);
     a->speed = speedAmt;
