@@ -1,9 +1,11 @@
 #include "game/game_types.h"
 
+#include "game/app/app_types.h"
 #include "game/app/prefs.h"
 #include "game/camera/camera_types.h"
 #include "game/combat/combat_types.h"
 #include "game/explosives/explosives_types.h"
+#include "game/frontend/popup_handler.h"
 #include "game/npc/npc_types.h"
 #include "game/scenery/scenery_types.h"
 #include "game/shop/weapons_info.h"
@@ -16,6 +18,8 @@ void registerGameTypes() {
     if (done) return;
     done = true;
     registerPrefsTypes();
+    registerAppTypes();
+    registerPopupTypes();
     registerWeaponsInfoLoader();
     registerExplosivesTypes();
     registerCombatTypes();

@@ -8,6 +8,9 @@
 //   onTick / onLateTick / onFixedTick   while enabled on an active object
 //   onDisable  whenever it stops being enabled-and-active (also before onDestroy)
 //   onDestroy  once, when it or its object is destroyed
+// A component waiting for its deferred destruction (it, its object or an object above it was
+// destroyed this frame) gets no more onEnable, onStart or ticks: a duplicate that destroys
+// itself at creation never plays a frame.
 //   onTriggerEnter / onTriggerLeave   a collider entered or left a trigger volume of this object,
 //                                     or this object's collider entered or left another's
 // Components hold no constructor logic beyond field defaults.
@@ -73,6 +76,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    bool destroyPending_ = false;  // World::destroy was called on it; gone at the frame's end
 };
 
 }  // namespace engine

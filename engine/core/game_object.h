@@ -33,6 +33,8 @@ public:
     World& world() const { return *world_; }
     bool isSurvivor() const;  // survives scene changes (set on its root with World::keepAcrossScenes)
     bool isBeingDestroyed() const { return destroying_; }
+    // World::destroy was called on it or an object above it, and the frame has not ended yet.
+    bool isWaitingForDestroy() const { return destroyPending_; }
 
     // Adds a component. Outside a creation batch its onCreate (and onEnable, when active) run
     // before this returns.
@@ -98,6 +100,7 @@ private:
     bool activeInHierarchy_ = true;
     bool survivor_ = false;
     bool destroying_ = false;
+    bool destroyPending_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
     size_t slot_ = 0;  // index in the world's owner list

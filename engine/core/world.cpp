@@ -53,6 +53,7 @@ void World::runCreate(Component& c) {
 
 void World::callEnable(Component& c) {
     if (c.enableCalled_ || !c.created_ || c.destroyed_ || !c.enabled_ || !c.gameObject().activeInHierarchy()) return;
+    if (waitingForDestroy(c)) return;
     c.enableCalled_ = true;
     c.onEnable();
 }
@@ -114,7 +115,13 @@ void World::destroy(GameObject& go, float delay) {
         delayedDestroy_.emplace_back(clock_.time + delay, go.id());
         return;
     }
+    markDestroyPending(go);
     pendingDestroy_.push_back(go.id());
+}
+
+void World::markDestroyPending(GameObject& go) {
+    go.destroyPending_ = true;
+    for (Transform* k : go.transform().children()) markDestroyPending(k->gameObject());
 }
 
 void World::destroy(Component& c) {
@@ -122,6 +129,7 @@ void World::destroy(Component& c) {
         Log::warning("a transform cannot be destroyed on its own; destroy its object");
         return;
     }
+    c.destroyPending_ = true;
     pendingDestroy_.push_back(c.id());
 }
 
@@ -328,7 +336,7 @@ void World::startPass() {
         TickEntry e = ticks_[i];
         if (!alive(e)) continue;
         Component& c = *e.c;
-        if (c.started_ || !c.created_ || !c.isActiveAndEnabled()) continue;
+        if (c.started_ || !c.created_ || !c.isActiveAndEnabled() || waitingForDestroy(c)) continue;
         c.started_ = true;
         c.onStart();
     }
@@ -341,7 +349,7 @@ void World::tickPass(F fn) {
         TickEntry e = ticks_[i];
         if (!alive(e)) continue;
         Component& c = *e.c;
-        if (!c.started_ || !c.isActiveAndEnabled()) continue;
+        if (!c.started_ || !c.isActiveAndEnabled() || waitingForDestroy(c)) continue;
         fn(c);
     }
 }

@@ -70,7 +70,9 @@ public:
 
     // --- objects ---
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    // Deferred to the end of the frame (or `delay` scaled seconds later). Idempotent.
+    // Deferred to the end of the frame (or `delay` scaled seconds later). Idempotent. Until then
+    // an object destroyed without delay, and everything below it, gets no onEnable, no first
+    // frame and no ticks (see component.h).
     void destroy(GameObject& go, float delay = 0);
     void destroy(Component& c);
     // At once: disable, destroy callbacks, children first. Use only where a deferred destroy
@@ -175,6 +177,8 @@ private:
     void callEnable(Component& c);
     void callDisable(Component& c);
     void updateActive(GameObject& go);
+    static void markDestroyPending(GameObject& go);
+    static bool waitingForDestroy(const Component& c) { return c.destroyPending_ || c.gameObject().destroyPending_; }
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void flushDestroy();

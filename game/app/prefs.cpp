@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/prefs_store.h"
+#include "game/app/singleton.h"
 
 namespace game {
 
@@ -53,14 +54,8 @@ bool Prefs::HasAllWeapons(const std::vector<std::string>& weaponNames) const {
 }
 
 void Prefs::onCreate() {
-    if (!instance) {
-        instance = this;
-        world().keepAcrossScenes(gameObject());
-        SetLaunchCounter(LaunchCounter() + 1);
-    } else if (instance.get() != this) {
-        // A reloaded first scene brings its own copy: the registered one stays.
-        world().destroy(gameObject());
-    }
+    // A reloaded first scene brings its own copy: the registered one stays, the copy goes.
+    if (claimInstance(*this, instance)) SetLaunchCounter(LaunchCounter() + 1);
 }
 
 void registerPrefsTypes() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,50 @@ TEST_F(Lifecycle, DestroyIsDeferredChildrenFirstAndHandlesGoEmpty) {
     EXPECT_FALSE(hgo);
     std::vector<std::string> tail(rec.end() - 4, rec.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"c:disable", "c:destroy", "p:disable", "p:destroy"}));
+}
+
+// Destroys its own object as it is created, as a duplicate singleton from a reloaded scene does.
+struct SelfDestroyer : Recorder {
+    void onCreate() override {
+        rec("create");
+        world().destroy(gameObject());
+    }
+};
+
+// Between destroy and the frame's end an object is still there (handles resolve), but it and
+// everything below it get no enable, no first frame and no tick; a destroy with a delay is no
+// such wait until its time has come.
+TEST_F(Lifecycle, ObjectWaitingForDestroyGetsNoEnableFirstFrameOrTick) {
+    w.clock().fixedDeltaTime = 1.f / 60;
+    Recorder* dupChild = nullptr;
+    {
+        World::Batch b(w);
+        GameObject& dup = w.createObject("dup");
+        dup.addComponent<SelfDestroyer>();
+        dupChild = &make("kid", &dup.transform());
+        make("live");
+    }
+    Handle<Recorder> kid(dupChild);
+    EXPECT_TRUE(kid) << "still there until the end of the frame";
+    EXPECT_TRUE(kid->gameObject().isWaitingForDestroy());
+    Recorder& later = make("later");
+    w.destroy(later.gameObject(), 0.05f);
+    Recorder& lone = make("lone");
+    w.destroy(lone);  // the component alone
+    w.step(1.f / 60);
+    EXPECT_FALSE(kid);
+    EXPECT_EQ(rec, (std::vector<std::string>{"dup:create", "kid:create", "live:create", "live:enable", "later:create",
+                                             "later:enable", "lone:create", "lone:enable", "live:start", "later:start",
+                                             "live:fixed", "later:fixed", "live:tick", "later:tick", "live:late",
+                                             "later:late", "kid:destroy", "dup:destroy", "lone:disable",
+                                             "lone:destroy"}))
+        << "a component enabled before its destroy still gets its disable";
+    rec.clear();
+    w.step(1.f / 60);
+    w.step(1.f / 60);
+    w.step(1.f / 60);
+    EXPECT_EQ(std::count(rec.begin(), rec.end(), "later:tick"), 2) << "ticks until its delayed destroy";
+    EXPECT_EQ(std::count(rec.begin(), rec.end(), "later:destroy"), 1);
 }
 
 }  // namespace
