@@ -9,6 +9,7 @@
 #include "engine/render/render_types.h"
 #include "engine/runtime/render_commands.h"
 #include "engine/runtime/input_commands.h"
+#include "engine/runtime/object_commands.h"
 #include "engine/runtime/ui_commands.h"
 #include "engine/ui/ui_types.h"
 
@@ -30,6 +31,7 @@ void registerEngineTypes() {
     registerAudioTypes();
     registerAnimTypes();
     registerInputConsoleCommands();
+    registerObjectConsoleCommands();
 }
 
 }  // namespace engine

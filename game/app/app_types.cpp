@@ -4,14 +4,18 @@
 #include "game/app/level_text.h"
 #include "game/app/loading_indicator.h"
 #include "game/app/loading_screen_manager.h"
+#include "game/app/prefs.h"
+#include "game/app/route_buttons.h"
 
 namespace game {
 
 void registerAppTypes() {
+    registerPrefsTypes();
     registerLevelLoaderTypes();
     registerLoadingScreenManagerTypes();
     registerLoadingIndicatorTypes();
     registerLevelTextTypes();
+    registerRouteButtonsTypes();
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ void LevelText::Show() {
 }
 
 void registerLevelTextTypes() {
-    engine::TypeRegistry::instance().add<LevelText>("LevelText").field("text", &LevelText::text);
+    engine::TypeRegistry::instance().add<LevelText>("LevelText").state("text", &LevelText::text);
 }
 
 }  // namespace game

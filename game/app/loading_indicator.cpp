@@ -33,7 +33,7 @@ void registerLoadingIndicatorTypes() {
         .field("bar", &LoadingIndicator::bar)
         .field("cycleSeconds", &LoadingIndicator::cycleSeconds)
         .field("barWidth", &LoadingIndicator::barWidth)
-        .field("phase", &LoadingIndicator::phase);
+        .state("phase", &LoadingIndicator::phase);
 }
 
 }  // namespace game

@@ -56,7 +56,7 @@ void registerLoadingScreenManagerTypes() {
         .add<LoadingScreenManager>("LoadingScreenManager")
         .property("instance", &LoadingScreenManager::RegisteredInstance, nullptr)
         .field("loadingScreenPrefab", &LoadingScreenManager::loadingScreenPrefab)
-        .field("loadingScreen", &LoadingScreenManager::loadingScreen)
+        .state("loadingScreen", &LoadingScreenManager::loadingScreen)
         .property("IsLoadingScreenUp", &LoadingScreenManager::IsLoadingScreenUp, nullptr)
         .method("ShowLoadingScreen", &LoadingScreenManager::ShowLoadingScreen)
         .method("ShowLoadingScreenFor", &LoadingScreenManager::ShowLoadingScreenFor);

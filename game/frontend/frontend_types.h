@@ -1,0 +1,5 @@
+#pragma once
+// Registers the front end's component types (PopupHandler).
+namespace game {
+void registerFrontendTypes();
+}
