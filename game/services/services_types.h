@@ -1,0 +1,5 @@
+#pragma once
+// Registers the platform services' component types (AudioManager, SceneMusic).
+namespace game {
+void registerServicesTypes();
+}
