@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -53,6 +54,11 @@ void Input::setScreenSize(Vec2 pixels) {
 }
 
 void Input::releaseAll() { releaseAll_ = true; }
+
+void Input::setFocused(bool focused) {
+    queuedFocus_ = focused ? 1 : 0;
+    if (!focused) queuedFocusLost_ = true;
+}
 
 const Touch* Input::touchById(int fingerId) const {
     for (const Touch& t : touches_)
@@ -170,6 +176,9 @@ void Input::beginFrame(World&) {
     queuedDeltas_.clear();
     if (mouseQueued_) mouse_ = queuedMouse_;
     mouseQueued_ = false;
+    if (queuedFocus_ >= 0) focused_ = queuedFocus_ == 1;
+    focusLost_ = std::exchange(queuedFocusLost_, false);
+    queuedFocus_ = -1;
 
     auto key = [&](const char* k) { return held_.count(k) ? 1.f : 0.f; };
     float h = key("d") + key("right") - key("a") - key("left");

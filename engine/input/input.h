@@ -16,6 +16,11 @@
 // true only in the frame the key went down or up; a press and release within one frame is seen
 // as down in that frame and up in the next.
 //
+// Focus: drivers report when the window loses or regains the focus, or the app goes to the
+// background and back (setFocused); like every event it applies at the next frame. focusLost()
+// is true in the frame a loss arrived, even when the focus came back within the same events (a
+// phone that returns from the background reports both at once).
+//
 // Axes: absolute ones (controller sticks "Joystick Move X/Y", "Joystick Look X/Y", "Xbox Dpad X/Y")
 // hold the last value set; relative ones ("Mouse Scroll Wheel", "Mouse X", "Mouse Y") are the sum
 // of this frame's deltas and read 0 on a frame without events. "Horizontal" and "Vertical" combine
@@ -59,6 +64,7 @@ public:
     void setScreenSize(Vec2 pixels);
     // Releases every key and ends every touch on the next frame (window focus lost).
     void releaseAll();
+    void setFocused(bool focused);
 
     // --- reading (game code) ---
     const std::vector<Touch>& touches() const { return touches_; }
@@ -72,6 +78,8 @@ public:
     float getAxis(std::string_view name) const;   // 0 for an unknown axis
     Vec2 mousePosition() const { return mouse_; }
     Vec2 screenSize() const { return screen_; }
+    bool focused() const { return focused_; }      // true until a driver reports a loss
+    bool focusLost() const { return focusLost_; }  // a loss arrived for this frame
 
     void beginFrame(World&) override;
 
@@ -99,6 +107,10 @@ private:
     std::unordered_map<std::string, float> deltas_;  // relative axes of this frame
     Vec2 mouse_{0.f};
     Vec2 screen_{1280.f, 720.f};
+    int queuedFocus_ = -1;  // -1 none, else the last reported state
+    bool queuedFocusLost_ = false;
+    bool focused_ = true;
+    bool focusLost_ = false;
 };
 
 // Maps one SDL event (an SDL_Event*, passed as const void* so this header needs no SDL) onto

@@ -150,8 +150,19 @@ void feedSdlEvent(Input& in, const void* event) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 in.setScreenSize({float(e.window.data1), float(e.window.data2)});
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 in.releaseAll();
+                in.setFocused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                in.setFocused(true);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:  // a phone app sent to the background
+            in.releaseAll();
+            in.setFocused(false);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            in.setFocused(true);
             break;
         default: break;
     }

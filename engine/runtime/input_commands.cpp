@@ -70,6 +70,20 @@ void registerInputConsoleCommands() {
         ans["down"] = d->get<bool>();
         return true;
     });
+
+    // {"cmd":"focus","focused":false}: the window loses (or regains) the focus, from the next frame.
+    registerConsoleCommand("focus", [](World& w, const Json& req, Json& ans, std::string& error) {
+        auto f = req.find("focused");
+        if (f == req.end() || !f->is_boolean()) {
+            error = "missing field 'focused' (true or false)";
+            return false;
+        }
+        Input& in = w.system<Input>();
+        if (!f->get<bool>()) in.releaseAll();
+        in.setFocused(f->get<bool>());
+        ans["focused"] = f->get<bool>();
+        return true;
+    });
 }
 
 }  // namespace engine

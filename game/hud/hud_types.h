@@ -1,0 +1,6 @@
+#pragma once
+// Registers the in-mission HUD's component types (PauseScreen, LevelClearScreen,
+// LevelFailScreen, FPSDisplay, PauseKeys).
+namespace game {
+void registerHudTypes();
+}

@@ -1,0 +1,57 @@
+#include "game/hud/pause_keys.h"
+
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "engine/input/input.h"
+#include "game/app/loading_screen_manager.h"
+#include "game/app/singleton.h"
+#include "game/frontend/popup_handler.h"
+#include "game/hud/pause_screen.h"
+#include "game/services/audio_manager.h"
+
+namespace game {
+
+engine::Handle<PauseKeys> PauseKeys::instance;
+
+void PauseKeys::onCreate() { claimInstance(*this, instance); }
+
+namespace {
+bool dialogUp(const engine::World& w) { return w.findComponent<PopupHandler>() != nullptr; }
+bool loadingScreenUp() {
+    LoadingScreenManager* loading = LoadingScreenManager::Instance();
+    return loading && loading->IsLoadingScreenUp();
+}
+}  // namespace
+
+bool PauseKeys::CanPause() const {
+    PauseScreen* screen = PauseScreen::Current();
+    return screen && !screen->IsShown() && world().clock().timeScale > 0 && !loadingScreenUp() && !dialogUp(world());
+}
+
+void PauseKeys::onTick() {
+    PauseScreen* screen = PauseScreen::Current();
+    if (!screen) return;
+    const engine::Input& in = world().system<engine::Input>();
+    if (in.getKeyDown("Escape")) {
+        if (screen->IsShown()) {
+            if (!dialogUp(world())) screen->ResumeBtn_OnClick();
+        } else if (CanPause()) {
+            Pause(*screen, true);
+        }
+    } else if ((!in.focused() || in.focusLost()) && CanPause()) {
+        Pause(*screen, false);
+    }
+}
+
+// What the HUD's pause button does; the click only for a key, not for a lost focus.
+void PauseKeys::Pause(PauseScreen& screen, bool click) {
+    if (click) playButtonSound();
+    world().clock().timeScale = 0;
+    screen.SetVisibility(true);
+}
+
+void registerPauseKeysTypes() {
+    engine::TypeRegistry::instance().add<PauseKeys>("PauseKeys").property("CanPause", &PauseKeys::CanPause, nullptr);
+}
+
+}  // namespace game
