@@ -1,13 +1,14 @@
 #include "game/game_types.h"
 
 #include "game/app/app_types.h"
-#include "game/app/prefs.h"
 #include "game/camera/camera_types.h"
 #include "game/combat/combat_types.h"
 #include "game/explosives/explosives_types.h"
-#include "game/frontend/popup_handler.h"
+#include "game/frontend/frontend_types.h"
+#include "game/hud/hud_types.h"
 #include "game/npc/npc_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/services/services_types.h"
 #include "game/shop/weapons_info.h"
 
 namespace game {
@@ -17,9 +18,10 @@ void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerPrefsTypes();
     registerAppTypes();
-    registerPopupTypes();
+    registerFrontendTypes();
+    registerServicesTypes();
+    registerHudTypes();
     registerWeaponsInfoLoader();
     registerExplosivesTypes();
     registerCombatTypes();
