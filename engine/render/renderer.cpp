@@ -102,6 +102,8 @@ bool Renderer::Impl::init() {
 
 void Renderer::Impl::release() {
     if (!surface || !surface->makeCurrent()) return;
+    if (frameFence) glDeleteSync(static_cast<GLsync>(frameFence));
+    frameFence = nullptr;
     cache.release();
     frame.release();
     fxStream.release();
@@ -146,6 +148,15 @@ void Renderer::Impl::drawFrame() {
         }
     }
     surface->present(frame.fbo, size);
+    boundFramesInFlight();
+}
+
+void Renderer::Impl::boundFramesInFlight() {
+    if (frameFence) {
+        glClientWaitSync(static_cast<GLsync>(frameFence), GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000ull);
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
+    frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Renderer::Impl::drawScene(glm::ivec2 size) {

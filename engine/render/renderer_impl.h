@@ -42,6 +42,10 @@ struct Renderer::Impl {
     bool drawn = false;
     bool measure = false;
     Stats stats;
+    // The fence after the last frame's commands: the next frame waits on it, so the driver
+    // never holds more than one frame of work (without it an offscreen context queues frames
+    // without bound).
+    void* frameFence = nullptr;
 
     gpu::Cache cache;
     gpu::Framebuffer frame;
@@ -64,6 +68,7 @@ struct Renderer::Impl {
     bool init();
     void release();
     void drawFrame();
+    void boundFramesInFlight();  // waits for the previous frame, fences this one
     bool read(std::vector<uint8_t>& rgba, int& width, int& height);
     void drawScene(glm::ivec2 size);
     void drawUi(glm::ivec2 size);

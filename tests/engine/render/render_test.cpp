@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -282,6 +285,26 @@ TEST_P(RenderTest, MinimapPlacesItemsAroundItsTargetAndClampsOrHidesOffMapOnes) 
     EXPECT_EQ(at(60, 2), (Px{255, 0, 0, 255})) << "clamped to the rim behind the player";
     EXPECT_NE(at(2, 60), (Px{0, 255, 0, 255})) << "an item without off-screen size hides";
     EXPECT_EQ(at(30 + 6, 60), (Px{255, 255, 0, 255})) << "the circle area around the item on the left";
+}
+
+// Resident memory of this process in MB (0 where /proc is missing).
+double residentMb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(in >> pages >> resident)) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+TEST_P(RenderTest, ALongRunWaitsForTheDriverAndKeepsMemoryFlat) {
+    camera(ClearMode::Sky);
+    box({0, 0, 0}, Color::red());
+    element({10, 10, 40, 20}).addComponent<Text>().text = "frame";
+    for (int i = 0; i < 100; ++i) w->step(1.f / 60);
+    double before = residentMb();
+    for (int i = 0; i < 400; ++i) w->step(1.f / 60);
+    double grown = residentMb() - before;
+    // Without a bound on frames in flight the driver queued about 0.1 MB a frame here.
+    EXPECT_LT(grown, 12.0) << "MB grown over 400 frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GlApi::Desktop33, GlApi::Gles30),
