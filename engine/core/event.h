@@ -8,6 +8,9 @@
 // returned by `subscribe` for free callables. A member handler whose object is an engine entity
 // (a component) is dropped automatically once that entity is destroyed, so it can never run on
 // a destroyed component even if its owner forgot to unsubscribe.
+//
+// A handler may destroy the object that owns the event (destroyImmediate) while it is raised:
+// the raise then hands the rest of its list to their handlers without touching the event again.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -56,6 +59,18 @@ public:
         removeIf([&](const Handler& h) { return h.token == t; });
     }
 
+    Event() = default;
+    // Copies take the handler list; a raise under way stays with the original.
+    Event(const Event& o) : list_(o.list_), nextToken_(o.nextToken_) {}
+    Event& operator=(const Event& o) {
+        list_ = o.list_;
+        nextToken_ = o.nextToken_;
+        return *this;
+    }
+    ~Event() {
+        for (RaiseFrame* f = raising_; f; f = f->outer) f->dead = true;
+    }
+
     void clear() { list_ = nullptr; }
     bool empty() const { return count() == 0; }
     size_t count() const { return list_ ? list_->size() : 0; }
@@ -63,17 +78,19 @@ public:
     void raise(Args... args) {
         std::shared_ptr<const List> snapshot = list_;
         if (!snapshot) return;
+        Raising r(*this);
         bool stale = false;
         for (const Handler& h : *snapshot) {
             if (h.owner && !Registry::resolve(h.owner)) {
                 stale = true;
                 continue;
             }
-            // Only when a handler changed the list is there anything to re-check.
-            if (list_ != snapshot && !stillSubscribed(h.token)) continue;
+            // Only when a handler changed the list is there anything to re-check; once the
+            // event itself is gone there is nothing left to read.
+            if (!r.frame.dead && list_ != snapshot && !stillSubscribed(h.token)) continue;
             h.fn(args...);
         }
-        if (stale) removeIf([](const Handler& h) { return h.owner && !Registry::resolve(h.owner); });
+        if (stale && !r.frame.dead) removeIf([](const Handler& h) { return h.owner && !Registry::resolve(h.owner); });
     }
     void operator()(Args... args) { raise(args...); }
 
@@ -87,6 +104,23 @@ private:
         std::function<void(Args...)> fn;
     };
     using List = std::vector<Handler>;
+
+    // One per raise on the stack, innermost first; the destructor marks them all dead.
+    struct RaiseFrame {
+        bool dead = false;
+        RaiseFrame* outer = nullptr;
+    };
+    struct Raising {
+        explicit Raising(Event& e) : ev(e) {
+            frame.outer = e.raising_;
+            e.raising_ = &frame;
+        }
+        ~Raising() {
+            if (!frame.dead) ev.raising_ = frame.outer;
+        }
+        Event& ev;
+        RaiseFrame frame;
+    };
 
     template <class M>
     static Key methodKey(M m) {
@@ -120,6 +154,7 @@ private:
 
     std::shared_ptr<const List> list_;
     Token nextToken_ = 0;
+    RaiseFrame* raising_ = nullptr;
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 Routine::promise_type::SubAwait Routine::promise_type::await_transform(Routine&& sub) {
-    RoutineHandle child = scheduler ? scheduler->start(std::move(sub), owner) : RoutineHandle{};
+    RoutineHandle child = scheduler ? scheduler->startChild(std::move(sub), owner, routineId) : RoutineHandle{};
     SubAwait a;
     a.kind = WaitKind::Routine;
     a.other = scheduler && scheduler->isRunning(child) ? child : RoutineHandle{};
@@ -40,7 +40,9 @@ void WaitAwaiter::await_suspend(Routine::Handle h) const {
 
 Scheduler::~Scheduler() { stopEverything(); }
 
-RoutineHandle Scheduler::start(Routine r, Id owner) {
+RoutineHandle Scheduler::start(Routine r, Id owner) { return startChild(std::move(r), owner, 0); }
+
+RoutineHandle Scheduler::startChild(Routine r, Id owner, uint64_t parent) {
     Routine::Handle h = r.release();
     if (!h) return {};
     uint64_t id = ++nextId_;
@@ -48,7 +50,7 @@ RoutineHandle Scheduler::start(Routine r, Id owner) {
     p.scheduler = this;
     p.routineId = id;
     p.owner = owner;
-    entries_.push_back(Entry{id, owner, h});
+    entries_.push_back(Entry{id, owner, parent, h});
     ++live_;
     ++passDepth_;
     step(entries_.size() - 1);
@@ -96,6 +98,13 @@ void Scheduler::stop(RoutineHandle rh) {
         e->h = {};
         h.destroy();
     }
+    // Its sub-routines go with it (they were started after it, so they come later).
+    std::vector<uint64_t> children;
+    for (const Entry& c : entries_)
+        if (!c.dead && c.parent == rh.id) children.push_back(c.id);
+    ++passDepth_;
+    for (uint64_t c : children) stop(RoutineHandle{c});
+    --passDepth_;
     if (passDepth_ == 0) compact();
 }
 

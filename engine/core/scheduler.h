@@ -16,6 +16,9 @@ public:
     // Takes ownership of `r`, runs it to its first suspension, returns its handle (empty if it
     // finished within that first step or if `r` is empty).
     RoutineHandle start(Routine r, Id owner);
+    // As start, for a sub-routine awaited by `parent`: it stops when its parent stops.
+    RoutineHandle startChild(Routine r, Id owner, uint64_t parent);
+    // Stops the routine and the sub-routines it awaits.
     void stop(RoutineHandle h);
     void stopAll(Id owner);
     void stopEverything();
@@ -31,6 +34,7 @@ private:
     struct Entry {
         uint64_t id;
         Id owner;
+        uint64_t parent;  // the routine awaiting this one as its sub-routine, or 0
         Routine::Handle h;
         bool running = false;
         bool dead = false;

@@ -91,15 +91,19 @@ struct PairKeyHash {
     }
 };
 
+// A touching pair. Each side hears its own enter; a side hears a leave only after its enter.
 struct Touch {
     Handle<Collider> a, b;
-    bool entered = false;  // the enter has been delivered
+    bool heardA = false, heardB = false;  // the enter has been delivered to that side
 };
 
+// An enter names the pair (looked up again at delivery: it may have ended meanwhile); a
+// leave carries which sides had heard the enter when the pair ended.
 struct TriggerEvent {
     Handle<Collider> a, b;
     bool enter;
     PairKey key;
+    bool heardA = false, heardB = false;
 };
 
 struct PairFilter : btOverlapFilterCallback {
@@ -127,6 +131,10 @@ struct PhysicsWorld::Impl {
     std::unordered_map<PairKey, Touch, PairKeyHash> touching;
     float lastDt = 0.02f;
     bool stepping = false;
+    // Trigger callbacks run one at a time: events raised by a callback (a collider disabled
+    // inside onTriggerEnter) wait here until the running delivery returns.
+    bool delivering = false;
+    std::vector<TriggerEvent> queued;
 
     bool layerIgnored(int a, int b) const { return (ignore[a & 31] >> unsigned(b & 31)) & 1u; }
     bool allPartsIgnored(const ObjectInfo& a, const ObjectInfo& b) const;
@@ -146,6 +154,8 @@ struct PhysicsWorld::Impl {
     void gatherTriggerContacts(std::vector<TriggerEvent>& events);
     void deliverTo(Collider& self, Collider& other, bool enter);
     void dispatch(std::vector<TriggerEvent>& events);
+    void deliver(const TriggerEvent& e);
+    void endPair(const PairKey& key, const Touch& t, std::vector<TriggerEvent>& events);
     void removeFilteredPairs();
     bool hitTriggers(QueryTriggers q, const PhysicsWorld& pw) const {
         return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && pw.queriesHitTriggers());
@@ -534,7 +544,7 @@ void PhysicsWorld::Impl::gatherTriggerContacts(std::vector<TriggerEvent>& events
             if (!pa || !pb || pa == pb) continue;
             PairKey key = PairKey::of(pa->collider->id(), pb->collider->id());
             if (now.insert(key).second && !touching.count(key)) {
-                touching.emplace(key, Touch{Handle<Collider>(pa->collider), Handle<Collider>(pb->collider), false});
+                touching.emplace(key, Touch{Handle<Collider>(pa->collider), Handle<Collider>(pb->collider)});
                 events.push_back({Handle<Collider>(pa->collider), Handle<Collider>(pb->collider), true, key});
             }
         }
@@ -544,7 +554,7 @@ void PhysicsWorld::Impl::gatherTriggerContacts(std::vector<TriggerEvent>& events
             ++it;
             continue;
         }
-        if (it->second.entered) events.push_back({it->second.a, it->second.b, false, it->first});
+        endPair(it->first, it->second, events);
         it = touching.erase(it);
     }
     // Leaves before enters, so a collider passing from one volume into the next leaves first.
@@ -564,19 +574,40 @@ void PhysicsWorld::Impl::deliverTo(Collider& self, Collider& other, bool enter) 
     }
 }
 
-void PhysicsWorld::Impl::dispatch(std::vector<TriggerEvent>& events) {
-    for (auto& e : events) {
+void PhysicsWorld::Impl::endPair(const PairKey& key, const Touch& t, std::vector<TriggerEvent>& events) {
+    if (t.heardA || t.heardB) events.push_back({t.a, t.b, false, key, t.heardA, t.heardB});
+}
+
+void PhysicsWorld::Impl::deliver(const TriggerEvent& e) {
+    for (int side = 0; side < 2; ++side) {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
-        if (!a || !b) continue;
+        if (!a || !b) return;
         if (e.enter) {
+            // The pair may have ended (or the other side's callback ended it) meanwhile.
             auto it = touching.find(e.key);
-            if (it == touching.end() || it->second.entered) continue;  // separated again meanwhile
-            it->second.entered = true;
+            if (it == touching.end()) return;
+            bool& heard = side == 0 ? it->second.heardA : it->second.heardB;
+            if (heard) continue;
+            heard = true;
+        } else if (!(side == 0 ? e.heardA : e.heardB)) {
+            continue;
         }
-        deliverTo(*a, *b, e.enter);
-        if ((a = e.a.get()) && (b = e.b.get())) deliverTo(*b, *a, e.enter);
+        if (side == 0) deliverTo(*a, *b, e.enter);
+        else deliverTo(*b, *a, e.enter);
     }
+}
+
+void PhysicsWorld::Impl::dispatch(std::vector<TriggerEvent>& events) {
+    queued.insert(queued.end(), events.begin(), events.end());
+    if (delivering) return;  // the running delivery takes them in turn
+    delivering = true;
+    for (size_t i = 0; i < queued.size(); ++i) {
+        TriggerEvent e = queued[i];  // a copy: callbacks may queue more
+        deliver(e);
+    }
+    queued.clear();
+    delivering = false;
 }
 
 // ------------------------------------------------------------------------------- system
@@ -634,7 +665,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     std::vector<TriggerEvent> events;
     for (auto it = m.touching.begin(); it != m.touching.end();) {
         if (it->second.a.get() == &c || it->second.b.get() == &c) {
-            if (it->second.entered) events.push_back({it->second.a, it->second.b, false, it->first});
+            m.endPair(it->first, it->second, events);
             it = m.touching.erase(it);
         } else {
             ++it;

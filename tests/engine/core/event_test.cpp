@@ -90,6 +90,40 @@ TEST_F(Events, DestroyedComponentIsNeverCalled) {
     EXPECT_TRUE(ev.empty()) << "the stale handler is released";
 }
 
+// The event lives on a component; a handler destroys that component's object at once.
+struct Sender : Component {
+    Event<int> Hit;
+};
+
+TEST_F(Events, AHandlerMayDestroyTheEventsOwnerMidRaise) {
+    auto& sender = w.createObject("sender").addComponent<Sender>();
+    auto& b = make("b");
+    Handle<GameObject> senderObj(&sender.gameObject());
+    sender.Hit.subscribe([&](int v) {
+        out.push_back("first" + std::to_string(v));
+        w.destroyImmediate(*senderObj);
+    });
+    sender.Hit.subscribe(&b, &Listener::OnValue);
+    sender.Hit.raise(1);
+    EXPECT_FALSE(senderObj);
+    EXPECT_EQ(out, (std::vector<std::string>{"first1", "b1"})) << "the rest of the raise still runs";
+
+    // The same from inside a nested raise of the same event.
+    auto& again = w.createObject("again").addComponent<Sender>();
+    Handle<GameObject> againObj(&again.gameObject());
+    out.clear();
+    int depth = 0;
+    again.Hit.subscribe([&](int v) {
+        out.push_back("h" + std::to_string(v));
+        if (depth++ == 0) again.Hit.raise(v + 1);
+        else w.destroyImmediate(*againObj);
+    });
+    again.Hit.subscribe(&b, &Listener::OnValue);
+    again.Hit.raise(1);
+    EXPECT_FALSE(againObj);
+    EXPECT_EQ(out, (std::vector<std::string>{"h1", "h2", "b2", "b1"}));
+}
+
 struct Notices {
     static inline Event<> Triggered;
 };

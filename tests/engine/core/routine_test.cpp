@@ -118,6 +118,36 @@ TEST_F(Routines, WaitingForAnotherRoutineAndSubRoutines) {
     EXPECT_LT(pos("child done"), pos("parent done"));
 }
 
+struct Nested : Component {
+    std::vector<std::string> log;
+    Routine Leaf() {
+        for (;;) {
+            log.push_back("leaf");
+            co_await nextFrame();
+        }
+    }
+    Routine Middle() {
+        co_await Leaf();
+        log.push_back("middle after leaf");
+    }
+    Routine Top() {
+        co_await Middle();
+        log.push_back("top after middle");
+    }
+};
+
+TEST_F(Routines, SubRoutinesStopWithTheirParent) {
+    auto& n = w.createObject("n").addComponent<Nested>();
+    RoutineHandle top = n.startRoutine(n.Top());
+    frames(2);
+    EXPECT_EQ(n.log, (std::vector<std::string>{"leaf", "leaf", "leaf"}));
+    EXPECT_EQ(w.scheduler().count(), 3u);
+    n.stopRoutine(top);
+    frames(3);
+    EXPECT_EQ(n.log.size(), 3u) << "the sub-routines stopped with their parent";
+    EXPECT_EQ(w.scheduler().count(), 0u);
+}
+
 TEST_F(Routines, DeactivateAndDestroyStopRoutines) {
     r.startRoutine(r.Steps(100));
     r.gameObject().setActive(false);

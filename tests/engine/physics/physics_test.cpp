@@ -133,6 +133,65 @@ TEST(PhysicsTriggers, DisableOrDestroyInsideReportsLeave) {
                                       "leave:Player"}));
 }
 
+// Whichever side hears the enter first disables one of the two colliders from inside that
+// callback. Each side hears a leave only after its own enter, no callback starts inside
+// another, and neither side is left "inside" a collider that is out of the world.
+struct DisableOnEnter : Component {
+    static inline int depth = 0;
+    static inline bool nested = false;
+    static inline bool fired = false;
+    Collider* victim = nullptr;
+    std::vector<std::string> events;
+    void onTriggerEnter(Collider&) override {
+        nested = nested || depth > 0;
+        ++depth;
+        events.push_back("enter");
+        if (!fired) {
+            fired = true;
+            victim->setEnabled(false);
+        }
+        --depth;
+    }
+    void onTriggerLeave(Collider&) override {
+        nested = nested || depth > 0;
+        events.push_back("leave");
+    }
+};
+
+TEST(PhysicsTriggers, ACallbackThatEndsTheContactLeavesBothSidesConsistent) {
+    for (bool disableZone : {false, true}) {
+        SCOPED_TRACE(disableZone ? "the zone is disabled" : "the player's capsule is disabled");
+        DisableOnEnter::depth = 0;
+        DisableOnEnter::nested = DisableOnEnter::fired = false;
+        Scene s;
+        BoxCollider& zone = s.box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
+        GameObject& player = s.object("Player", {-6, 0, 0}, 11, "Player");
+        auto& capsule = player.addComponent<CapsuleCollider>();
+        s.body(player, true, false);
+        Collider* victim = disableZone ? static_cast<Collider*>(&zone) : &capsule;
+        auto& zoneSide = zone.gameObject().addComponent<DisableOnEnter>();
+        auto& playerSide = player.addComponent<DisableOnEnter>();
+        zoneSide.victim = playerSide.victim = victim;
+        s.step();
+        player.transform().setPosition({0, 0, 0});
+        s.step(3);
+        EXPECT_TRUE(DisableOnEnter::fired);
+        EXPECT_FALSE(DisableOnEnter::nested) << "a callback was delivered from inside another";
+        for (auto* side : {&zoneSide, &playerSide}) {
+            int inside = 0;
+            for (const std::string& e : side->events) {
+                inside += e == "enter" ? 1 : -1;
+                EXPECT_GE(inside, 0) << "a leave before its enter";
+            }
+            EXPECT_EQ(inside, 0) << "left inside a collider that is out of the world";
+        }
+        victim->setEnabled(true);
+        s.step();
+        EXPECT_EQ(zoneSide.events.back(), "enter") << "enabled again inside: a new contact";
+        EXPECT_EQ(playerSide.events.back(), "enter");
+    }
+}
+
 // Two static colliders never report trigger contacts (only a body-moved collider does).
 TEST(PhysicsTriggers, StaticCollidersDoNotTriggerEachOther) {
     Scene s;
