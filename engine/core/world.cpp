@@ -66,6 +66,7 @@ void World::callDisable(Component& c) {
 
 void World::closeBatch() {
     if (--batchDepth_ > 0) return;
+    Walk walk(*this);
     std::vector<Id> batch;
     batch.swap(pendingCreate_);
     for (Id id : batch)
@@ -141,6 +142,7 @@ void World::destroyImmediate(Component& c) {
 
 void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
+    Walk walk(*this);
     callDisable(c);
     scheduler_.stopAll(c.id());
     c.destroyed_ = true;
@@ -158,6 +160,7 @@ void World::destroyComponentNow(Component& c) {
 void World::destroyNow(GameObject& go) {
     if (go.destroying_) return;
     go.destroying_ = true;
+    Walk walk(*this);
     // Children first, last child first.
     while (!go.transform().children().empty()) destroyNow(go.transform().children().back()->gameObject());
     for (size_t i = go.components_.size(); i-- > 0;) {
@@ -297,8 +300,27 @@ void World::keepAcrossScenes(GameObject& go) { go.transform().root()->gameObject
 
 // ---------------------------------------------------------------- scenes
 
+void World::setSceneLoader(std::function<bool(World&, const std::string& name)> build) {
+    loader_ = [build = std::move(build)](World&, const std::string& name) -> SceneBuild {
+        return [build, name](World& w) { return build(w, name); };
+    };
+}
+
 bool World::loadSceneNow(const std::string& name) {
+    if (walking_ > 0) {
+        if (pendingScene_ != name)
+            Log::warning("scene '" + name + "' was asked for during a frame's lifecycle walk; it loads at the end of the frame");
+        pendingScene_ = name;
+        return true;
+    }
+    Walk walk(*this);
     pendingScene_.clear();
+    if (!loader_) {
+        Log::error("no scene loader is set; cannot load '" + name + "'");
+        return false;
+    }
+    SceneBuild build = loader_(*this, name);
+    if (!build) return false;  // nothing was touched
     std::vector<Transform*> roots = roots_;
     for (Transform* r : roots)
         if (!r->gameObject().survivor_ && Registry::resolve(r->gameObject().id())) destroyNow(r->gameObject());
@@ -308,11 +330,7 @@ bool World::loadSceneNow(const std::string& name) {
     eachSystem([&](System& s) { s.sceneUnloading(*this, name); });
     activeScene_ = name;
     clock_.resetLevelTime();
-    if (!loader_) {
-        Log::error("no scene loader is set; cannot load '" + name + "'");
-        return false;
-    }
-    return loader_(*this, name);
+    return build(*this);
 }
 
 // ---------------------------------------------------------------- systems
@@ -356,6 +374,15 @@ void World::tickPass(F fn) {
 
 void World::step(float realDt) {
     g_current = this;
+    frame(realDt);
+    if (!pendingScene_.empty()) {
+        std::string next = pendingScene_;
+        loadSceneNow(next);
+    }
+}
+
+void World::frame(float realDt) {
+    Walk walk(*this);
     clock_.advance(realDt);
     eachSystem([&](System& s) { s.beginFrame(*this); });
     startPass();
@@ -379,10 +406,6 @@ void World::step(float realDt) {
     eachSystem([&](System& s) { s.endFrame(*this); });
     flushDestroy();
     compactTicks();
-    if (!pendingScene_.empty()) {
-        std::string next = pendingScene_;
-        loadSceneNow(next);
-    }
 }
 
 }  // namespace engine

@@ -130,11 +130,24 @@ public:
     };
 
     // --- scenes ---
-    using SceneLoader = std::function<bool(World&, const std::string& name)>;
+    // Scene loading goes in two steps, so that a scene that cannot be loaded leaves the world
+    // as it was: the loader reads and checks the named scene without touching the world and
+    // returns how to build it (empty, with the reasons logged, when it cannot be loaded); the
+    // world then replaces its scene and runs the build.
+    using SceneBuild = std::function<bool(World&)>;
+    using SceneLoader = std::function<SceneBuild(World&, const std::string& name)>;
     void setSceneLoader(SceneLoader fn) { loader_ = std::move(fn); }
+    // A loader with nothing to check beforehand: it builds the named scene in place.
+    void setSceneLoader(std::function<bool(World&, const std::string& name)> build);
     // Requests a scene change at the end of this frame (step 14).
     void loadScene(std::string name) { pendingScene_ = std::move(name); }
-    // Replaces the scene now. False (logged by the loader) when the scene could not be loaded.
+    // Replaces the scene now. False when the scene could not be loaded (logged by the loader):
+    // the current scene then stays exactly as it was, unless the fault shows only while the
+    // new scene is built (a scene setting such as a navigation bake that fails).
+    // Asked for during a lifecycle walk (a tick or first-frame pass, a routine, a trigger or
+    // creation callback, a destroy, another scene's build), the load would pull the objects out
+    // from under the walk: it waits for the end of the frame like loadScene, says so once in
+    // the log, and answers true.
     bool loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
     bool sceneChangePending() const { return !pendingScene_.empty(); }
@@ -167,6 +180,14 @@ public:
     void reparented(Transform& t, Transform* oldParent);
 
 private:
+    // Marks a lifecycle walk (see loadSceneNow); walks nest.
+    struct Walk {
+        explicit Walk(World& w) : w_(w) { ++w_.walking_; }
+        ~Walk() { --w_.walking_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        World& w_;
+    };
     struct TickEntry {
         Component* c;
         Id id;
@@ -183,6 +204,7 @@ private:
     void destroyComponentNow(Component& c);
     void flushDestroy();
     void compactTicks();
+    void frame(float realDt);  // steps 1 to 13 of step()
     void startPass();
     template <class F> void tickPass(F fn);
     template <class F> void eachSystem(F fn);
@@ -202,6 +224,7 @@ private:
     SceneLoader loader_;
     std::string activeScene_;
     std::string pendingScene_;
+    int walking_ = 0;
     double fixedAccumulator_ = 0;
     bool quit_ = false;
     int quitCode_ = 0;

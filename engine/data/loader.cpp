@@ -441,71 +441,112 @@ void registerSceneSettingsReader(const std::string& key, SceneSettingsReader rea
     settingsReaders()[key] = std::move(reader);
 }
 
+namespace {
+
+// A scene file read and checked. The plans point into `doc`: a ScenePlan stays where it was made.
+struct ScenePlan {
+    std::string file;
+    Json doc;
+    std::vector<ObjectPlan> objects;
+    std::vector<std::pair<std::string, const Json*>> settings;
+};
+
+// Parses and checks the structure; the faults go to `errors`. False when the text is no JSON.
+bool compileScene(std::string_view text, ScenePlan& p, std::vector<std::string>& errors) {
+    if (!parseJson(text, p.file, p.doc, errors)) return false;
+    Compiler c(p.file, errors);
+    if (!p.doc.is_object()) {
+        c.error("", "expected a scene object with \"objects\"");
+        return true;
+    }
+    for (auto it = p.doc.begin(); it != p.doc.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "objects") {
+            if (!it->is_array()) {
+                c.error("/objects", "expected an array of objects");
+                continue;
+            }
+            p.objects.resize(it->size());
+            for (size_t i = 0; i < it->size(); ++i) c.object((*it)[i], "/objects/" + std::to_string(i), p.objects[i]);
+        } else if (k == "settings") {
+            if (!it->is_object()) {
+                c.error("/settings", "expected an object");
+                continue;
+            }
+            for (auto s = it->begin(); s != it->end(); ++s) {
+                if (!settingsReaders().count(s.key())) c.error("/settings/" + pointerToken(s.key()), "no reader for scene setting '" + s.key() + "'");
+                else p.settings.emplace_back(s.key(), &*s);
+            }
+        } else {
+            c.error("/" + pointerToken(k), "unknown key '" + k + "'");
+        }
+    }
+    return true;
+}
+
+// Makes the plan's objects in `w`, then (when all went well) hands the scene settings to their
+// readers. Objects are made even after structural faults, to report the faults in values too;
+// a faulty scene is removed again before any callback runs. A trial build reads no settings
+// and always removes its objects before their callbacks.
+void buildScene(World& w, const ScenePlan& p, std::vector<std::string>& errors, bool trial) {
+    w.makeCurrent();
+    World::Batch batch(w);
+    std::vector<GameObject*> roots;
+    Builder b(w, errors);
+    Frame& f = b.frame(p.file);
+    f.sceneRoots = &roots;
+    for (const ObjectPlan& o : p.objects) roots.push_back(&b.build(o, nullptr, f));
+    b.readFields();
+    if (errors.empty() && !trial) {
+        // Settings readers see the finished objects before any of their callbacks run.
+        FrameContext& ctx = b.context();
+        ctx.setFrame(f);
+        std::vector<std::string> pointers;
+        pointers.reserve(p.settings.size());
+        for (auto& [key, value] : p.settings) {
+            pointers.push_back("/settings/" + pointerToken(key));
+            ctx.at(p.file, pointers.back());
+            settingsReaders()[key](w, *value, ctx);
+        }
+    }
+    // All or nothing: a faulty scene leaves no objects behind (none got a callback yet).
+    if (!errors.empty() || trial)
+        for (GameObject* go : roots) w.destroyImmediate(*go);
+}
+
+// Reads and checks a scene file without touching `w`: its structure, then a trial build in a
+// private world (as a template's check does) for what only real objects show: value types,
+// references and their component kinds. Only the scene settings are left to the real build.
+std::shared_ptr<ScenePlan> checkSceneFile(const std::string& file, LoadResult& r) {
+    auto p = std::make_shared<ScenePlan>();
+    p->file = file;
+    auto text = readFile(file);
+    if (!text) {
+        r.errors.push_back(file + ": cannot read the file");
+    } else if (compileScene(*text, *p, r.errors)) {
+        World* previous = World::currentOrNull();
+        {
+            World scratch;
+            buildScene(scratch, *p, r.errors, true);
+        }
+        if (previous) previous->makeCurrent();
+    }
+    r.ok = r.errors.empty();
+    return r.ok ? p : nullptr;
+}
+
+void finishSceneLoad(LoadResult r) {
+    for (const auto& e : r.errors) Log::error(e);
+    g_lastScene = std::move(r);
+}
+
+}  // namespace
+
 LoadResult loadSceneJson(World& w, std::string_view text, const std::string& fileName) {
     LoadResult r;
-    Json doc;
-    std::vector<ObjectPlan> plans;
-    std::vector<std::pair<std::string, const Json*>> settings;
-    if (!parseJson(text, fileName, doc, r.errors)) {
-        r.ok = false;
-        return r;
-    }
-    {
-        Compiler c(fileName, r.errors);
-        if (!doc.is_object()) {
-            c.error("", "expected a scene object with \"objects\"");
-        } else {
-            for (auto it = doc.begin(); it != doc.end(); ++it) {
-                const std::string& k = it.key();
-                if (k == "objects") {
-                    if (!it->is_array()) {
-                        c.error("/objects", "expected an array of objects");
-                        continue;
-                    }
-                    plans.resize(it->size());
-                    for (size_t i = 0; i < it->size(); ++i) c.object((*it)[i], "/objects/" + std::to_string(i), plans[i]);
-                } else if (k == "settings") {
-                    if (!it->is_object()) {
-                        c.error("/settings", "expected an object");
-                        continue;
-                    }
-                    for (auto s = it->begin(); s != it->end(); ++s) {
-                        if (!settingsReaders().count(s.key())) c.error("/settings/" + pointerToken(s.key()), "no reader for scene setting '" + s.key() + "'");
-                        else settings.emplace_back(s.key(), &*s);
-                    }
-                } else {
-                    c.error("/" + pointerToken(k), "unknown key '" + k + "'");
-                }
-            }
-        }
-    }
-    // Objects are made even after structural faults, to report the faults in values too; a
-    // faulty scene is removed again before any callback runs.
-    w.makeCurrent();
-    {
-        World::Batch batch(w);
-        std::vector<GameObject*> roots;
-        Builder b(w, r.errors);
-        Frame& f = b.frame(fileName);
-        f.sceneRoots = &roots;
-        for (const ObjectPlan& p : plans) roots.push_back(&b.build(p, nullptr, f));
-        b.readFields();
-        if (r.errors.empty()) {
-            // Settings readers see the finished objects before any of their callbacks run.
-            FrameContext& ctx = b.context();
-            ctx.setFrame(f);
-            std::vector<std::string> pointers;
-            pointers.reserve(settings.size());
-            for (auto& [key, value] : settings) {
-                pointers.push_back("/settings/" + pointerToken(key));
-                ctx.at(fileName, pointers.back());
-                settingsReaders()[key](w, *value, ctx);
-            }
-        }
-        // All or nothing: a faulty scene leaves no objects behind (none got a callback yet).
-        if (!r.errors.empty())
-            for (GameObject* go : roots) w.destroyImmediate(*go);
-    }
+    ScenePlan p;
+    p.file = fileName;
+    if (compileScene(text, p, r.errors)) buildScene(w, p, r.errors, false);
     r.ok = r.errors.empty();
     return r;
 }
@@ -522,17 +563,27 @@ LoadResult loadSceneFile(World& w, const std::string& file) {
 }
 
 void installSceneLoader(World& w) {
-    w.setSceneLoader([](World& world, const std::string& name) {
+    w.setSceneLoader([](World&, const std::string& name) -> World::SceneBuild {
         LoadResult r;
         if (!safeSceneName(name)) {
             r.ok = false;
             r.errors.push_back("bad scene name '" + name + "'");
-        } else {
-            r = loadSceneFile(world, Resources::dataRoot() + "/Scenes/" + name + ".json");
+            finishSceneLoad(std::move(r));
+            return nullptr;
         }
-        for (const auto& e : r.errors) Log::error(e);
-        g_lastScene = r;
-        return r.ok;
+        std::shared_ptr<ScenePlan> plan = checkSceneFile(Resources::dataRoot() + "/Scenes/" + name + ".json", r);
+        if (!plan) {
+            finishSceneLoad(std::move(r));
+            return nullptr;
+        }
+        return [plan](World& world) {
+            LoadResult built;
+            buildScene(world, *plan, built.errors, false);
+            built.ok = built.errors.empty();
+            bool ok = built.ok;
+            finishSceneLoad(std::move(built));
+            return ok;
+        };
     });
 }
 

@@ -247,6 +247,26 @@ TEST_F(ConsoleSession, ABrokenSceneFailsTheLoadNamingTheFile) {
     EXPECT_EQ(askOk(R"({"cmd": "find", "name": "Root"})")["paths"].size(), 1u);
 }
 
+// A load that fails (no such scene, a syntax error, a dangling reference) leaves the scene that
+// was running exactly as it was: its name, its objects and their values.
+TEST_F(ConsoleSession, AFailedLoadLeavesTheCurrentSceneAsItWas) {
+    h.data().write("Scenes/Dangling.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "ConsoleProbe", "target": "Nowhere"}]}]})");
+    askOk(R"({"cmd": "load", "scene": "Probe"})");
+    askOk(R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "count", "value": 42})");
+    askOk(R"({"cmd": "step", "frames": 2})");
+    const J before = askOk(R"({"cmd": "objects"})")["objects"];
+    for (const char* scene : {"Missing", "Broken", "Dangling"}) {
+        SCOPED_TRACE(scene);
+        std::string error = askError(J({{"cmd", "load"}, {"scene", scene}}).dump());
+        EXPECT_NE(error.find(scene), std::string::npos) << error;
+        EXPECT_EQ(askOk(R"({"cmd": "scene"})")["scene"], "Probe");
+        EXPECT_EQ(askOk(R"({"cmd": "objects"})")["objects"], before);
+        EXPECT_EQ(askOk(R"({"cmd": "get", "path": "Root", "component": "ConsoleProbe", "field": "count"})")["value"], 42);
+    }
+    EXPECT_EQ(askOk(R"({"cmd": "step"})")["frame"], 3) << "the scene runs on";
+}
+
 TEST_F(ConsoleSession, PreferencesAndTheLog) {
     askOk(R"({"cmd": "prefs_set", "key": "Cash", "value": 500, "type": "int"})");
     askOk(R"({"cmd": "prefs_set", "key": "AimSensitivity", "value": 0.75, "type": "float"})");

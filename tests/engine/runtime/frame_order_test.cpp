@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 using namespace engine;
@@ -148,6 +149,51 @@ TEST_F(FrameOrder, FirstFrameThenSteadyFrameThenDestructionAndSceneChange) {
     ASSERT_EQ(w.roots().size(), 1u);
     EXPECT_EQ(w.roots()[0]->gameObject().name(), "fromScene:Next");
     EXPECT_EQ(w.scheduler().count(), 0u);  // a's routines went with it
+}
+
+Routine LoadNowCo(World& w) {
+    co_await nextFrame();
+    w.loadSceneNow("Next");
+}
+
+// A scene load asked for at once from inside a walk waits for the frame's end: the walk goes
+// on over the objects it started with, and the log says so once.
+TEST_F(FrameOrder, LoadNowInsideAWalkWaitsForTheEndOfTheFrame) {
+    struct Case {
+        const char* where;
+        std::function<void(Recorder&)> Recorder::*hook;
+    };
+    const Case cases[] = {{"start", &Recorder::atStart}, {"tick", &Recorder::atTick}, {"late", &Recorder::atLate},
+                          {"routine", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        w.loadSceneNow("Start");
+        std::vector<Recorder*> objs;
+        for (int i = 0; i < 20; ++i) objs.push_back(&make("o" + std::to_string(i)));
+        if (c.hook) {
+            objs[0]->*c.hook = [](Recorder& self) {
+                EXPECT_TRUE(self.world().loadSceneNow("Next"));
+                EXPECT_TRUE(self.world().loadSceneNow("Next"));  // asked twice: said once
+            };
+        } else {
+            step();
+            objs[0]->startRoutine(LoadNowCo(w));
+        }
+        log.clear();
+        LogCapture capture;
+        step();
+        EXPECT_EQ(w.activeScene(), "Next");
+        int told = 0;
+        for (const LogLine& l : capture.lines()) told += l.text.find("loads at the end of the frame") != std::string::npos;
+        EXPECT_EQ(told, 1);
+        // Every object of the old scene had its whole frame before the change.
+        const std::string last = std::string("o19:") + (c.hook == &Recorder::atStart ? "start" : "late");
+        auto at = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) - log.begin(); };
+        EXPECT_LT(at(last), at("sys:endFrame"));
+        EXPECT_LT(at("sys:endFrame"), at("loader:Next"));
+        ASSERT_EQ(w.roots().size(), 1u);
+        EXPECT_EQ(w.roots()[0]->gameObject().name(), "fromScene:Next");
+    }
 }
 
 TEST_F(FrameOrder, DisabledComponentIsNotTickedAndStartsWhenEnabled) {
