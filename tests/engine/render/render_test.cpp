@@ -296,6 +296,9 @@ double residentMb() {
 }
 
 TEST_P(RenderTest, ALongRunWaitsForTheDriverAndKeepsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: resident memory says nothing here";
+#endif
     camera(ClearMode::Sky);
     box({0, 0, 0}, Color::red());
     element({10, 10, 40, 20}).addComponent<Text>().text = "frame";
