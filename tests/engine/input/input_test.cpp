@@ -208,6 +208,34 @@ TEST_F(InputTest, SdlEventsMapOntoTheQueues) {
     EXPECT_EQ(in.touch(1)->phase, TouchPhase::Ended);
 }
 
+// The window's focus (or a phone app's foreground) from SDL: a loss shows from the next frame,
+// and a loss and return within one frame's events still show as a loss in that frame.
+TEST_F(InputTest, FocusLossShowsForTheFrameItArrives) {
+    EXPECT_TRUE(in.focused());
+    auto send = [&](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        feedSdlEvent(in, &e);
+    };
+    send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(in.focused()) << "applies at the next frame";
+    step();
+    EXPECT_FALSE(in.focused());
+    EXPECT_TRUE(in.focusLost());
+    step();
+    EXPECT_FALSE(in.focused());
+    EXPECT_FALSE(in.focusLost());
+    send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    step();
+    EXPECT_TRUE(in.focused());
+    send(SDL_APP_WILLENTERBACKGROUND);
+    send(SDL_APP_DIDENTERFOREGROUND);
+    step();
+    EXPECT_TRUE(in.focused());
+    EXPECT_TRUE(in.focusLost());
+}
+
 TEST_F(InputTest, ConsoleTouchAndKeyCommands) {
     registerEngineTypes();
     Console console(w);
@@ -219,11 +247,15 @@ TEST_F(InputTest, ConsoleTouchAndKeyCommands) {
     EXPECT_EQ(in.touch(0)->fingerId, 4);
     EXPECT_EQ(in.touch(0)->position, Vec2(30, 40));
     EXPECT_TRUE(in.getKeyDown("Escape"));
+    EXPECT_TRUE(ask(R"({"cmd":"focus","focused":false})")["ok"].get<bool>());
+    step();
+    EXPECT_FALSE(in.focused());
 
     for (const char* bad : {R"({"cmd":"touch","id":4,"phase":"wiggle","x":1,"y":1})",
                             R"({"cmd":"touch","id":4,"phase":"moved","x":"a","y":1})",
                             R"({"cmd":"touch","id":1.5,"phase":"moved","x":1,"y":1})",
-                            R"({"cmd":"key","down":true})", R"({"cmd":"key","key":"W","down":1})"}) {
+                            R"({"cmd":"key","down":true})", R"({"cmd":"key","key":"W","down":1})",
+                            R"({"cmd":"focus"})", R"({"cmd":"focus","focused":"no"})"}) {
         auto a = ask(bad);
         EXPECT_FALSE(a["ok"].get<bool>()) << bad;
         EXPECT_FALSE(a.value("error", std::string()).empty()) << bad;
