@@ -9,9 +9,6 @@
 namespace game {
 
 class FPSDisplay : public engine::Component {
-public:
-    float DeltaTime() const { return deltaTime; }
-
 protected:
     void onTick() override;
 
