@@ -1,10 +1,11 @@
 #include "engine/anim/anim_clip.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/file_read.h"
+#include "engine/data/json_access.h"
 
 namespace engine {
 
@@ -44,8 +45,13 @@ std::shared_ptr<AnimClip> AnimClip::fromJson(std::string_view text, const std::s
         error = fileName + ": " + where + ": " + why;
         return std::shared_ptr<AnimClip>();
     };
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail("/", "not valid JSON");
+    nlohmann::json j;
+    json::ParseFault fault;
+    if (!json::parse(text, j, fault)) {
+        if (fault.syntax) return fail("/", "not valid JSON");
+        error = fault.describe(fileName);
+        return nullptr;
+    }
     if (!j.is_object()) return fail("/", "expected an object");
     auto clip = std::make_shared<AnimClip>();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -55,8 +61,7 @@ std::shared_ptr<AnimClip> AnimClip::fromJson(std::string_view text, const std::s
             if (!v.is_string()) return fail("/name", "expected a string");
             clip->name = v.get<std::string>();
         } else if (k == "length" || k == "speed") {
-            if (!v.is_number() || !std::isfinite(v.get<double>())) return fail("/" + k, "expected a number");
-            (k == "length" ? clip->length : clip->speed) = v.get<float>();
+            if (!json::floatIn(v, k == "length" ? clip->length : clip->speed)) return fail("/" + k, "expected a number (a float)");
             if (k == "length" && clip->length < 0) return fail("/length", "must not be negative");
         } else if (k == "wrapMode") {
             if (!v.is_string() || !parseWrap(v.get<std::string>(), clip->wrapMode))
@@ -79,9 +84,9 @@ std::shared_ptr<AnimClip> AnimClip::fromJson(std::string_view text, const std::s
                         for (size_t n = 0; n < ci->size(); ++n) {
                             const auto& kv = (*ci)[n];
                             std::string kat = at + "/keys/" + std::to_string(n);
-                            if (!kv.is_array() || kv.size() != 2 || !kv[0].is_number() || !kv[1].is_number())
-                                return fail(kat, "expected [time, value]");
-                            AnimKey key{kv[0].get<float>(), kv[1].get<float>()};
+                            AnimKey key{};
+                            if (!kv.is_array() || kv.size() != 2 || !json::floatIn(kv[0], key.time) || !json::floatIn(kv[1], key.value))
+                                return fail(kat, "expected [time, value] (two floats)");
                             if (!curve.keys.empty() && key.time < curve.keys.back().time)
                                 return fail(kat, "key times must ascend");
                             curve.keys.push_back(key);
@@ -105,14 +110,12 @@ void registerAnimClipLoader() {
     Resources::registerLoader<AnimClip>(
         [](const std::string& path, const std::string& fileBase, std::string& error) -> std::shared_ptr<Resource> {
             std::string file = fileBase + ".anim.json";
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                error = file + ": cannot open";
+            std::string text, why;
+            if (FileRead got = readRegularFile(file, text, why); got != FileRead::Ok) {
+                error = file + ": " + (got == FileRead::Missing ? std::string("cannot open") : why);
                 return nullptr;
             }
-            std::stringstream ss;
-            ss << in.rdbuf();
-            auto clip = AnimClip::fromJson(ss.str(), file, error);
+            auto clip = AnimClip::fromJson(text, file, error);
             if (clip && clip->name.empty()) {
                 auto slash = path.find_last_of('/');
                 clip->name = slash == std::string::npos ? path : path.substr(slash + 1);

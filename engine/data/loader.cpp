@@ -1,13 +1,12 @@
 #include "engine/data/loader.h"
 
 #include <deque>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/load_context.h"
 
@@ -61,37 +60,20 @@ struct ObjectPlan {
 
 constexpr int kMaxDepth = 200;  // object nesting; deeper files are refused, not overflowed
 
-std::optional<std::string> readFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+// The text of a scene file; false with an error naming it.
+bool readSceneText(const std::string& file, std::string& text, std::vector<std::string>& errors) {
+    std::string why;
+    FileRead got = readRegularFile(file, text, why);
+    if (got == FileRead::Ok) return true;
+    errors.push_back(file + ": " + (got == FileRead::Missing ? std::string("cannot read the file") : why));
+    return false;
 }
 
 bool parseJson(std::string_view text, const std::string& file, Json& out, std::vector<std::string>& errors) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& e) {
-        size_t pos = e.byte > 0 ? e.byte - 1 : 0;
-        if (pos > text.size()) pos = text.size();
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < pos; ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        std::string what = e.what();
-        size_t col = what.find("column");
-        size_t colon = what.find(": ", col == std::string::npos ? 0 : col);
-        std::string msg = colon == std::string::npos ? what : what.substr(colon + 2);
-        if (msg.rfind("syntax error ", 0) == 0) msg = msg.substr(13);
-        errors.push_back(file + ": syntax error at line " + std::to_string(line) + ", column " +
-                         std::to_string(pos - lineStart + 1) + ": " + msg);
-        return false;
-    }
+    json::ParseFault fault;
+    if (json::parse(text, out, fault)) return true;
+    errors.push_back(fault.describe(file));
+    return false;
 }
 
 std::map<std::string, SceneSettingsReader>& settingsReaders() {
@@ -117,48 +99,11 @@ public:
         }
         const Json* tmpl = json::member(j, "template");
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            std::string kp = ptr + "/" + pointerToken(k);
-            if (k == "name" || k == "tag") {
-                if (!it->is_string()) error(kp, "expected a string");
-                else (k == "name" ? out.name : out.tag) = it->get<std::string>();
-            } else if (k == "layer") {
-                if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
-                    error(kp, "layer must be an integer from 0 to 31");
-                else out.layer = it->get<int>();
-            } else if (k == "active") {
-                if (!it->is_boolean()) error(kp, "expected true or false");
-                else out.active = it->get<bool>();
-            } else if (k == "position" || k == "scale") {
-                Vec3 v;
-                ctx_.at(file_, kp);
-                if (Codec<Vec3>::read(*it, v, ctx_)) (k == "position" ? out.position : out.scale) = v;
-            } else if (k == "rotation") {
-                Quat q;
-                ctx_.at(file_, kp);
-                if (Codec<Quat>::read(*it, q, ctx_)) out.rotation = q;
-            } else if (k == "template") {
-                // handled below
-            } else if ((k == "components" || k == "children") && tmpl) {
-                error(kp, "a template instance takes no '" + k + "' (they come from the template)");
-            } else if (k == "components") {
-                if (!it->is_array()) {
-                    error(kp, "expected an array of components");
-                    continue;
-                }
-                for (size_t i = 0; i < it->size(); ++i) {
-                    ComponentPlan c;
-                    if (component((*it)[i], kp + "/" + std::to_string(i), c)) out.components.push_back(std::move(c));
-                }
-            } else if (k == "children") {
-                if (!it->is_array()) {
-                    error(kp, "expected an array of objects");
-                    continue;
-                }
-                out.children.resize(it->size());
-                for (size_t i = 0; i < it->size(); ++i) object((*it)[i], kp + "/" + std::to_string(i), out.children[i], depth + 1);
-            } else {
-                error(kp, "unknown key '" + k + "'");
+            std::string kp = ptr + "/" + pointerToken(it.key());
+            try {
+                member(it.key(), *it, kp, out, tmpl != nullptr, depth);
+            } catch (const std::exception& e) {
+                error(kp, json::faultText(e));
             }
         }
         if (tmpl) {
@@ -170,6 +115,51 @@ public:
             std::string err;
             out.instanceOf = Resources::load<Template>(tmpl->get<std::string>(), &err);
             if (!out.instanceOf) error(tp, err.empty() ? "missing template '" + tmpl->get<std::string>() + "'" : err);
+        }
+    }
+
+    // One key of an object description.
+    void member(const std::string& k, const Json& v, const std::string& kp, ObjectPlan& out, bool instance, int depth) {
+        if (k == "name" || k == "tag") {
+            if (!v.is_string()) error(kp, "expected a string");
+            else (k == "name" ? out.name : out.tag) = v.get<std::string>();
+        } else if (k == "layer") {
+            int64_t layer = -1;
+            if (!json::intIn(v, 0, 31, layer)) error(kp, "layer must be an integer from 0 to 31");
+            else out.layer = int(layer);
+        } else if (k == "active") {
+            if (!v.is_boolean()) error(kp, "expected true or false");
+            else out.active = v.get<bool>();
+        } else if (k == "position" || k == "scale") {
+            Vec3 p;
+            ctx_.at(file_, kp);
+            if (Codec<Vec3>::read(v, p, ctx_)) (k == "position" ? out.position : out.scale) = p;
+        } else if (k == "rotation") {
+            Quat q;
+            ctx_.at(file_, kp);
+            if (Codec<Quat>::read(v, q, ctx_)) out.rotation = q;
+        } else if (k == "template") {
+            // read by object()
+        } else if ((k == "components" || k == "children") && instance) {
+            error(kp, "a template instance takes no '" + k + "' (they come from the template)");
+        } else if (k == "components") {
+            if (!v.is_array()) {
+                error(kp, "expected an array of components");
+                return;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                ComponentPlan c;
+                if (component(v[i], kp + "/" + std::to_string(i), c)) out.components.push_back(std::move(c));
+            }
+        } else if (k == "children") {
+            if (!v.is_array()) {
+                error(kp, "expected an array of objects");
+                return;
+            }
+            out.children.resize(v.size());
+            for (size_t i = 0; i < v.size(); ++i) object(v[i], kp + "/" + std::to_string(i), out.children[i], depth + 1);
+        } else {
+            error(kp, "unknown key '" + k + "'");
         }
     }
 
@@ -293,10 +283,14 @@ public:
             ctx_.setFrame(*r.frame);
             for (const FieldPlan& fp : r.plan->fields) {
                 ctx_.at(*r.frame->file, fp.pointer);
-                if (const FieldInfo* f = TypeRegistry::instance().field(*r.plan->type, fp.name); f && f->read)
-                    f->read(*r.comp, *fp.value, ctx_);
-                else
-                    ctx_.error("unknown field '" + fp.name + "' of " + r.plan->type->name);
+                try {
+                    if (const FieldInfo* f = TypeRegistry::instance().field(*r.plan->type, fp.name); f && f->read)
+                        f->read(*r.comp, *fp.value, ctx_);
+                    else
+                        ctx_.error("unknown field '" + fp.name + "' of " + r.plan->type->name);
+                } catch (const std::exception& e) {
+                    ctx_.error(json::faultText(e));
+                }
             }
         }
         reads_.clear();
@@ -421,14 +415,15 @@ void registerTemplateLoader() {
                 return nullptr;
             }
         std::string file = fileBase + ".json";
-        auto text = readFile(file);
-        if (!text) {
-            err = "missing asset '" + path + "' (no file " + file + ")";
-            return nullptr;
+        std::string text, why;
+        switch (readRegularFile(file, text, why)) {
+            case FileRead::Ok: break;
+            case FileRead::Missing: err = "missing asset '" + path + "' (no file " + file + ")"; return nullptr;
+            default: err = file + ": " + why; return nullptr;
         }
         loading.push_back(path);
         LoadResult r;
-        auto t = Template::fromJson(*text, file, &r);
+        auto t = Template::fromJson(text, file, &r);
         loading.pop_back();
         if (!t) err = r.message();
         return t;
@@ -506,7 +501,11 @@ void buildScene(World& w, const ScenePlan& p, std::vector<std::string>& errors, 
         for (auto& [key, value] : p.settings) {
             pointers.push_back("/settings/" + pointerToken(key));
             ctx.at(p.file, pointers.back());
-            settingsReaders()[key](w, *value, ctx);
+            try {
+                settingsReaders()[key](w, *value, ctx);
+            } catch (const std::exception& e) {
+                ctx.error(json::faultText(e));
+            }
         }
     }
     // All or nothing: a faulty scene leaves no objects behind (none got a callback yet).
@@ -520,10 +519,8 @@ void buildScene(World& w, const ScenePlan& p, std::vector<std::string>& errors, 
 std::shared_ptr<ScenePlan> checkSceneFile(const std::string& file, LoadResult& r) {
     auto p = std::make_shared<ScenePlan>();
     p->file = file;
-    auto text = readFile(file);
-    if (!text) {
-        r.errors.push_back(file + ": cannot read the file");
-    } else if (compileScene(*text, *p, r.errors)) {
+    std::string text;
+    if (readSceneText(file, text, r.errors) && compileScene(text, *p, r.errors)) {
         World* previous = World::currentOrNull();
         {
             World scratch;
@@ -552,14 +549,13 @@ LoadResult loadSceneJson(World& w, std::string_view text, const std::string& fil
 }
 
 LoadResult loadSceneFile(World& w, const std::string& file) {
-    auto text = readFile(file);
-    if (!text) {
-        LoadResult r;
+    std::string text;
+    LoadResult r;
+    if (!readSceneText(file, text, r.errors)) {
         r.ok = false;
-        r.errors.push_back(file + ": cannot read the file");
         return r;
     }
-    return loadSceneJson(w, *text, file);
+    return loadSceneJson(w, text, file);
 }
 
 void installSceneLoader(World& w) {

@@ -11,6 +11,8 @@
 namespace engine {
 
 namespace {
+constexpr const char* kBeyondFloat = "number out of range for a float (beyond 3.4e38)";
+
 bool readFloats(const Json& j, float* out, size_t n, FieldContext& c, const char* what) {
     if (!j.is_array() || j.size() != n) {
         c.error(std::string("expected ") + what + " (an array of " + std::to_string(n) + " numbers)");
@@ -21,7 +23,12 @@ bool readFloats(const Json& j, float* out, size_t n, FieldContext& c, const char
             c.error(std::string("expected ") + what + " (an array of " + std::to_string(n) + " numbers)");
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!json::floatIn(j[i], out[i])) {
+            c.push(std::to_string(i));
+            c.error(kBeyondFloat);
+            c.pop();
+            return false;
+        }
     }
     return true;
 }
@@ -48,7 +55,7 @@ bool Codec<int>::read(const Json& j, int& out, FieldContext& c) {
     }
     double d = j.get<double>();
     if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-        c.error("expected an integer");
+        c.error("expected an integer from -2147483648 to 2147483647");
         return false;
     }
     out = int(d);
@@ -57,11 +64,12 @@ bool Codec<int>::read(const Json& j, int& out, FieldContext& c) {
 void Codec<int>::write(const int& v, Json& j) { j = v; }
 
 bool Codec<unsigned>::read(const Json& j, unsigned& out, FieldContext& c) {
-    if (!j.is_number() || j.get<double>() < 0 || j.get<double>() != std::floor(j.get<double>())) {
-        c.error("expected a non-negative integer");
+    double d = j.is_number() ? j.get<double>() : -1;
+    if (d < 0 || d != std::floor(d) || d > std::numeric_limits<unsigned>::max()) {
+        c.error("expected a non-negative integer up to 4294967295");
         return false;
     }
-    out = j.get<unsigned>();
+    out = unsigned(d);
     return true;
 }
 void Codec<unsigned>::write(const unsigned& v, Json& j) { j = v; }
@@ -71,7 +79,10 @@ bool Codec<float>::read(const Json& j, float& out, FieldContext& c) {
         c.error("expected a number");
         return false;
     }
-    out = j.get<float>();
+    if (!json::floatIn(j, out)) {
+        c.error(kBeyondFloat);
+        return false;
+    }
     return true;
 }
 void Codec<float>::write(const float& v, Json& j) { j = v; }

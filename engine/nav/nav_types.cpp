@@ -46,17 +46,17 @@ void readNavigationSettings(World& w, const Json& value, FieldContext& ctx) {
         for (const Field& c : fields)
             if (it.key() == c.name) f = &c;
         ctx.push(it.key());
+        float v = 0;
         if (!f) {
             ctx.error("unknown navigation setting");
             ok = false;
-        } else if (!it->is_number()) {
-            ctx.error("expected a number");
+        } else if (!Codec<float>::read(*it, v, ctx)) {
             ok = false;
-        } else if (it->get<double>() < f->min || (it.key() == std::string("walkableSlope") && it->get<double>() > 90)) {
+        } else if (v < f->min || (it.key() == std::string("walkableSlope") && v > 90)) {
             ctx.error("out of range");
             ok = false;
         } else {
-            *f->target = it->get<float>();
+            *f->target = v;
         }
         ctx.pop();
     }

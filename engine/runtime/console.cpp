@@ -558,13 +558,15 @@ bool cmdPrefsSet(World&, const Json& req, Json& a, std::string& error) {
             p.setInt(key, int(d));
             break;
         }
-        case PrefsStore::Kind::Float:
-            if (!v->is_number() || !std::isfinite(v->get<double>())) {
-                error = "a float value must be a number";
+        case PrefsStore::Kind::Float: {
+            float f = 0;
+            if (!json::floatIn(*v, f)) {
+                error = "a float value must be a number from -3.4e38 to 3.4e38";
                 return false;
             }
-            p.setFloat(key, v->get<float>());
+            p.setFloat(key, f);
             break;
+        }
         case PrefsStore::Kind::String:
             if (!v->is_string()) {
                 error = "a string value must be a string";
@@ -584,7 +586,15 @@ bool cmdPrefsSet(World&, const Json& req, Json& a, std::string& error) {
 
 bool cmdPrefsDelete(World&, const Json& req, Json& a, std::string& error) {
     PrefsStore& p = PrefsStore::instance();
-    if (req.value("all", false)) {
+    bool all = false;
+    if (auto it = req.find("all"); it != req.end() && !it->is_null()) {
+        if (!it->is_boolean()) {
+            error = "field 'all' must be true or false";
+            return false;
+        }
+        all = it->get<bool>();
+    }
+    if (all) {
         p.deleteAll();
     } else {
         std::string key;
@@ -645,8 +655,13 @@ std::string Console::handleLine(const std::string& line) {
         if (answer.contains("id")) out["id"] = answer["id"];
         return out.dump(-1, ' ', false, Json::error_handler_t::replace);
     };
-    Json req = Json::parse(line, nullptr, false);
-    if (req.is_discarded()) return fail("not a JSON line");
+    // Bounded: the answer copies parts of the request (its id, a set value).
+    Json req;
+    json::ParseFault fault;
+    if (!json::parse(line, req, fault)) {
+        if (fault.syntax) return fail("not a JSON line");
+        return fail(fmt::format("refused: {}: {}", fault.pointer.empty() ? "(the line)" : fault.pointer, fault.message));
+    }
     if (!req.is_object()) return fail("expected a JSON object");
     if (auto it = req.find("id"); it != req.end()) answer["id"] = *it;
     auto cmdIt = req.find("cmd");

@@ -39,9 +39,9 @@ bool HandlerBinding::invoke(std::optional<float> value) const {
         return false;
     }
     Json a = Json::array();
+    json::ParseFault fault;
     if (!args.empty()) {
-        a = Json::parse(args, nullptr, false);
-        if (a.is_discarded() || !a.is_array()) {
+        if (!json::parse(args, a, fault) || !a.is_array()) {
             Log::error("UI handler " + describe(*this) + ": arguments are not a JSON array");
             return false;
         }
@@ -144,10 +144,8 @@ void Codec<HandlerBinding>::write(const HandlerBinding& v, Json& j) {
     Codec<Handle<GameObject>>::write(v.target, j["target"]);
     j["component"] = v.component;
     j["method"] = v.method;
-    if (!v.args.empty()) {
-        Json a = Json::parse(v.args, nullptr, false);
-        if (!a.is_discarded()) j["args"] = a;
-    }
+    json::ParseFault fault;
+    if (Json a; !v.args.empty() && json::parse(v.args, a, fault)) j["args"] = std::move(a);
 }
 
 }  // namespace engine

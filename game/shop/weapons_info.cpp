@@ -1,10 +1,9 @@
 #include "game/shop/weapons_info.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
@@ -83,6 +82,16 @@ bool readWeapon(const engine::Json& j, Weapon& w, CatalogueContext& ctx) {
     return ok;
 }
 
+// A fault the JSON library raises while a weapon is read is reported like any other.
+bool readWeaponGuarded(const engine::Json& j, Weapon& w, CatalogueContext& ctx) {
+    try {
+        return readWeapon(j, w, ctx);
+    } catch (const std::exception& e) {
+        ctx.error(engine::json::faultText(e));
+        return false;
+    }
+}
+
 template <class Better>
 WeaponRef bestOf(const std::vector<WeaponRef>& weapons, Better better) {
     WeaponRef best;
@@ -109,9 +118,9 @@ std::shared_ptr<WeaponsInfo> WeaponsInfo::FromJson(std::string_view text, const 
 
     namespace json = engine::json;
     engine::JsonBox box;
-    std::string syntax;
-    if (!json::parse(text, box.get(), syntax)) {
-        errors.push_back(fileName + ": syntax error at " + syntax);
+    json::ParseFault fault;
+    if (!json::parse(text, box.get(), fault)) {
+        errors.push_back(fault.describe(fileName));
         return fail();
     }
     const engine::Json& root = box.get();
@@ -137,7 +146,7 @@ std::shared_ptr<WeaponsInfo> WeaponsInfo::FromJson(std::string_view text, const 
         for (size_t i = 0; i < json::size(*list); ++i) {
             ctx.push(std::to_string(i));
             auto w = std::make_shared<Weapon>();
-            if (readWeapon(json::at(*list, i), *w, ctx)) {
+            if (readWeaponGuarded(json::at(*list, i), *w, ctx)) {
                 auto [at, fresh] = seen.emplace(w->weaponName, i);
                 if (!fresh) {
                     ctx.push("weaponName");
@@ -205,14 +214,12 @@ void registerWeaponsInfoLoader() {
     engine::Resources::registerLoader<WeaponsInfo>(
         [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
             const std::string file = fileBase + ".json";
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                error = file + ": cannot be read";
+            std::string text, why;
+            if (engine::FileRead got = engine::readRegularFile(file, text, why); got != engine::FileRead::Ok) {
+                error = file + ": " + (got == engine::FileRead::Missing ? std::string("cannot be read") : why);
                 return nullptr;
             }
-            std::stringstream text;
-            text << in.rdbuf();
-            return WeaponsInfo::FromJson(text.str(), file, &error);
+            return WeaponsInfo::FromJson(text, file, &error);
         });
 }
 

@@ -2,6 +2,7 @@
 // fields, preferences, the log; and bad lines that fail alone while the session goes on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -220,6 +221,13 @@ TEST_F(ConsoleSession, BadLinesFailAloneAndTheSessionGoesOn) {
         {R"({"cmd": "prefs_set", "value": 3, "type": "int"})", "key"},
         {R"({"cmd": "log", "since": "yesterday"})", "since"},
         {R"({"cmd": "load", "scene": "/etc/passwd"})", "not a scene name"},
+        {R"({"cmd": "prefs_set", "key": "Sensi", "value": 1e39, "type": "float"})", "3.4e38"},
+        {R"({"cmd": "prefs_delete", "all": "yes"})", "field 'all' must be true or false"},
+        {R"({"cmd": "prefs_delete", "all": 1})", "field 'all' must be true or false"},
+        {R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "speed", "value": 1e39})", "out of range"},
+        {R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "offset", "value": [0, -1e39, 0]})", "offset/1: number out of range"},
+        {R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "count", "value": 18446744073709551615})", "integer"},
+        {R"({"cmd": "step", "frames": 1e999})", "number out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -234,15 +242,64 @@ TEST_F(ConsoleSession, BadLinesFailAloneAndTheSessionGoesOn) {
     EXPECT_EQ(value("count"), 3);
     EXPECT_EQ(value("target"), "Root/Child");
     EXPECT_FALSE(PrefsStore::instance().hasKey("Cash"));
+    EXPECT_FALSE(PrefsStore::instance().hasKey("Sensi"));
     EXPECT_EQ(askOk(R"({"cmd": "scene"})")["scene"], "Probe");
     EXPECT_FALSE(console.quitRequested());
     EXPECT_EQ(console.handleLine("   "), "");  // blank lines get no answer
+}
+
+// Text nested `depth` levels deep: [[[ ... ]]] or {"a": {"a": ... }}.
+std::string nested(size_t depth, bool objects = false) {
+    std::string out;
+    for (size_t i = 0; i < depth; ++i) out += objects ? "{\"a\": " : "[";
+    out += "1";
+    for (size_t i = 0; i < depth; ++i) out += objects ? "}" : "]";
+    return out;
+}
+
+TEST_F(ConsoleSession, DeeplyNestedValuesAreRefusedWhereverTheyAppear) {
+    askOk(R"({"cmd": "load", "scene": "Probe"})");
+    ASSERT_TRUE(h.loadJson(R"({"objects": [{"name": "Btn", "components": [{"type": "Button"}]}]})").ok);
+    // Each line carries its deep value at @: the id is copied into the answer, the others are
+    // decoded, stored or bound to a handler.
+    const char* lines[] = {
+        R"({"cmd": "scene", "id": @})",
+        R"({"cmd": "call", "path": "Root", "component": "ConsoleProbe", "method": "Add", "args": [@]})",
+        R"({"cmd": "set", "path": "Root", "component": "ConsoleProbe", "field": "label", "value": @})",
+        R"({"cmd": "set", "path": "Btn", "component": "Button", "field": "onClick",
+            "value": [{"target": "Root", "component": "ConsoleProbe", "method": "Add", "args": [@]}]})",
+        R"({"cmd": "echo_deep", "text": @})",
+    };
+    registerConsoleCommand("echo_deep", [](World&, const Json& req, Json& answer, std::string&) {
+        answer["text"] = req["text"];
+        return true;
+    });
+    for (const char* line : lines) {
+        for (bool objects : {false, true}) {
+            std::string text = line;
+            text.replace(text.find('@'), 1, nested(200000, objects));
+            SCOPED_TRACE(std::string(line) + (objects ? " (objects)" : " (arrays)"));
+            std::string error = askError(text);
+            EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error.substr(0, 200);
+            EXPECT_EQ(askOk(R"({"cmd": "scene"})")["scene"], "Probe");
+        }
+    }
+    // Nesting within the bound works as before.
+    J j = askOk(R"({"cmd": "scene", "id": )" + nested(100) + "}");
+    EXPECT_EQ(j["id"], J::parse(nested(100)));
+    EXPECT_EQ(askOk(R"({"cmd": "get", "path": "Btn", "component": "Button", "field": "onClick"})")["value"], J::array());
 }
 
 TEST_F(ConsoleSession, ABrokenSceneFailsTheLoadNamingTheFile) {
     std::string error = askError(R"({"cmd": "load", "scene": "Broken"})");
     EXPECT_NE(error.find("Broken.json"), std::string::npos) << error;
     EXPECT_NE(askError(R"({"cmd": "load", "scene": "Missing"})").find("Missing"), std::string::npos);
+    // A folder where a template file should be is no syntax error.
+    h.data().write("Scenes/FolderTemplate.json", R"({"objects": [{"template": "Templates/Folder"}]})");
+    std::filesystem::create_directories(h.data().path() + "/Templates/Folder.json");
+    error = askError(R"({"cmd": "load", "scene": "FolderTemplate"})");
+    EXPECT_NE(error.find("Templates/Folder.json: is a folder, not a file"), std::string::npos) << error;
+    EXPECT_EQ(error.find("syntax"), std::string::npos) << error;
     askOk(R"({"cmd": "load", "scene": "Probe"})");
     EXPECT_EQ(askOk(R"({"cmd": "find", "name": "Root"})")["paths"].size(), 1u);
 }

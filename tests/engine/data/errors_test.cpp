@@ -2,6 +2,10 @@
 // reported, nothing crashes and a faulty scene leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "tests/engine/data/test_types.h"
 #include "tests/support/headless.h"
 
@@ -68,6 +72,15 @@ const Fault kFaults[] = {
     {"unknown scene key", true, R"({"objects": [], "lights": []})", "/lights: unknown key 'lights'"},
     {"unknown scene setting", true, R"({"objects": [], "settings": {"weather": {}}})", "/settings/weather: no reader for scene setting"},
     {"scene that is no object", true, R"([1, 2])", "(root): expected a scene object"},
+    {"number beyond double range", false, R"({"components": [{"type": "TestProbe", "speed": 1e999}]})",
+     "/components/0/speed: number out of range: 1e999"},
+    {"number beyond double range in a scene", true, R"({"objects": [{"name": "A", "position": [0, -1e999, 0]}]})",
+     "/objects/0/position/1: number out of range: -1e999"},
+    {"number beyond float range", false, R"({"components": [{"type": "TestProbe", "speed": 1e39}]})",
+     "/components/0/speed: number out of range for a float"},
+    {"vector element beyond float range", false, R"({"position": [0, 1e39, 0]})", "/position/1: number out of range for a float"},
+    {"unsigned 64-bit integer", false, R"({"components": [{"type": "TestAll", "count": 18446744073709551615}]})",
+     "/components/0/count: expected an integer"},
 };
 
 TEST_F(DataErrors, EachFaultNamesFileAndPath) {
@@ -124,6 +137,59 @@ TEST_F(DataErrors, EveryCutOfAGoodFileFailsCleanlyOrLoads) {
         ASSERT_FALSE(r.errors.empty()) << n;
         EXPECT_NE(r.errors[0].find("Cut.json: syntax error at line"), std::string::npos) << r.errors[0];
     }
+}
+
+std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(DataErrors, DeepNestingIsRefusedWithItsPath) {
+    // Far beyond any stack: a handler's bound arguments are copied and written out whole.
+    const std::string deep = nested(200000);
+    LoadResult r = loadSceneJson(h.world(), R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [
+        {"target": "A", "component": "Button", "method": "click", "args": )" + deep + "}]}]}]}",
+                                 "data/Scenes/Deep.json");
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("data/Scenes/Deep.json: /objects/0/components/0/onClick/0/args/0/0/0/", 0), 0u) << r.errors[0].substr(0, 200);
+    EXPECT_NE(r.errors[0].find(": nested deeper than"), std::string::npos);
+
+    EXPECT_EQ(Template::fromJson(R"({"name": "T", "components": [{"type": "TestAll", "label": )" + deep + "}]}", "T.json", &r), nullptr);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("T.json: /components/0/label/0/0/", 0), 0u) << r.errors[0].substr(0, 200);
+    // Nesting inside the bound is an ordinary value (here: the wrong type).
+    EXPECT_EQ(Template::fromJson(R"({"components": [{"type": "TestAll", "label": )" + nested(100) + "}]}", "T.json", &r), nullptr);
+    EXPECT_NE(r.message().find("T.json: /components/0/label: expected a string"), std::string::npos) << r.message();
+    EXPECT_EQ(h.world().objectCount(), 0u);
+}
+
+TEST_F(DataErrors, AFaultInANestedTemplateNamesTheTemplateFile) {
+    h.data().write("Templates/Huge.json", R"({"name": "H", "components": [{"type": "TestProbe", "speed": 1e999}]})");
+    h.data().write("Scenes/UsesHuge.json", R"({"objects": [{"template": "Templates/Huge"}]})");
+    EXPECT_FALSE(h.loadScene("UsesHuge"));
+    std::string m = lastSceneLoadResult().message();
+    EXPECT_NE(m.find("Scenes/UsesHuge.json: /objects/0/template: "), std::string::npos) << m;
+    EXPECT_NE(m.find("Templates/Huge.json: /components/0/speed: number out of range: 1e999"), std::string::npos) << m;
+    EXPECT_EQ(m.find("json.exception"), std::string::npos) << m;
+}
+
+TEST_F(DataErrors, OnlyRegularFilesAreRead) {
+    std::filesystem::create_directories(h.data().path() + "/Templates/Folder.json");
+    std::filesystem::create_directories(h.data().path() + "/Scenes");
+    ASSERT_EQ(::mkfifo((h.data().path() + "/Templates/Pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((h.data().path() + "/Scenes/PipeScene.json").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Folder", "Templates/Folder.json: is a folder, not a file"},
+        {"Pipe", "Templates/Pipe.json: is a named pipe, not a file"},  // would block forever if opened
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        h.data().write(std::string("Scenes/Uses") + name + ".json",
+                       std::string(R"({"objects": [{"template": "Templates/)") + name + R"("}]})");
+        EXPECT_FALSE(h.loadScene(std::string("Uses") + name));
+        EXPECT_NE(lastSceneLoadResult().message().find(expected), std::string::npos) << lastSceneLoadResult().message();
+    }
+    EXPECT_FALSE(h.loadScene("PipeScene"));
+    EXPECT_NE(lastSceneLoadResult().message().find("Scenes/PipeScene.json: is a named pipe, not a file"), std::string::npos)
+        << lastSceneLoadResult().message();
 }
 
 TEST_F(DataErrors, FailedSceneLoadLogsEachFaultAndLeavesNothing) {

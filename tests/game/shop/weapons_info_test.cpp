@@ -176,6 +176,14 @@ TEST_F(WeaponsInfoFiles, BadFilesNameTheFileAndTheField) {
         {R"({"guns": []})", "cat.json: /guns: unknown field"},
         {R"({})", "cat.json: /weapons: missing"},
         {R"({"weapons": [)", "cat.json: syntax error at line 1, column 14"},
+        // Values the JSON library or a field cannot hold are data errors too, never an exception.
+        {R"({"weapons": [{"weaponName": "A", "inaccuracy": 1, "price": 1e999}]})", "cat.json: /weapons/0/price: number out of range: 1e999"},
+        {R"({"weapons": [{"weaponName": "A", "inaccuracy": 1, "damage": 1e39}]})",
+         "cat.json: /weapons/0/damage: number out of range for a float"},
+        {R"({"weapons": [{"weaponName": "A", "inaccuracy": 1, "ammo": 18446744073709551615}]})",
+         "cat.json: /weapons/0/ammo: expected an integer"},
+        {R"({"weapons": [{"weaponName": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "cat.json: /weapons/0/weaponName/0/0/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
