@@ -9,19 +9,18 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/data/json_access.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 // The file: {"format": "towndefuse-prefs", "version": 1,
@@ -36,23 +35,6 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
-}
-
-// Reads a whole file. False with `error` when it exists but cannot be read.
-bool readFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open it: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
-    out = ss.str();
-    return true;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -118,76 +100,112 @@ void PrefsStore::openInMemory() {
     dirty_ = false;
 }
 
-bool PrefsStore::load() {
-    std::error_code ec;
-    if (!fs::exists(file_, ec)) return true;  // first run
-    if (fs::is_directory(file_, ec)) {
-        // Never move a folder aside (a mistyped --prefs could name a real one): keep the values
-        // in memory for this run instead.
-        Log::warning(fmt::format("preferences: {} is a folder, not a file; preferences are kept in memory only", file_));
-        file_.clear();
+namespace {
+// The entries of a preference file's text, sorted by key; false with `why` when the text is no
+// preference file this build can read (then nothing of it is used).
+bool decode(const std::string& text, std::vector<PrefsStore::Entry>& out, std::string& why) {
+    using Kind = PrefsStore::Kind;
+    out.clear();
+    if (text.empty()) {
+        why = "the file is empty";
         return false;
     }
-    std::string text, error;
-    if (!readFile(file_, text, error)) {
-        setAside(error);
-        return false;
-    }
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        setAside(text.empty() ? "the file is empty" : "not valid JSON");
+    Json j;
+    json::ParseFault fault;
+    if (!json::parse(text, j, fault)) {
+        why = fault.syntax ? "not valid JSON" : (fault.pointer.empty() ? "" : fault.pointer + ": ") + fault.message;
         return false;
     }
     if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) {
-        setAside("no \"values\" object");
+        why = "no \"values\" object";
         return false;
     }
-    if (j.contains("version") && (!j["version"].is_number_integer() || j["version"].get<int64_t>() > kVersion)) {
-        setAside("unknown version");
+    int64_t version = 0;
+    if (j.contains("version") && !json::intIn(j["version"], 1, kVersion, version)) {
+        why = "unknown version";
         return false;
     }
-    std::vector<Entry> loaded;
     for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
         const Json& v = it.value();
-        Entry e;
+        PrefsStore::Entry e;
         e.key = it.key();
-        auto bad = [&](const char* why) {
-            setAside(fmt::format("/values/{}: {}", e.key, why));
+        auto bad = [&](const char* reason) {
+            why = fmt::format("/values/{}: {}", e.key, reason);
+            out.clear();
             return false;
         };
         if (!v.is_object() || !v.contains("type") || !v["type"].is_string() || !v.contains("value"))
             return bad("expected {\"type\": ..., \"value\": ...}");
-        if (!kindFromName(v["type"].get<std::string>(), e.kind)) return bad("unknown type");
+        if (!PrefsStore::kindFromName(v["type"].get<std::string>(), e.kind)) return bad("unknown type");
         const Json& val = v["value"];
         switch (e.kind) {
-            case Kind::Int:
-                if (!val.is_number_integer() || val.get<int64_t>() < std::numeric_limits<int>::min() ||
-                    val.get<int64_t>() > std::numeric_limits<int>::max())
-                    return bad("expected an int");
-                e.intValue = int(val.get<int64_t>());
+            case Kind::Int: {
+                int64_t i = 0;
+                if (!json::intIn(val, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+                    return bad("expected an int (a whole number in the 32-bit range)");
+                e.intValue = int(i);
                 break;
+            }
             case Kind::Float:
                 if (!val.is_number()) return bad("expected a number");
-                e.floatValue = float(val.get<double>());
+                if (!json::floatIn(val, e.floatValue)) return bad("number out of range for a float");
                 break;
             case Kind::String:
                 if (!val.is_string()) return bad("expected a string");
                 e.stringValue = val.get<std::string>();
                 break;
         }
-        loaded.push_back(std::move(e));
+        out.push_back(std::move(e));
     }
-    std::sort(loaded.begin(), loaded.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    return true;
+}
+}  // namespace
+
+std::string PrefsStore::target() const {
+    // A symlinked preference file is read and written through to the file it names.
+    // Followed link by link, so a link whose target is missing (set aside) still names it.
+    fs::path p = file_;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p.string();
+}
+
+bool PrefsStore::load() {
+    std::string text, why;
+    switch (readRegularFile(file_, text, why)) {
+        case FileRead::Missing: return true;  // first run
+        case FileRead::NotAFile:
+            // Never read, move or replace anything but a regular file (a mistyped --prefs could
+            // name a real folder, or /dev/null): keep the values in memory for this run instead.
+            Log::warning(fmt::format("preferences: {} {}; preferences are kept in memory only", file_, why));
+            file_.clear();
+            return false;
+        case FileRead::Failed: setAside(why); return false;
+        case FileRead::Ok: break;
+    }
+    std::vector<Entry> loaded;
+    if (!decode(text, loaded, why)) {
+        setAside(why);
+        return false;
+    }
     entries_ = std::move(loaded);
     return true;
 }
 
 void PrefsStore::setAside(const std::string& reason) {
-    std::string base = file_ + ".damaged-" + timestamp();
+    std::string damaged = target();
+    std::string base = damaged + ".damaged-" + timestamp();
     std::string aside = base;
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
-    fs::rename(file_, aside, ec);
+    ec.clear();
+    if (!nonRegularKind(damaged).empty()) ec = std::make_error_code(std::errc::invalid_argument);  // only files move
+    else fs::rename(damaged, aside, ec);
     entries_.clear();
     dirty_ = false;
     if (ec)
@@ -223,15 +241,19 @@ bool PrefsStore::save() {
     Json doc = {{"format", kFormat}, {"version", kVersion}, {"values", std::move(values)}};
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
     std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    // Never write what the next start would set aside.
+    std::vector<Entry> check;
+    if (std::string why; !decode(text, check, why)) return fail("the values would not read back (" + why + ")");
 
-    fs::path target(file_);
-    fs::path dir = target.parent_path();
+    const std::string path = target();
+    if (std::string kind = nonRegularKind(path); !kind.empty()) return fail(path + " is " + kind + ", not a file");
+    fs::path dir = fs::path(path).parent_path();
     std::error_code ec;
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
         if (ec) return fail("cannot make the folder " + dir.string() + ": " + ec.message());
     }
-    std::string tmpl = file_ + ".tmp-XXXXXX";
+    std::string tmpl = path + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -244,7 +266,7 @@ bool PrefsStore::save() {
         ::unlink(tmp.c_str());
         return fail(std::string("write error: ") + std::strerror(err));
     }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
         err = errno;
         ::unlink(tmp.c_str());
         return fail(std::string("cannot replace the file: ") + std::strerror(err));

@@ -5,7 +5,10 @@
 // float as a float) in any build. Saving is atomic: a temporary file in the same folder is
 // written, flushed, synced and renamed over the old one, so a crash leaves either the old or the
 // new file, never half of one. A damaged or unreadable file is renamed aside
-// ("prefs.json.damaged-<time>") with one log line and the store starts empty.
+// ("prefs.json.damaged-<time>") with one log line and the store starts empty. Only regular
+// files are read, set aside or replaced: with a folder, pipe or device at the path the store
+// keeps its values in memory. A symlink at the path is followed: its target is read and
+// written. A save never writes a file that the next start would set aside.
 //
 // Sets mark the store dirty; save() writes it. The runtime saves once per frame when dirty and
 // at quit, and open() registers a save at normal process exit, so nothing set is lost when the
@@ -37,9 +40,9 @@ public:
     static PrefsStore& instance();
 
     // Uses `file` from now on and loads it. A missing file gives an empty store (no log); a
-    // damaged or unreadable one is set aside as described above. A folder at that path is left
-    // alone and the store works in memory only (one log line). Unsaved changes to a previous
-    // file are saved first. Returns false when the file could not be used.
+    // damaged or unreadable one is set aside as described above. A folder, pipe or device at
+    // that path is left alone and the store works in memory only (one log line). Unsaved
+    // changes to a previous file are saved first. Returns false when the file could not be used.
     bool open(const std::string& file);
     // No file: values live in memory only (save() succeeds and writes nothing).
     void openInMemory();
@@ -76,6 +79,7 @@ private:
     Entry& slot(std::string_view key);
     bool load();
     void setAside(const std::string& reason);
+    std::string target() const;  // the file itself, or the one a symlink at the path names
 
     std::vector<Entry> entries_;  // sorted by key
     std::string file_;

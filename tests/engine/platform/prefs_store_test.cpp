@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -182,6 +186,11 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideWithOneLogLineAndTheStoreStartsEmpty
         {"kind mismatch", R"({"values": {"Cash": {"type": "int", "value": "lots"}}})"},
         {"int out of range", R"({"values": {"Cash": {"type": "int", "value": 99999999999}}})"},
         {"bare value", R"({"values": {"Cash": 5}})"},
+        {"float beyond float range", R"({"values": {"Cash": {"type": "int", "value": 5}, "Sensi": {"type": "float", "value": 1e39}}})"},
+        {"number beyond double range", R"({"values": {"Sensi": {"type": "float", "value": 1e999}}})"},
+        {"unsigned 64-bit int", R"({"values": {"Cash": {"type": "int", "value": 18446744073709551615}}})"},
+        {"version beyond int range", R"({"version": 18446744073709551615, "values": {}})"},
+        {"deep nesting", R"({"values": {"Cash": )" + std::string(100000, '[') + std::string(100000, ']') + "}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +222,45 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideWithOneLogLineAndTheStoreStartsEmpty
     }
 }
 
+TEST_F(PrefsStoreTest, AnOutOfRangeValueIsNamedInTheMessage) {
+    write(R"({"values": {"Sensi": {"type": "float", "value": -1e39}, "Cash": {"type": "int", "value": 4294967296}}})");
+    PrefsStore s;
+    LogCapture log;
+    EXPECT_FALSE(s.open(file));
+    EXPECT_TRUE(log.contains("/values/Cash: expected an int")) << log.text();
+
+    write(R"({"values": {"Sensi": {"type": "float", "value": -1e39}}})");
+    EXPECT_FALSE(s.open(file));
+    EXPECT_TRUE(log.contains("/values/Sensi: number out of range for a float")) << log.text();
+}
+
+TEST_F(PrefsStoreTest, WhatASaveWritesTheNextStartReads) {
+    {
+        PrefsStore s;
+        s.open(file);
+        s.setFloat("Largest", std::numeric_limits<float>::max());
+        s.setFloat("Lowest", std::numeric_limits<float>::lowest());
+        s.setFloat("Tiny", std::numeric_limits<float>::denorm_min());
+        s.setFloat("Infinite", std::numeric_limits<float>::infinity());  // refused: JSON cannot hold it
+        s.setFloat("NaN", std::numeric_limits<float>::quiet_NaN());
+        s.setInt("Min", std::numeric_limits<int>::min());
+        s.setString("Bytes", "\xff\xfe not UTF-8");
+        s.setString("Key \xc3", "a key cut inside a character");
+        ASSERT_TRUE(s.save());
+    }
+    PrefsStore r;
+    LogCapture log;
+    ASSERT_TRUE(r.open(file)) << log.text();
+    EXPECT_EQ(r.getFloat("Largest"), std::numeric_limits<float>::max());
+    EXPECT_EQ(r.getFloat("Lowest"), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(r.getFloat("Tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_FALSE(r.hasKey("Infinite"));
+    EXPECT_FALSE(r.hasKey("NaN"));
+    EXPECT_EQ(r.getInt("Min"), std::numeric_limits<int>::min());
+    EXPECT_TRUE(r.hasKey("Bytes"));
+    EXPECT_EQ(r.entries().size(), 6u);
+}
+
 TEST_F(PrefsStoreTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheStoreWorksInMemory) {
     fs::create_directories(file);
     std::ofstream(fs::path(file) / "keep.txt") << "the user's things";
@@ -225,6 +273,74 @@ TEST_F(PrefsStoreTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheStoreWorksInMemor
     EXPECT_EQ(s.getString("k"), "v");
     EXPECT_TRUE(s.save());
     EXPECT_EQ(dirEntries(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PrefsStoreTest, APipeOrADeviceAtThePathIsNeitherReadMovedNorReplaced) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        fs::file_type type;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // Opening a pipe for reading would wait for a writer forever.
+        {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, fs::file_type::fifo,
+         "is a named pipe, not a file"},
+        // Like --prefs /dev/null: read as empty, it used to be renamed aside and replaced.
+        {"device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         fs::file_type::character, "is a device, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (!c.make(file)) {
+            EXPECT_EQ(std::string(c.name), "device") << "cannot make a " << c.name;  // a device node needs root
+            continue;
+        }
+        PrefsStore s;
+        LogCapture log;
+        EXPECT_FALSE(s.open(file));
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.lines()[0].text.find(file + " " + c.logged), std::string::npos) << log.text();
+        s.setInt("Cash", 5);
+        EXPECT_TRUE(s.save());
+        EXPECT_EQ(s.getInt("Cash"), 5);  // kept in memory
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+        EXPECT_EQ(dirEntries(), std::vector<std::string>{"prefs.json"});
+    }
+}
+
+TEST_F(PrefsStoreTest, ASymlinkedFileIsReadAndWrittenThroughToItsTarget) {
+    fs::create_directories(dir / "real");
+    std::ofstream(dir / "real" / "target.json") << R"({"values": {"Cash": {"type": "int", "value": 7}}})";
+    fs::create_symlink("real/target.json", file);
+    {
+        PrefsStore s;
+        ASSERT_TRUE(s.open(file));
+        EXPECT_EQ(s.getInt("Cash"), 7);
+        s.setInt("Cash", 8);
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    PrefsStore r;
+    r.open((dir / "real" / "target.json").string());
+    EXPECT_EQ(r.getInt("Cash"), 8);
+
+    // A damaged target is set aside beside itself; the link stays and the new file is its target.
+    std::ofstream(dir / "real" / "target.json", std::ios::trunc) << "damaged";
+    PrefsStore d;
+    EXPECT_FALSE(d.open(file));
+    d.setInt("Cash", 9);
+    ASSERT_TRUE(d.save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(dirEntries(), (std::vector<std::string>{"prefs.json", "real"}));
+    size_t aside = 0;
+    for (const auto& e : fs::directory_iterator(dir / "real")) aside += e.path().filename().string().rfind("target.json.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 1u);
+    PrefsStore again;
+    again.open((dir / "real" / "target.json").string());
+    EXPECT_EQ(again.getInt("Cash"), 9);
 }
 
 TEST_F(PrefsStoreTest, AFreshInstallIsEmptyWithoutComplaint) {
