@@ -44,6 +44,14 @@ bool bakeNavData(const StaticGeometry& g, const NavBakeSettings& s, std::vector<
         error = "cellSize, cellHeight and agentHeight must be positive";
         return false;
     }
+    // The agent's size in voxels must be a count Recast can work with.
+    const double voxels[] = {std::ceil(double(s.agentHeight) / s.cellHeight), std::floor(double(s.agentClimb) / s.cellHeight),
+                             std::ceil(double(s.agentRadius) / s.cellSize)};
+    for (double v : voxels)
+        if (!(v < 4096)) {
+            error = "the agent is too large for the cell size (over 4096 cells)";
+            return false;
+        }
     const float* verts = reinterpret_cast<const float*>(g.vertices.data());
     const int nverts = int(g.vertices.size());
     const int* tris = g.triangles.data();

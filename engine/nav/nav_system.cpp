@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace engine {
@@ -27,7 +26,6 @@ constexpr int kMaxAgents = 512;
 constexpr float kMaxAgentRadius = 5.f;
 constexpr int kMaxPath = 256;
 constexpr float kArriveEpsilon = 0.05f;
-constexpr char kCacheMagic[8] = {'T', 'D', 'N', 'A', 'V', '0', '0', '1'};
 
 const float* f3(const Vec3& v) { return &v.x; }
 Vec3 v3(const float* p) { return Vec3(p[0], p[1], p[2]); }
@@ -190,10 +188,12 @@ bool NavSystem::loadData(std::vector<unsigned char> bytes) {
     clear();
     if (bytes.empty()) return false;
     auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) return false;
     std::memcpy(data, bytes.data(), bytes.size());
     m.mesh = dtAllocNavMesh();
+    // The mesh owns the data only once its tile is added: on any failure it is ours to free.
     if (!m.mesh || dtStatusFailed(m.mesh->init(data, int(bytes.size()), DT_TILE_FREE_DATA))) {
-        if (!m.mesh) dtFree(data);
+        dtFree(data);
         Log::warning("navigation: the baked data could not be loaded");
         m.freeAll();
         return false;
@@ -239,45 +239,21 @@ bool NavSystem::bake(const StaticGeometry& g, const NavBakeSettings& s) {
 
 bool NavSystem::bakeCached(const StaticGeometry& g, const NavBakeSettings& s, const std::string& cacheFile, uint64_t key) {
     settings_ = s;
-    // A matching cache file: load it.
-    if (std::ifstream in(cacheFile, std::ios::binary); in) {
-        char magic[8];
-        uint64_t fileKey = 0, size = 0;
-        in.read(magic, 8);
-        in.read(reinterpret_cast<char*>(&fileKey), 8);
-        in.read(reinterpret_cast<char*>(&size), 8);
-        if (in && std::memcmp(magic, kCacheMagic, 8) == 0 && fileKey == key && size > 0 && size < (1ull << 30)) {
-            std::vector<unsigned char> data(size);
-            in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size));
-            if (in && loadData(std::move(data))) {
-                fromCache_ = true;
-                return true;
-            }
-        }
-        Log::debug("navigation: cache " + cacheFile + " is stale or damaged; baking again");
-    }
     std::vector<unsigned char> data;
-    if (!bakeData(g, s, data)) return false;
-    // Written through a temporary file, so a reader never sees half a cache.
-    std::string tmp = cacheFile + ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            uint64_t size = data.size();
-            out.write(kCacheMagic, 8);
-            out.write(reinterpret_cast<const char*>(&key), 8);
-            out.write(reinterpret_cast<const char*>(&size), 8);
-            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(size));
-            written = bool(out.flush());
+    std::string why;
+    if (readNavCache(cacheFile, key, data, why)) {
+        if (loadData(std::move(data))) {
+            fromCache_ = true;
+            return true;
         }
+        why = "Detour refused it";
     }
-    std::error_code ec;
-    if (written) std::filesystem::rename(tmp, cacheFile, ec);
-    if (!written || ec) {
-        std::filesystem::remove(tmp, ec);
+    if (std::error_code ec; std::filesystem::exists(cacheFile, ec))
+        Log::debug("navigation: cache " + cacheFile + " is not used (" + why + "); baking again");
+    data.clear();
+    if (!bakeData(g, s, data)) return false;
+    if (!writeNavCache(cacheFile, key, data))
         Log::debug("navigation: cannot write the cache " + cacheFile + "; the bake stays in memory");
-    }
     return loadData(std::move(data));
 }
 

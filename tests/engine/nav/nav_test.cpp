@@ -3,11 +3,17 @@
 // cache of a scene.
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/box_collider.h"
@@ -221,4 +227,62 @@ TEST(NavScene, SceneSettingsBakeThroughACache) {
     EXPECT_NE(msg.find("BadNav.json"), std::string::npos) << msg;
     EXPECT_NE(msg.find("cellsize"), std::string::npos) << msg;
     EXPECT_NE(msg.find("agentHeight"), std::string::npos) << msg;
+}
+
+namespace {
+std::string slurp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+// A cache whose header is fine but whose data is not is never handed to Detour: the scene is
+// baked again and the cache rewritten.
+TEST(NavScene, ACacheThatCannotBeTrustedIsBakedAgain) {
+    test::HeadlessWorld h;
+    h.data().write("Scenes/NavTest.json", R"({
+      "settings": { "navigation": {} },
+      "objects": [ { "name": "Ground", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [30, 1, 30] } ] } ] })");
+    const std::string cache = h.data().path() + "/Scenes/NavTest.navcache";
+    ASSERT_TRUE(h.loadScene("NavTest")) << lastSceneLoadResult().message();
+    NavSystem& nav = h.world().system<NavSystem>();
+    const std::string good = slurp(cache);
+    ASSERT_GT(good.size(), 1000u);
+    // The cache header is 32 bytes: magic, key, size, checksum.
+    uint64_t key;
+    std::memcpy(&key, good.data() + 8, 8);
+    const std::vector<unsigned char> tile(good.begin() + 32, good.end());
+
+    // Each damage keeps the cache's own header valid; the later ones even carry a correct
+    // checksum over data that Detour would read out of bounds (or refuse and leak).
+    auto withTile = [&](std::function<void(std::vector<unsigned char>&)> change) {
+        std::vector<unsigned char> t = tile;
+        change(t);
+        return encodeNavCache(key, t);
+    };
+    auto setInt = [](std::vector<unsigned char>& t, size_t offset, int v) { std::memcpy(t.data() + offset, &v, 4); };
+    const size_t polys = ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + 12 * size_t(reinterpret_cast<const dtMeshHeader*>(tile.data())->vertCount);
+    const std::pair<const char*, std::string> damages[] = {
+        {"a flipped byte in the middle", [&] { std::string b = good; b[b.size() / 2] ^= 0x5a; return b; }()},
+        {"cut short", good.substr(0, good.size() - 100)},
+        {"Detour's magic", withTile([&](auto& t) { setInt(t, 0, 0x12345678); })},
+        {"more polygons than the data holds", withTile([&](auto& t) { setInt(t, offsetof(dtMeshHeader, polyCount), 1 << 20); })},
+        {"no links", withTile([&](auto& t) { setInt(t, offsetof(dtMeshHeader, maxLinkCount), 0); })},
+        {"a vertex index out of range", withTile([&](auto& t) {
+             unsigned short v = 60000;
+             std::memcpy(t.data() + polys + offsetof(dtPoly, verts), &v, 2);
+         })},
+    };
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        h.data().write("Scenes/NavTest.navcache", bytes);
+        ASSERT_TRUE(h.loadScene("NavTest")) << lastSceneLoadResult().message();
+        EXPECT_FALSE(nav.lastBakeFromCache());
+        EXPECT_TRUE(nav.isOnMesh({0, 0, 0}));
+        EXPECT_TRUE(slurp(cache) == good) << "the cache is written again";
+        ASSERT_TRUE(h.loadScene("NavTest"));
+        EXPECT_TRUE(nav.lastBakeFromCache());
+    }
+    std::string why;
+    EXPECT_TRUE(checkNavTile(tile.data(), tile.size(), why)) << why;
 }
