@@ -1,5 +1,7 @@
 #include "game/app/prefs.h"
 
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -55,7 +57,10 @@ bool Prefs::HasAllWeapons(const std::vector<std::string>& weaponNames) const {
 
 void Prefs::onCreate() {
     // A reloaded first scene brings its own copy: the registered one stays, the copy goes.
-    if (claimInstance(*this, instance)) SetLaunchCounter(LaunchCounter() + 1);
+    if (!claimInstance(*this, instance)) return;
+    // Counts up to the largest int and stays there (a stored maximum must not wrap).
+    int launches = LaunchCounter();
+    SetLaunchCounter(launches < std::numeric_limits<int>::max() ? launches + 1 : launches);
 }
 
 void registerPrefsTypes() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,12 @@ TEST_F(PrefsTest, FirstInstanceRegistersSurvivesAndCountsTheLaunch) {
     ASSERT_NE(w.find("Prefs"), nullptr);
     EXPECT_EQ(Prefs::Instance(), &p);
     EXPECT_EQ(p.LaunchCounter(), 5);
+}
+
+TEST_F(PrefsTest, TheLaunchCounterStopsAtTheLargestInt) {
+    store().setInt("LaunchCounter", std::numeric_limits<int>::max());
+    Prefs& p = make();
+    EXPECT_EQ(p.LaunchCounter(), std::numeric_limits<int>::max());
 }
 
 TEST_F(PrefsTest, SecondInstanceDestroysItsOwnObjectAndCountsNothing) {
