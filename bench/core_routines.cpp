@@ -3,6 +3,9 @@
 // time per routine start, resume or call.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/core/world.h"
 
 using namespace engine;
@@ -79,3 +82,30 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame);
 
 }  // namespace
+
+// Leaving a scene of N objects, each with a component running a routine (the routines stop
+// with their components), set against the same scene without routines. Linear teardown keeps
+// "per_component" flat as N doubles.
+void tearDown(benchmark::State& state, bool routines) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<World>();
+        w->setSceneLoader([](World&, const std::string&) { return true; });
+        for (int i = 0; i < n; ++i) {
+            Owner& o = w->createObject("owner").addComponent<Owner>();
+            if (routines) o.startRoutine(Forever());
+        }
+        state.ResumeTiming();
+        w->loadSceneNow("Next");
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_component"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void BM_TearDownComponentsWithRoutines(benchmark::State& state) { tearDown(state, true); }
+void BM_TearDownComponentsWithoutRoutines(benchmark::State& state) { tearDown(state, false); }
+BENCHMARK(BM_TearDownComponentsWithRoutines)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TearDownComponentsWithoutRoutines)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

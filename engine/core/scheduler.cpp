@@ -1,5 +1,6 @@
 #include "engine/core/scheduler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -50,12 +51,18 @@ RoutineHandle Scheduler::startChild(Routine r, Id owner, uint64_t parent) {
     p.scheduler = this;
     p.routineId = id;
     p.owner = owner;
-    entries_.push_back(Entry{id, owner, parent, h});
+    if (Entry* pe = parent ? findEntry(parent) : nullptr) pe->child = id;
+    entries_.push_back(Entry{id, owner, h});
+    Owned& o = byOwner_[owner];
+    if (o.ids.size() >= 2 * o.live + 8)
+        o.ids.erase(std::remove_if(o.ids.begin(), o.ids.end(), [&](uint64_t i) { return !findEntry(i); }), o.ids.end());
+    o.ids.push_back(id);
+    ++o.live;
     ++live_;
     ++passDepth_;
     step(entries_.size() - 1);
     --passDepth_;
-    if (passDepth_ == 0 && needCompact_) compact();
+    compactIfWorthIt();
     return RoutineHandle{id};
 }
 
@@ -67,18 +74,24 @@ void Scheduler::step(size_t index) {
     Entry& e = entries_[index];
     e.running = false;
     if (e.dead || h.done()) {
-        if (!e.dead) --live_;
-        e.dead = true;
+        if (!e.dead) retire(e);
         h.destroy();
         e.h = {};
-        needCompact_ = true;
     }
 }
 
+void Scheduler::retire(Entry& e) {
+    e.dead = true;
+    --live_;
+    ++dead_;
+    auto it = byOwner_.find(e.owner);
+    if (it != byOwner_.end() && --it->second.live == 0) byOwner_.erase(it);
+}
+
 Scheduler::Entry* Scheduler::findEntry(uint64_t id) {
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (entries_[i].id == id) return entries_[i].dead ? nullptr : &entries_[i];
-    return nullptr;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+    if (it == entries_.end() || it->id != id || it->dead) return nullptr;
+    return &*it;
 }
 const Scheduler::Entry* Scheduler::findEntry(uint64_t id) const {
     return const_cast<Scheduler*>(this)->findEntry(id);
@@ -89,29 +102,27 @@ bool Scheduler::isRunning(RoutineHandle h) const { return h && findEntry(h.id) !
 void Scheduler::stop(RoutineHandle rh) {
     Entry* e = rh ? findEntry(rh.id) : nullptr;
     if (!e) return;
-    e->dead = true;
-    --live_;
-    needCompact_ = true;
+    retire(*e);
+    const uint64_t child = e->child;
     if (!e->running) {
         // Not on the stack: free its frame now. (A running one is freed when it suspends.)
         Routine::Handle h = e->h;
         e->h = {};
-        h.destroy();
+        h.destroy();  // may stop others (a frame's locals): `e` is not used after this
     }
-    // Its sub-routines go with it (they were started after it, so they come later).
-    std::vector<uint64_t> children;
-    for (const Entry& c : entries_)
-        if (!c.dead && c.parent == rh.id) children.push_back(c.id);
-    ++passDepth_;
-    for (uint64_t c : children) stop(RoutineHandle{c});
-    --passDepth_;
-    if (passDepth_ == 0) compact();
+    // The sub-routine it awaits goes with it (and so on down).
+    if (child) {
+        ++passDepth_;
+        stop(RoutineHandle{child});
+        --passDepth_;
+    }
+    compactIfWorthIt();
 }
 
 void Scheduler::stopAll(Id owner) {
-    std::vector<uint64_t> ids;
-    for (const Entry& e : entries_)
-        if (!e.dead && e.owner == owner) ids.push_back(e.id);
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    std::vector<uint64_t> ids = it->second.ids;  // stopping changes the list
     for (uint64_t id : ids) stop(RoutineHandle{id});
 }
 
@@ -145,7 +156,7 @@ void Scheduler::resumePass(bool endOfFrame) {
         step(i);
     }
     --passDepth_;
-    if (passDepth_ == 0 && needCompact_) compact();
+    if (passDepth_ == 0 && dead_ > 0) compact();
 }
 
 void Scheduler::resumeFrameWaits() { resumePass(false); }
@@ -156,7 +167,13 @@ void Scheduler::compact() {
     for (size_t r = 0; r < entries_.size(); ++r)
         if (!entries_[r].dead) entries_[w++] = entries_[r];
     entries_.resize(w);
-    needCompact_ = false;
+    dead_ = 0;
+}
+
+void Scheduler::compactIfWorthIt() {
+    // Dead entries cost only their slot; dropping them one stop at a time would make stopping
+    // n routines quadratic.
+    if (passDepth_ == 0 && dead_ > 0 && dead_ >= live_) compact();
 }
 
 }  // namespace engine

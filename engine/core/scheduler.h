@@ -1,5 +1,8 @@
 #pragma once
 // Runs the routines of one world. Owned by World; components reach it through their helpers.
+// Starting, stopping and finding a routine cost O(log n) or less, so tearing down a scene of
+// many components with routines stays linear.
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/routine.h"
@@ -34,24 +37,35 @@ private:
     struct Entry {
         uint64_t id;
         Id owner;
-        uint64_t parent;  // the routine awaiting this one as its sub-routine, or 0
         Routine::Handle h;
+        uint64_t child = 0;  // the sub-routine it awaits (one at a time), or 0
         bool running = false;
         bool dead = false;
     };
     bool ready(const Entry& e, bool endOfFrame) const;
     void step(size_t index);
     void resumePass(bool endOfFrame);
+    // Marks a live entry dead (its frame is freed by the caller).
+    void retire(Entry& e);
+    // Drops dead entries: at the end of a pass, or outside passes once they are half of all.
     void compact();
+    void compactIfWorthIt();
     Entry* findEntry(uint64_t id);
     const Entry* findEntry(uint64_t id) const;
 
     const Clock& clock_;
-    std::vector<Entry> entries_;  // in start order
+    std::vector<Entry> entries_;  // in start order, so by ascending id
+    // The routines of each owner that has live ones: their ids (some may have ended since; the
+    // list is pruned as it grows) and how many are live.
+    struct Owned {
+        std::vector<uint64_t> ids;
+        size_t live = 0;
+    };
+    std::unordered_map<Id, Owned> byOwner_;
     uint64_t nextId_ = 0;
     size_t live_ = 0;
+    size_t dead_ = 0;  // dead entries not yet compacted away
     int passDepth_ = 0;
-    bool needCompact_ = false;
 };
 
 }  // namespace engine

@@ -75,6 +75,7 @@ private:
     Vec3 localScale_{1.f};
     Transform* parent_ = nullptr;           // the hierarchy keeps these consistent: a parent
     std::vector<Transform*> children_;      // outlives its children, which detach on destroy
+    uint64_t rootOrder_ = 0;                // a root's place among the world's roots
 };
 
 }  // namespace engine

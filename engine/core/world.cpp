@@ -31,9 +31,45 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     GameObject& ref = *go;
     ref.slot_ = owned_.size();
     owned_.push_back(std::move(go));
-    roots_.push_back(&ref.transform());
+    addRoot(ref.transform());
     if (parent) ref.transform().setParent(parent, false);
     return ref;
+}
+
+void World::addRoot(Transform& t) {
+    t.rootOrder_ = ++nextRootOrder_;
+    roots_.push_back(&t);
+    rootOrder_.push_back(t.rootOrder_);
+}
+
+void World::removeRoot(Transform& t) {
+    auto it = std::lower_bound(rootOrder_.begin(), rootOrder_.end(), t.rootOrder_);
+    size_t i = size_t(it - rootOrder_.begin());
+    if (i >= roots_.size() || roots_[i] != &t) return;
+    roots_[i] = nullptr;
+    ++rootHoles_;
+    // No hole at the end: the last root is always a live one.
+    while (!roots_.empty() && !roots_.back()) {
+        roots_.pop_back();
+        rootOrder_.pop_back();
+        --rootHoles_;
+    }
+}
+
+const std::vector<Transform*>& World::roots() const {
+    if (rootHoles_ > 0) {
+        size_t w = 0;
+        for (size_t r = 0; r < roots_.size(); ++r)
+            if (roots_[r]) {
+                roots_[w] = roots_[r];
+                rootOrder_[w] = rootOrder_[r];
+                ++w;
+            }
+        roots_.resize(w);
+        rootOrder_.resize(w);
+        rootHoles_ = 0;
+    }
+    return roots_;
 }
 
 void World::registerComponent(Component& c) {
@@ -106,8 +142,8 @@ void World::updateActive(GameObject& go) {
 }
 
 void World::reparented(Transform& t, Transform* oldParent) {
-    if (!oldParent && t.parent()) roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
-    if (oldParent && !t.parent()) roots_.push_back(&t);
+    if (!oldParent && t.parent()) removeRoot(t);
+    if (oldParent && !t.parent()) addRoot(t);
     updateActive(t.gameObject());
 }
 
@@ -179,11 +215,12 @@ void World::destroyNow(GameObject& go) {
     while (!go.transform().children().empty()) destroyNow(go.transform().children().back()->gameObject());
     Transform& t = go.transform();
     if (t.parent_) {
+        // Children go last first: look from the end.
         auto& sib = t.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        if (auto it = std::find(sib.rbegin(), sib.rend(), &t); it != sib.rend()) sib.erase(std::next(it).base());
         t.parent_ = nullptr;
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+        removeRoot(t);
     }
     size_t slot = go.slot_;
     std::unique_ptr<GameObject> keep = std::move(owned_[slot]);
@@ -233,8 +270,8 @@ void World::visit(const std::function<bool(GameObject&)>& fn) const {
             if (!walk(c)) return false;
         return true;
     };
-    std::vector<Transform*> roots = roots_;
-    for (Transform* r : roots)
+    std::vector<Transform*> list = roots();
+    for (Transform* r : list)
         if (!walk(r)) return;
 }
 
@@ -279,7 +316,7 @@ GameObject* World::findPath(std::string_view path) const {
         start = find(first, true);
     } else {
         std::string_view first = split(path, rest);
-        for (Transform* r : roots_)
+        for (Transform* r : roots())
             if (r->gameObject().name() == first) {
                 start = &r->gameObject();
                 break;
@@ -321,9 +358,12 @@ bool World::loadSceneNow(const std::string& name) {
     }
     SceneBuild build = loader_(*this, name);
     if (!build) return false;  // nothing was touched
-    std::vector<Transform*> roots = roots_;
-    for (Transform* r : roots)
-        if (!r->gameObject().survivor_ && Registry::resolve(r->gameObject().id())) destroyNow(r->gameObject());
+    // By id: a destroy callback may take later roots with it.
+    std::vector<Id> roots;
+    for (Transform* r : this->roots())
+        if (!r->gameObject().survivor_) roots.push_back(r->gameObject().id());
+    for (Id id : roots)
+        if (auto* go = static_cast<GameObject*>(Registry::resolve(id))) destroyNow(*go);
     flushDestroy();
     compactTicks();
     // As System::sceneUnloading promises: the old objects are gone, the new scene comes next.

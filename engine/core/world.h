@@ -108,7 +108,7 @@ public:
     }
     // Depth-first over every object in scene order; stop by returning false.
     void visit(const std::function<bool(GameObject&)>& fn) const;
-    const std::vector<Transform*>& roots() const { return roots_; }
+    const std::vector<Transform*>& roots() const;
     size_t objectCount() const { return owned_.size(); }
 
     // The object's root survives scene changes.
@@ -201,6 +201,8 @@ private:
     static void markDestroyPending(GameObject& go);
     static bool waitingForDestroy(const Component& c) { return c.destroyPending_ || c.gameObject().destroyPending_; }
     void destroyNow(GameObject& go);
+    void addRoot(Transform& t);
+    void removeRoot(Transform& t);
     void destroyComponentNow(Component& c);
     void flushDestroy();
     void compactTicks();
@@ -212,7 +214,12 @@ private:
     Clock clock_;
     Scheduler scheduler_{clock_};
     std::vector<std::unique_ptr<GameObject>> owned_;
-    std::vector<Transform*> roots_;
+    // Roots in the order they became roots. A removed root leaves a hole (null) until the list
+    // is next read, so tearing down many roots never shifts the list once per root.
+    mutable std::vector<Transform*> roots_;
+    mutable std::vector<uint64_t> rootOrder_;  // each entry's place, ascending (holes keep theirs)
+    mutable size_t rootHoles_ = 0;
+    uint64_t nextRootOrder_ = 0;
     std::vector<TickEntry> ticks_;  // creation order
     bool ticksDirty_ = false;
     std::vector<Id> pendingCreate_;

@@ -93,6 +93,41 @@ TEST(Objects, SceneChangeKeepsSurvivors) {
     EXPECT_EQ(w.activeScene(), "Next");
 }
 
+// Roots keep the order they became roots in while others around them go, and a destroy
+// callback that takes later roots with it during a scene change is safe.
+struct TakesNext : Component {
+    Handle<GameObject> next;
+    void onDestroy() override {
+        if (GameObject* g = next.get()) world().destroyImmediate(*g);
+    }
+};
+
+TEST(Objects, RootsKeepTheirOrderAsOthersGo) {
+    World w;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) made.push_back(&w.createObject("r" + std::to_string(i)));
+    auto names = [&] {
+        std::string out;
+        for (Transform* t : w.roots()) out += t->gameObject().name() + " ";
+        return out;
+    };
+    w.destroyImmediate(*made[1]);
+    w.destroyImmediate(*made[7]);
+    w.destroyImmediate(*made[4]);
+    made[2]->transform().setParent(&made[0]->transform());
+    EXPECT_EQ(names(), "r0 r3 r5 r6 ");
+    EXPECT_EQ(w.findPath("r0/r2"), made[2]);
+    EXPECT_EQ(made[5]->transform().siblingIndex(), 2u);
+    made[2]->transform().setParent(nullptr);  // a root again, now the last one
+    EXPECT_EQ(names(), "r0 r3 r5 r6 r2 ");
+
+    w.setSceneLoader([](World&, const std::string&) { return true; });
+    made[3]->addComponent<TakesNext>().next = Handle<GameObject>(made[5]);
+    ASSERT_TRUE(w.loadSceneNow("Next"));
+    EXPECT_TRUE(w.roots().empty());
+    EXPECT_EQ(w.objectCount(), 0u);
+}
+
 TEST(Objects, ParentingUnderOwnChildIsRefused) {
     World w;
     GameObject& a = w.createObject("a");

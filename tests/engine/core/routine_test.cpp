@@ -172,6 +172,39 @@ TEST_F(Routines, EndOfFrameResumesInTheSameFrame) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"eof"}));
 }
 
+// The scheduler keeps each owner's routines apart: stopping one owner's stops those only, also
+// after many of its short routines have come and gone, and many owners stop independently.
+TEST_F(Routines, StoppingAnOwnerStopsItsRoutinesOnly) {
+    Runner& other = w.createObject("other").addComponent<Runner>();
+    RoutineHandle keep = other.startRoutine(other.Steps(1000));
+    RoutineHandle longOne = r.startRoutine(r.Steps(1000));
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 10; ++i) r.startRoutine(r.Steps(1));
+        frames(2);
+    }
+    std::vector<RoutineHandle> mine;
+    for (int i = 0; i < 5; ++i) mine.push_back(r.startRoutine(r.Steps(1000)));
+    EXPECT_EQ(w.scheduler().count(), 7u);
+    r.stopAllRoutines();
+    EXPECT_FALSE(r.isRoutineRunning(longOne));
+    for (RoutineHandle h : mine) EXPECT_FALSE(r.isRoutineRunning(h));
+    EXPECT_TRUE(other.isRoutineRunning(keep));
+    EXPECT_EQ(w.scheduler().count(), 1u);
+
+    // Objects torn down in any order stop exactly their own routines.
+    std::vector<Runner*> runners;
+    for (int i = 0; i < 50; ++i) {
+        runners.push_back(&w.createObject("n" + std::to_string(i)).addComponent<Runner>());
+        runners.back()->startRoutine(runners.back()->Steps(1000));
+    }
+    for (int i = 0; i < 50; i += 2) w.destroyImmediate(runners[size_t(i)]->gameObject());
+    EXPECT_EQ(w.scheduler().count(), 26u);
+    for (int i = 1; i < 50; i += 2) EXPECT_EQ(runners[size_t(i)]->log.size(), 1u);
+    frames(1);
+    for (int i = 1; i < 50; i += 2) EXPECT_EQ(runners[size_t(i)]->log.size(), 2u);
+    EXPECT_TRUE(other.isRoutineRunning(keep));
+}
+
 // A routine that deactivates its own object mid-step must not be freed while it runs.
 struct SelfStopper : Component {
     bool after = false;
