@@ -26,6 +26,7 @@ namespace game {
 using engine::Vec3;
 
 namespace {
+constexpr float kTracerShortOfEnd = 1.5f;  // metres
 float now(const engine::Component& c) { return float(c.world().clock().time); }
 }  // namespace
 
@@ -113,11 +114,14 @@ void NPCAttack::FireOneShot() {
             break;
         }
     }
-    // 3. The tracer, from the muzzle to where the shot ends.
+    // 3. The tracer: from the muzzle towards where the shot ends, stopping short of it so that
+    // it never fills the view of the player it is aimed at.
     if (engine::MeshRenderer* flash = muzzleFlash.get()) {
         const Vec3 from = flash->transform().position();
-        const Vec3 to = hitSomething ? hit.point : origin + dir * length;
-        engine::drawTracer(from, to, tracerColor, tracerWidth, tracerDuration);
+        const Vec3 end = hitSomething ? hit.point : origin + dir * length;
+        const float reach = engine::math::distance(from, end) - kTracerShortOfEnd;
+        if (reach > 0.5f) engine::drawTracer(from, from + engine::math::normalize(end - from) * reach, tracerColor,
+                                             tracerWidth, tracerDuration);
     }
     // 5. The hit.
     if (hitSomething) HitObject(hit, dir, engine::Random::range(damage, 2 * damage));

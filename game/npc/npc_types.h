@@ -1,5 +1,5 @@
 #pragma once
-// Registers the NPC behaviour's component types (AI).
+// Registers the NPC behaviour's component types (AI, the joints of primitive characters).
 namespace game {
 void registerNPCTypes();
 }

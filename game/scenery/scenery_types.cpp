@@ -1,9 +1,13 @@
 #include "game/scenery/scenery_types.h"
 
+#include "game/scenery/dead_body_anim_handler.h"
 #include "game/scenery/waypoint_group.h"
 
 namespace game {
 
-void registerSceneryTypes() { registerWaypointGroupTypes(); }
+void registerSceneryTypes() {
+    registerWaypointGroupTypes();
+    registerDeadBodyAnimHandlerTypes();
+}
 
 }  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// BodyJoint: one joint of a character built from primitives (hips, torso, head, a limb). Its
+// angles set the object's local rotation and its height the object's local y, so pose clips
+// (LegacyAnimation curves on "BodyJoint" fields) move the limbs. Authored angles are the rest pose.
+#include "engine/core/component.h"
+
+namespace game {
+
+class BodyJoint : public engine::Component {
+public:
+    float pitch = 0;  // degrees about the local x axis (positive swings a hanging limb back)
+    float yaw = 0;    // degrees about y
+    float roll = 0;   // degrees about z
+
+    float Pitch() const { return pitch; }
+    float Yaw() const { return yaw; }
+    float Roll() const { return roll; }
+    float Height() const;  // the local y position, metres
+    void SetPitch(float v);
+    void SetYaw(float v);
+    void SetRoll(float v);
+    void SetHeight(float v);
+
+private:
+    void ApplyRotation();
+};
+
+void registerBodyJointTypes();
+
+}  // namespace game
