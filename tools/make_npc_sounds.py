@@ -130,12 +130,16 @@ def main():
         "Taunt1": say([("k", 0.05), ("a", 0.13), ("m", 0.08), ("", 0.02), ("o", 0.16, 1.3), ("n", 0.1)], low, 7),
         "Taunt2": say([("g", 0.04), ("o", 0.14, 1.2), ("t", 0.05), ("y", 0.05), ("u", 0.18)], high, 8),
         "Taunt3": say([("m", 0.08), ("u", 0.2, 1.3), ("f", 0.1)], low, 9),
-        # The friendly soldier's replies: "Right behind you", "I'll stay", "Moving!"
+        # The friendly soldier's replies: "Right behind you" / "With you", "I'll stay" / "Holding",
+        # "Moving!" / "On it"
         "Follow": say([("r", 0.06), ("a", 0.1), ("i", 0.08), ("t", 0.04), ("", 0.03), ("i", 0.08),
                        ("h", 0.04), ("a", 0.1), ("i", 0.06), ("n", 0.06), ("y", 0.04), ("u", 0.14)], high, 10),
         "Stay": say([("a", 0.1), ("i", 0.06), ("l", 0.06), ("", 0.03), ("s", 0.08), ("t", 0.03), ("e", 0.16, 1.2),
                      ("y", 0.08)], high, 11),
         "MoveTo": say([("m", 0.07), ("u", 0.14, 1.3), ("f", 0.05), ("i", 0.08), ("n", 0.08)], high, 12),
+        "Follow2": say([("w", 0.06), ("i", 0.1), ("", 0.03), ("y", 0.04), ("u", 0.2, 1.2)], low, 13),
+        "Stay2": say([("h", 0.06), ("o", 0.14, 1.2), ("l", 0.08), ("i", 0.08), ("n", 0.1)], low, 14),
+        "MoveTo2": say([("o", 0.12, 1.2), ("n", 0.08), ("i", 0.08), ("t", 0.05)], low, 15),
     }
     for name, samples in sounds.items():
         write(os.path.join(folder, name + ".wav"), samples)

@@ -243,8 +243,9 @@ def main():
         os.path.join(npc, "SoldierDead.json"): dead_body("Soldier Dead", ENEMY_VEST),
         os.path.join(npc, "FriendlySoldier.json"): soldier("Friendly Soldier", FRIEND_VEST,
                                                            "Templates/NPC/FriendlySoldierDead", {
-            "factionNum": 1, "followOnUse": True, "followFx1": "Sounds/NPC/Follow", "stayFx1": "Sounds/NPC/Stay",
-            "moveToFx1": "Sounds/NPC/MoveTo", "alertSnds": [], "tauntSnds": []}),
+            "factionNum": 1, "followOnUse": True, "followFx1": "Sounds/NPC/Follow", "followFx2": "Sounds/NPC/Follow2",
+            "stayFx1": "Sounds/NPC/Stay", "stayFx2": "Sounds/NPC/Stay2", "moveToFx1": "Sounds/NPC/MoveTo",
+            "moveToFx2": "Sounds/NPC/MoveTo2", "alertSnds": [], "tauntSnds": []}),
         os.path.join(npc, "FriendlySoldierDead.json"): dead_body("Friendly Soldier Dead", FRIEND_VEST),
         os.path.join(npc, "PatrolSoldier.json"): patrol(),
     }
