@@ -23,8 +23,13 @@ int main(int argc, char** argv) {
     cli.add_option("--width", opts.width, "Window or offscreen width in pixels")->check(CLI::Range(16, 16384));
     cli.add_option("--height", opts.height, "Window or offscreen height in pixels")->check(CLI::Range(16, 16384));
     cli.add_flag("--fullscreen", opts.fullscreen, "Full-screen window");
+    bool noVsync = false;
+    cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (the frame cap then paces the window)");
+    cli.add_option("--max-fps", opts.maxFps, "Frames a second at most in a window without vsync (default 60; 0: no cap)")
+        ->check(CLI::Range(0, 1000));
     CLI11_PARSE(cli, argc, argv);
 
     if (*seedOpt) opts.seed = seed;
+    opts.vsync = !noVsync;
     return engine::runApp(opts, game::registerGameTypes);
 }

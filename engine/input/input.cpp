@@ -53,7 +53,20 @@ void Input::setScreenSize(Vec2 pixels) {
     if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
 }
 
-void Input::releaseAll() { releaseAll_ = true; }
+void Input::releaseAll() {
+    releaseAll_ = true;
+    releaseMouse();
+}
+
+void Input::setMouseCaptureWanted(bool wanted) {
+    captureWanted_ = wanted;
+    if (!wanted) releaseMouse();
+}
+
+bool Input::captureMouse() {
+    if (captureWanted_) mouseCaptured_ = true;
+    return mouseCaptured_;
+}
 
 void Input::setFocused(bool focused) {
     queuedFocus_ = focused ? 1 : 0;
@@ -157,6 +170,7 @@ void Input::applyKeys() {
             held_.insert(k);
             down_.insert(k);
             changed.insert(k);
+            if (k == "escape") releaseMouse();
         } else if (!down && held) {
             held_.erase(k);
             up_.insert(k);

@@ -20,6 +20,13 @@
 // background and back (setFocused); like every event it applies at the next frame. focusLost()
 // is true in the frame a loss arrived, even when the focus came back within the same events (a
 // phone that returns from the background reports both at once).
+// Mouse capture (desktops): the game says whether a view wants the mouse for looking
+// (setMouseCaptureWanted: while a player can look and the game is not paused). While it is
+// wanted, a click on the view captures the mouse (the window driver calls captureMouse; the
+// capturing click itself reaches nothing). Escape going down, losing the window's focus, or the
+// game no longer wanting it releases the capture. A captured mouse is no touch and no pointer:
+// its motion comes as the relative axes "Mouse X"/"Mouse Y" in counts, its buttons as the keys
+// "Mouse 0".."Mouse 2". Headless drivers (tests, the console) capture and release the same way.
 //
 // Axes: absolute ones (controller sticks "Joystick Move X/Y", "Joystick Look X/Y", "Xbox Dpad X/Y")
 // hold the last value set; relative ones ("Mouse Scroll Wheel", "Mouse X", "Mouse Y") are the sum
@@ -62,9 +69,15 @@ public:
     void queueAxisDelta(std::string_view name, float delta);  // relative axis, for the next frame
     void setMousePosition(Vec2 pixels);
     void setScreenSize(Vec2 pixels);
-    // Releases every key and ends every touch on the next frame (window focus lost).
+    // Releases every key and ends every touch on the next frame, and releases the mouse now
+    // (window focus lost).
     void releaseAll();
     void setFocused(bool focused);
+    // Mouse capture (see above). captureMouse captures only while it is wanted; it answers
+    // whether the mouse is captured afterwards.
+    void setMouseCaptureWanted(bool wanted);
+    bool captureMouse();
+    void releaseMouse() { mouseCaptured_ = false; }
 
     // --- reading (game code) ---
     const std::vector<Touch>& touches() const { return touches_; }
@@ -77,6 +90,8 @@ public:
     bool anyKey() const { return !held_.empty(); }
     float getAxis(std::string_view name) const;   // 0 for an unknown axis
     Vec2 mousePosition() const { return mouse_; }
+    bool mouseCaptureWanted() const { return captureWanted_; }
+    bool mouseCaptured() const { return mouseCaptured_; }
     Vec2 screenSize() const { return screen_; }
     bool focused() const { return focused_; }      // true until a driver reports a loss
     bool focusLost() const { return focusLost_; }  // a loss arrived for this frame
@@ -111,11 +126,18 @@ private:
     bool queuedFocusLost_ = false;
     bool focused_ = true;
     bool focusLost_ = false;
+    bool captureWanted_ = false;
+    bool mouseCaptured_ = false;
 };
 
 // Maps one SDL event (an SDL_Event*, passed as const void* so this header needs no SDL) onto
 // the input's queues: keys, mouse (as the touch kMouseTouchId and the keys "Mouse 0..2"), wheel,
 // fingers, game controllers (opened on connection) and window size. Android's back key is Escape.
 void feedSdlEvent(Input& input, const void* sdlEvent);
+
+// Whether `key` is a name the SDL driver can produce (case-insensitively): a keyboard key as SDL
+// names it, "Mouse 0" to "Mouse 2", or "Joystick " and a controller button ("Joystick a").
+// Scripts and bindings check their key names with it, so a typo is an error, not a dead key.
+bool isKnownKeyName(std::string_view key);
 
 }  // namespace engine

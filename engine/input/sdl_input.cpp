@@ -49,6 +49,18 @@ const char* mouseKey(Uint8 button) {
 
 }  // namespace
 
+bool isKnownKeyName(std::string_view key) {
+    std::string k(key);
+    if (k.empty()) return false;
+    if (SDL_GetKeyFromName(k.c_str()) != SDLK_UNKNOWN) return true;
+    for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
+        if (SDL_strcasecmp(k.c_str(), mouseKey(b)) == 0) return true;
+    constexpr std::string_view pad = "joystick ";
+    if (k.size() > pad.size() && SDL_strncasecmp(k.c_str(), pad.data(), pad.size()) == 0)
+        return SDL_GameControllerGetButtonFromString(k.c_str() + pad.size()) != SDL_CONTROLLER_BUTTON_INVALID;
+    return false;
+}
+
 void feedSdlEvent(Input& in, const void* event) {
     if (!event) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);

@@ -321,6 +321,8 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
             wo.width = opts.width;
             wo.height = opts.height;
             wo.fullscreen = opts.fullscreen;
+            wo.vsync = opts.vsync;
+            wo.maxFps = opts.maxFps;
             wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
             wo.screenshot = opts.screenshot;
             code = opts.console ? runWindowedConsole(w, opts, wo) : runWindowed(w, wo);

@@ -29,6 +29,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool vsync = true;              // windowed: present at the display's refresh
+    int maxFps = 60;                // windowed without vsync: frames a second at most (0: no cap)
 };
 
 // Runs the application and returns the process exit status. `registerGameTypes` registers the

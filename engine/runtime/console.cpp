@@ -620,6 +620,14 @@ bool cmdLog(World&, const Json& req, Json& a, std::string& error) {
     return true;
 }
 
+// The names of every command, built in or registered, in alphabetical order.
+bool cmdHelp(World&, const Json&, Json& a, std::string&) {
+    Json names = Json::array();
+    for (const auto& entry : commands()) names.push_back(entry.first);
+    a["commands"] = std::move(names);
+    return true;
+}
+
 bool cmdQuit(World&, const Json&, Json&, std::string&) {
     g_quitAsked = true;
     return true;
@@ -634,7 +642,7 @@ void installBuiltins() {
         {"objects", cmdObjects}, {"find", cmdFind},       {"get", cmdGet},
         {"set", cmdSet},       {"call", cmdCall},         {"fields", cmdFields},
         {"prefs", cmdPrefs},   {"prefs_set", cmdPrefsSet}, {"prefs_delete", cmdPrefsDelete},
-        {"log", cmdLog},       {"quit", cmdQuit},
+        {"log", cmdLog},       {"help", cmdHelp},         {"quit", cmdQuit},
     };
     for (const auto& [name, fn] : builtins) commands().emplace(name, fn);  // never replaces
 }

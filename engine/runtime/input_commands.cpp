@@ -65,6 +65,12 @@ void registerInputConsoleCommands() {
             error = "missing field 'down' (true or false)";
             return false;
         }
+        if (!isKnownKeyName(k->get<std::string>())) {
+            error = "unknown key '" + k->get<std::string>() +
+                    "' (keys are named as on the keyboard: \"Escape\", \"W\", \"Left Shift\", \"Space\"; "
+                    "the mouse buttons are \"Mouse 0\" to \"Mouse 2\")";
+            return false;
+        }
         w.system<Input>().queueKey(k->get<std::string>(), d->get<bool>());
         ans["key"] = k->get<std::string>();
         ans["down"] = d->get<bool>();
@@ -82,6 +88,33 @@ void registerInputConsoleCommands() {
         if (!f->get<bool>()) in.releaseAll();
         in.setFocused(f->get<bool>());
         ans["focused"] = f->get<bool>();
+        return true;
+    });
+
+    // {"cmd":"mouse","capture":true,"dx":200,"dy":0}: the desktop mouse. "capture" true is the
+    // click on the view that captures it (refused while the game does not want it), false
+    // releases it; dx and dy are motion in counts for the next frame (up is positive). Every
+    // field is optional; the answer tells whether the mouse is wanted and captured.
+    registerConsoleCommand("mouse", [](World& w, const Json& req, Json& ans, std::string& error) {
+        Input& in = w.system<Input>();
+        double dx = 0, dy = 0;
+        if ((req.contains("dx") && !number(req, "dx", dx, error)) || (req.contains("dy") && !number(req, "dy", dy, error)))
+            return false;
+        if (auto c = req.find("capture"); c != req.end()) {
+            if (!c->is_boolean()) {
+                error = "field 'capture' must be true or false";
+                return false;
+            }
+            if (!c->get<bool>()) in.releaseMouse();
+            else if (!in.captureMouse()) {
+                error = "the game does not want the mouse captured now (no view to look with, or paused)";
+                return false;
+            }
+        }
+        if (dx != 0) in.queueAxisDelta("Mouse X", float(dx));
+        if (dy != 0) in.queueAxisDelta("Mouse Y", float(dy));
+        ans["wanted"] = in.mouseCaptureWanted();
+        ans["captured"] = in.mouseCaptured();
         return true;
     });
 }

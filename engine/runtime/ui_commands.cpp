@@ -22,6 +22,7 @@ constexpr int kFirstConsolePointer = 1000;
 struct Held {
     int pointer;
     Handle<GameObject> element;
+    std::string target;  // path of the object that took the pointer down ("" when none)
 };
 std::map<std::string, Held>& held() {
     static std::map<std::string, Held> m;
@@ -101,8 +102,10 @@ void registerUiConsoleCommands() {
         if (auto it = held().find(path); it != held().end()) es.pointerUp(it->second.pointer, c);  // a second press lifts the first
         int id = nextPointer();
         GameObject* got = es.pointerDown(id, c);
-        held()[path] = {id, Handle<GameObject>(el)};
-        ans["target"] = got ? World::pathOf(*got) : "";
+        Held h{id, Handle<GameObject>(el), got ? World::pathOf(*got) : ""};
+        held()[path] = h;
+        ans["path"] = path;
+        ans["target"] = h.target;
         return true;
     });
 
@@ -125,7 +128,9 @@ void registerUiConsoleCommands() {
         if (GameObject* el = h.element.get())
             if (auto* rt = el->component<RectTransform>()) c = rt->screenRect().center();
         w.system<EventSystem>().pointerUp(h.pointer, c);
+        // Answers as press does: the element and the object that held the pointer.
         ans["path"] = path;
+        ans["target"] = h.target;
         return true;
     });
 

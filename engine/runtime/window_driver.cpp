@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -13,6 +15,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window_surface.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -31,10 +34,9 @@ struct Desktop {
     Input& in;
     World& w;
     SDL_Window* window;
-    bool captured = false;
+    bool captured = false;  // SDL's relative mouse mode, mirroring the input's capture
     bool left = false, right = false, up = false, down = false;
     bool moveChanged = false;
-    float lookX = 0, lookY = 0;
     std::map<std::string, int> pressed;  // bound key -> touch id held
     std::vector<int> tapsToRelease;      // wheel taps end on the next frame
     int nextTouch = kBoundTouchBase;
@@ -77,12 +79,25 @@ struct Desktop {
         in.queueTouch(id, TouchPhase::Began, c);
         tapsToRelease.push_back(id);
     }
-    void setCaptured(bool on) {
-        captured = on && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-        if (!captured) SDL_SetRelativeMouseMode(SDL_FALSE);
-        lookX = lookY = 0;
-        in.setAxis("Joystick Look X", 0.f);
-        in.setAxis("Joystick Look Y", 0.f);
+    // Puts SDL's relative mode in step with the input's capture (which the game, Escape and
+    // focus loss may have changed). A platform that refuses relative mode ends the capture.
+    void syncCapture() {
+        const bool want = in.mouseCaptured();
+        if (want == captured) return;
+        captured = want && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+        if (!captured) {
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            in.releaseMouse();
+        }
+    }
+    // A left click on the view (on no UI element) while the game wants the mouse captures it.
+    bool clickCaptures(const SDL_MouseButtonEvent& b, Vec2 dpi) {
+        if (b.button != SDL_BUTTON_LEFT || !in.mouseCaptureWanted()) return false;
+        Vec2 p{float(b.x) * dpi.x, in.screenSize().y - float(b.y) * dpi.y};
+        if (const EventSystem* ui = w.findSystem<EventSystem>(); ui && ui->hitTest(p)) return false;
+        if (!in.captureMouse()) return false;
+        syncCapture();
+        return captured;
     }
     void moveKey(SDL_Keycode k, bool isDown) {
         switch (k) {
@@ -112,6 +127,21 @@ void scaleToPixels(SDL_Event& e, Vec2 k) {
             break;
         default: break;
     }
+}
+
+// The least time between frames. Without vsync: one frame at the cap. With vsync the display
+// paces the frames; the floor then sits at twice the refresh rate (or the cap), so it never
+// delays a working vsync yet keeps a driver whose vsync returns at once from spinning.
+std::chrono::steady_clock::duration framePeriod(SDL_Window* window, const WindowOptions& opts) {
+    if (opts.maxFps <= 0) return {};
+    const bool vsyncOn = opts.vsync && SDL_GL_GetSwapInterval() != 0;
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) == 0
+                            ? mode.refresh_rate : 0;
+    const int fps = vsyncOn ? 2 * std::max(refresh, opts.maxFps) : opts.maxFps;
+    Log::info(fmt::format("window: vsync {}, display refresh {} Hz, at most {} frames a second",
+                          vsyncOn ? "on" : "off", refresh, fps));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 
 }  // namespace
@@ -170,7 +200,9 @@ int runWindowed(World& w, const WindowOptions& opts) {
     Vec2 dpi = updateSize();
 
     using SteadyClock = std::chrono::steady_clock;
+    const SteadyClock::duration period = framePeriod(window, opts);
     auto last = SteadyClock::now();
+    auto nextFrame = last;
     int frames = 0;
     bool running = true;
     while (running) {
@@ -183,8 +215,8 @@ int runWindowed(World& w, const WindowOptions& opts) {
             if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dpi = updateSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    in.releaseAll();
-                    desk.setCaptured(false);
+                    in.releaseAll();  // releases the mouse too
+                    desk.syncCapture();
                 }
             }
             if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
@@ -198,20 +230,26 @@ int runWindowed(World& w, const WindowOptions& opts) {
                         dpi = updateSize();
                         continue;
                     }
-                    if (k == SDLK_TAB) {
-                        desk.setCaptured(!desk.captured);
-                        continue;
+                    // Escape gives the pointer back at once; the key still reaches the game
+                    // (bindings and the game's own Escape handling, such as a pause screen).
+                    if (k == SDLK_ESCAPE) {
+                        in.releaseMouse();
+                        desk.syncCapture();
                     }
-                    if (k == SDLK_ESCAPE && desk.captured) desk.setCaptured(false);
                 }
                 desk.moveKey(k, isDown);
                 if (!e.key.repeat) desk.boundKey(SDL_GetKeyName(k), isDown);
             }
+            if (!desk.captured && e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+                desk.clickCaptures(e.button, dpi))
+                continue;  // the capturing click is only that: it neither fires nor presses
             if (desk.captured) {
-                // A captured mouse looks and presses bound elements; it is not a touch.
+                // A captured mouse looks (raw counts, nothing scaled or dropped) and its buttons
+                // are keys; it is not a touch.
                 if (e.type == SDL_MOUSEMOTION) {
-                    desk.lookX += float(e.motion.xrel);
-                    desk.lookY -= float(e.motion.yrel);
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
+                    in.queueAxisDelta("Mouse X", float(e.motion.xrel));
+                    in.queueAxisDelta("Mouse Y", -float(e.motion.yrel));
                     continue;
                 }
                 if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
@@ -235,12 +273,6 @@ int runWindowed(World& w, const WindowOptions& opts) {
             in.setAxis("Joystick Move Y", float(desk.up) - float(desk.down));
             desk.moveChanged = false;
         }
-        if (desk.captured || desk.lookX != 0 || desk.lookY != 0) {
-            // Mouse counts per frame as a stick deflection: 20 counts is a full push.
-            in.setAxis("Joystick Look X", std::clamp(desk.lookX / 20.f, -3.f, 3.f));
-            in.setAxis("Joystick Look Y", std::clamp(desk.lookY / 20.f, -3.f, 3.f));
-            desk.lookX = desk.lookY = 0;
-        }
 
         if (opts.pump) {
             if (!opts.pump()) running = false;
@@ -251,13 +283,22 @@ int runWindowed(World& w, const WindowOptions& opts) {
             w.step(dt);
             ++frames;
         }
+        desk.syncCapture();  // the frame may have paused the game or left the scene
         if (w.quitRequested()) running = false;
         if (opts.frames > 0 && frames >= opts.frames) running = false;
+        if (running && !opts.pump && period.count() > 0) {
+            // Sleep to the next frame's slot; after a long frame, start counting again from now.
+            auto now = SteadyClock::now();
+            nextFrame += period;
+            if (nextFrame < now - period) nextFrame = now;
+            std::this_thread::sleep_until(nextFrame);
+        }
     }
 
     int code = w.quitRequested() ? w.quitCode() : 0;
     if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) code = code ? code : 1;
-    desk.setCaptured(false);
+    in.releaseMouse();
+    desk.syncCapture();
     renderer.shutdown();  // closes the window and its context while SDL still runs
     SDL_Quit();
     return code;

@@ -8,9 +8,13 @@
 // Desktop conveniences (nothing here is game logic; all of it lands in the input state that
 // touches and controllers feed):
 //   WASD / arrow keys   the "Joystick Move X/Y" axes, like a controller's left stick
-//   Tab                 captures the mouse for looking ("Joystick Look X/Y" from its motion);
-//                       Escape (or Tab again) releases it. Uncaptured, dragging with the left
-//                       button is a touch, so it presses UI and drags to look.
+//   mouse capture       while the game wants the mouse for looking (Input), a left click on
+//                       the view (on no UI element) captures it in relative mode; that click
+//                       reaches nothing else. Captured, motion is the "Mouse X/Y" axes in raw
+//                       counts and the buttons are the keys "Mouse 0".."Mouse 2". Escape, focus
+//                       loss, or the game no longer wanting it (paused, no player) releases it;
+//                       Escape then still reaches the game as a key (a pause screen's hook).
+//                       Uncaptured, the left button is a touch: it presses UI elements.
 //   F11, Alt+Enter      fullscreen on and off
 //   bound keys          bindKeyToElement: holding a key presses a UI element like a finger at
 //                       its centre (fire, reload, zoom, switch, pause, defuse buttons). Key
@@ -28,7 +32,11 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Frame pacing: with vsync the display's refresh paces the frames; without it (off, or
+    // refused by the driver) the loop sleeps so that it runs at most maxFps frames a second
+    // (0: no cap).
     bool vsync = true;
+    int maxFps = 60;
     int frames = 0;           // stop after this many frames (0: until closed)
     std::string title = "Town Defuse";
     std::string screenshot;   // write the last frame here as PNG on exit (empty: none)

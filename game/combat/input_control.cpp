@@ -63,24 +63,23 @@ void InputControl::onTick() {
         moveY = moveYButton + moveInput.y;
     }
 
-    // Look: a free finger, or the mouse dragged on no UI element, that moved this frame. A
-    // captured mouse (window driver) looks through the look stick axes instead, so hovering
-    // over the view never turns it.
+    // Look: the last free finger that moved this frame, then the captured mouse as one more
+    // such drag (its counts stand for a finger's pixels: linear, nothing dropped), so every
+    // look goes through the one touch path and its sensitivity.
     float dx = 0, dy = 0;
-    // The mouse buttons fire and zoom unless the mouse went down on a UI element.
-    bool mouseOnUi = false;
+    const bool mouseCaptured = in && in->mouseCaptured();
     if (in) {
         engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
         for (const engine::Touch& t : in->touches()) {
-            bool free = !ui || ui->isPointerFree(t.fingerId);
-            if (t.fingerId == engine::kMouseTouchId && !free) mouseOnUi = true;
-            if (!free || t.phase != engine::TouchPhase::Moved) continue;
+            if (t.phase != engine::TouchPhase::Moved || (ui && !ui->isPointerFree(t.fingerId))) continue;
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;
         }
+        if (mouseCaptured && (axis("Mouse X") != 0 || axis("Mouse Y") != 0)) {
+            dx = axis("Mouse X");
+            dy = axis("Mouse Y");
+        }
     }
-    auto mouseKey = [&](const char* k) { return !mouseOnUi && key(k); };
-    auto mouseDown = [&](const char* k) { return !mouseOnUi && down(k); };
     if (!lookLocked) {
         lookX = dx + AccelerateInput(lookInput.x);
         lookY = dy + AccelerateInput(lookInput.y);
@@ -88,6 +87,10 @@ void InputControl::onTick() {
         lookX = lookY = 0;
     }
 
+    // The mouse buttons fire and aim only while the mouse is captured: an uncaptured click is
+    // a pointer for the UI (or the click that captures).
+    auto mouseKey = [&](const char* k) { return mouseCaptured && key(k); };
+    auto mouseDown = [&](const char* k) { return mouseCaptured && down(k); };
     if (!fireLocked) fireHold = mouseKey("Mouse 0") || key("Left Ctrl");
     if (!zoomLocked) zoomHold = mouseKey("Mouse 1") || key("Z");
 

@@ -3,11 +3,12 @@
 // engine's Input (keys, axes, touches). The body, the look, the weapons and the mission code
 // read the flags; the mission code writes crouchHold and the locks.
 //
-// Desktop mapping: W/A/S/D or arrows move, the mouse (the "Mouse X"/"Mouse Y" axes) and free
-// finger drags look, left mouse or Left Ctrl fires, right mouse or Z holds the sights (a zoom starts on the press), R
-// reloads, Q or Tab selects the next weapon, 1-9 select weapons by number, Space jumps, C
-// toggles the crouch, Left Shift sprints, F uses, V toggles the third-person camera (held: the
-// orbit turns). Controller: the "Joystick Move/Look" axes with a
+// Desktop mapping: W/A/S/D or arrows move; free finger drags and the captured mouse (its
+// "Mouse X"/"Mouse Y" counts, taken as a finger's pixels) look; while the mouse is captured its
+// left button fires and its right button holds the sights (a zoom starts on the press); Left
+// Ctrl fires and Z aims too. R reloads, Q or Tab selects the next weapon, 1-9 select weapons by
+// number, Space jumps, C toggles the crouch, Left Shift sprints while held, F uses, V toggles the
+// third-person camera (held: the orbit turns). Controller: the "Joystick Move/Look" axes with a
 // dead zone, the "Xbox Dpad" axes for the pad flags. The touch action buttons and the movement
 // stick feed the same flags once the HUD exists.
 #include "engine/core/component.h"

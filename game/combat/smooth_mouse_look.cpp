@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "game/camera/camera_control.h"
 #include "game/combat/input_control.h"
@@ -37,6 +38,11 @@ void SmoothMouseLook::Snap() {
     transform().setRotation(originalRotation * xQuaternion * yQuaternion);
 }
 
+void SmoothMouseLook::onDisable() {
+    // No view to turn: the pointer goes back to the player.
+    if (engine::Input* input = world().findSystem<engine::Input>()) input->setMouseCaptureWanted(false);
+}
+
 void SmoothMouseLook::onStart() {
     if (CameraControl* cc = CameraControl::Main())
         if (cc->playerObj) playerObj = cc->playerObj;
@@ -51,7 +57,10 @@ void SmoothMouseLook::onStart() {
 
 void SmoothMouseLook::onTick() {
     const engine::Clock& clock = world().clock();
-    if (clock.timeScale <= 0 || clock.smoothDeltaTime <= 0) return;
+    // The pointer: free while paused, wanted for looking otherwise (a click captures it).
+    const bool running = clock.timeScale > 0 && clock.smoothDeltaTime > 0;
+    if (engine::Input* input = world().findSystem<engine::Input>()) input->setMouseCaptureWanted(running);
+    if (!running) return;
     InputControl* in = InputComponent.get();
     const float lx = in ? in->lookX : 0, ly = in ? in->lookY : 0;
     const float oldX = rotationX;

@@ -1,7 +1,9 @@
 #pragma once
 // SmoothMouseLook: turns its object (the camera's parent in the player template) from the
 // frame's look input (InputControl lookX/lookY): accumulated yaw and pitch, pitch clamped,
-// recoil added, eased or snapped, never rolled. Frozen while the time scale is 0.
+// recoil added, eased or snapped, never rolled. Frozen while the time scale is 0. On desktops it
+// wants the mouse captured for looking while the game runs, and gives it back while paused or
+// when disabled.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -47,6 +49,7 @@ public:
 protected:
     void onStart() override;
     void onTick() override;
+    void onDisable() override;
 };
 
 void registerSmoothMouseLookTypes();

@@ -91,6 +91,7 @@ TEST(CombatScenario, WalkJumpCrouchAndShootACrateUntilItBreaks) {
     ASSERT_NE(smg, nullptr);
     EXPECT_EQ(smg->gameObject().name(), "SMG");
     const int before = smg->bulletsLeft;
+    ASSERT_TRUE(scene.captureMouse());
     input.queueKey("Mouse 0", true);
     for (int i = 0; i < 120 && !crate->broken; ++i) h.step(1);
     input.queueKey("Mouse 0", false);

@@ -2,6 +2,7 @@
 // fields, preferences, the log; and bad lines that fail alone while the session goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -385,6 +386,11 @@ TEST_F(ConsoleSession, RegisteredCommandsJoinTheSession) {
     });
     EXPECT_EQ(askOk(R"({"cmd": "echo_test", "text": "hello"})")["text"], "hello");
     EXPECT_NE(askError(R"({"cmd": "echo_test"})").find("text"), std::string::npos);
+    // help lists the built-in commands and the registered ones, each once.
+    J names = askOk(R"({"cmd": "help"})")["commands"];
+    ASSERT_TRUE(names.is_array());
+    for (const char* c : {"echo_test", "fields", "get", "help", "key", "quit", "step"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), J(c)), 1) << c << " in " << names.dump();
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ uint64_t playTrainingRun(uint64_t seed) {
     in.queueKey("W", false);
     scene.dragLook(-6, 10);  // at the first barrel, ahead on the left
     scene.h.step(10);
+    EXPECT_TRUE(scene.captureMouse());
     in.queueKey("Mouse 0", true);
     scene.h.stepSeconds(2);
     in.queueKey("Mouse 0", false);

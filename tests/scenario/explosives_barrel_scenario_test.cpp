@@ -59,6 +59,7 @@ TEST(ExplosivesScenario, ShotBarrelBreaksACrateSetsOffAnotherBarrelAndThrowsABox
     const float pitchDown = std::atan2(walker->EyePosition().y - 0.6f, eyeToBarrel) * engine::math::kRad2Deg;
     scene.dragLookDown(pitchDown);
     h.stepSeconds(0.7f);
+    ASSERT_TRUE(scene.captureMouse());
     input.queueKey("Mouse 0", true);
     for (int i = 0; i < 120 && !a->detonated; ++i) h.step(1);
     input.queueKey("Mouse 0", false);

@@ -34,6 +34,10 @@ public:
     }
     void dragLookDown(float degrees) { dragLook(0, degrees); }
 
+    // The desktop player's click on the view: captures the mouse, so that its buttons fire and
+    // aim (true when the game wanted it captured, as it does while a player can look).
+    bool captureMouse() { return input().captureMouse(); }
+
     engine::test::HeadlessWorld h;
 
 private:

@@ -255,11 +255,27 @@ TEST_F(InputTest, ConsoleTouchAndKeyCommands) {
                             R"({"cmd":"touch","id":4,"phase":"moved","x":"a","y":1})",
                             R"({"cmd":"touch","id":1.5,"phase":"moved","x":1,"y":1})",
                             R"({"cmd":"key","down":true})", R"({"cmd":"key","key":"W","down":1})",
-                            R"({"cmd":"focus"})", R"({"cmd":"focus","focused":"no"})"}) {
+                            R"({"cmd":"focus"})", R"({"cmd":"focus","focused":"no"})",
+                            R"({"cmd":"key","key":"Shift","down":true})"}) {
         auto a = ask(bad);
         EXPECT_FALSE(a["ok"].get<bool>()) << bad;
         EXPECT_FALSE(a.value("error", std::string()).empty()) << bad;
     }
+    // A key the game does not know is refused and never reaches the input.
+    EXPECT_NE(ask(R"({"cmd":"key","key":"Shift","down":true})")["error"].get<std::string>().find("unknown key 'Shift'"),
+              std::string::npos);
+    step();
+    EXPECT_FALSE(in.getKey("Shift"));
+}
+
+TEST(KeyNames, TheDriversNamesAreKnownAndOthersAreNot) {
+    const std::pair<const char*, bool> cases[] = {
+        {"W", true},        {"w", true},          {"Left Shift", true}, {"left ctrl", true}, {"Escape", true},
+        {"Space", true},    {"F11", true},        {"1", true},          {"Mouse 0", true},   {"mouse 2", true},
+        {"Joystick x", true}, {"Joystick A", true}, {"", false},        {"Shift", false},    {"Ctrl", false},
+        {"Mouse 3", false}, {"Joystick", false},  {"Joystick nope", false}, {"Escapee", false},
+    };
+    for (const auto& [name, known] : cases) EXPECT_EQ(isKnownKeyName(name), known) << "'" << name << "'";
 }
 
 }  // namespace

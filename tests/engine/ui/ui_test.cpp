@@ -295,11 +295,15 @@ TEST_F(UiTest, ConsolePressAndReleaseHoldAnElement) {
     load(kButtons);
     Console console(h.world());
     auto run = [&](const char* line) { return nlohmann::json::parse(console.handleLine(line)); };
-    EXPECT_TRUE(run(R"({"cmd": "press", "path": "HUD/DefuseBtn"})")["ok"].get<bool>());
+    auto pressed = run(R"({"cmd": "press", "path": "HUD/DefuseBtn"})");
     h.step(5);
     EXPECT_EQ(recorder().calls, std::vector<std::string>{"down"});
-    EXPECT_TRUE(run(R"({"cmd": "release", "path": "HUD/DefuseBtn"})")["ok"].get<bool>());
+    auto released = run(R"({"cmd": "release", "path": "HUD/DefuseBtn"})");
     EXPECT_EQ(recorder().calls, (std::vector<std::string>{"down", "up"}));
+    // Both answer alike: the element and the object that took the pointer.
+    const nlohmann::json expected = {{"ok", true}, {"path", "HUD/DefuseBtn"}, {"target", "HUD/DefuseBtn"}};
+    EXPECT_EQ(pressed, expected);
+    EXPECT_EQ(released, expected);
     EXPECT_FALSE(run(R"({"cmd": "release", "path": "HUD/DefuseBtn"})")["ok"].get<bool>());
     auto label = run(R"({"cmd": "click", "path": "HUD/Label"})");
     EXPECT_FALSE(label["ok"].get<bool>());
