@@ -123,12 +123,13 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     // 5. The template's own health readout, if any.
     RefreshHealthReadout();
 
-    // 6. Pain flash.
+    // 6. Pain flash: its strength follows the damage (damage / 5, scaled so that an ordinary
+    // hit tints the view without hiding it), fading in over 0.75 s.
     if (!blockState) {
         if (engine::GameObject* fadeObj = painFadeObj.get())
             if (PainFade* fade = fadeObj->component<PainFade>()) {
                 engine::Color c = PainColor;
-                c.a = damage / 5;
+                c.a = engine::math::clamp(damage / 5 * painFlashScale, 0.f, painFlashMax);
                 fade->FadeIn(c, painTexture, 0.75f);
             }
     }
@@ -268,13 +269,14 @@ void FPSPlayer::UpdateZoom() {
     WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
     InputControl* in = InputComponent.get();
     FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-    // Sprinting, reloading and switching take the weapon off the sights. A zoom starts on a
-    // press of the zoom input and lasts while it is held, so a zoom ended by any of these (or
-    // by a hit that breaks a block) needs a new press.
-    const bool canZoom = !isDead && !restarting && w && !(pw && pw->switching) && !w->reloading &&
-                         !(walker && walker->sprintActive);
+    // Reloading and switching take the weapon off the sights. A zoom starts on a press of the
+    // zoom input and lasts while it is held, so a zoom ended by either (or by a hit that breaks
+    // a block) needs a new press. Aiming wins over sprinting: a zoom ends the sprint, whoever
+    // set it (the input or the mission code).
+    const bool canZoom = !isDead && !restarting && w && !(pw && pw->switching) && !w->reloading;
     if (!canZoom || !in || !in->zoomHold) zoomed = false;
     else if (in->zoomPress) zoomed = true;
+    if (zoomed && walker) walker->sprintActive = false;
 
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
@@ -348,6 +350,8 @@ void registerFPSPlayerTypes() {
         .state("bulletTimeActive", &P::bulletTimeActive)
         .state("hitMarkerTime", &P::hitMarkerTime)
         .field("reachDistance", &P::reachDistance)
+        .field("painFlashScale", &P::painFlashScale)
+        .field("painFlashMax", &P::painFlashMax)
         .field("audioSource", &P::audioSource)
         .field("hpText", &P::hpText)
         .field("hpTextColor", &P::hpTextColor)

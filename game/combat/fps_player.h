@@ -64,6 +64,8 @@ public:
     bool bulletTimeActive = false;
     float hitMarkerTime = -10;      // last time one of our shots hit a receiver (crosshair marker)
     float reachDistance = 2.1f;     // length of the use ray
+    float painFlashScale = 0.06f;   // pain flash opacity per unit of damage / 5 (a 20-point hit: 0.24)
+    float painFlashMax = 0.6f;      // the strongest pain flash: the scene stays readable
     float baseFieldOfView = 0;      // the camera's field of view off the sights (taken on the first frame)
     float zoomFovSpeed = 180;       // degrees per second of the zoom
     engine::Handle<engine::AudioSource> audioSource;  // plays pain and death sounds

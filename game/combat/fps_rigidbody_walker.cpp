@@ -38,9 +38,14 @@ void FPSRigidBodyWalker::onTick() {
         inputX = engine::math::clamp(in->moveX, -1.f, 1.f);
         inputY = engine::math::clamp(in->moveY, -1.f, 1.f);
         if (in->jumpPress) jumpLatch_ = true;
-        // Sprint: asked for by the input (or set by the mission code), dropped by the walker.
+        // Sprint: asked for by the input (or set by the mission code), dropped by the walker;
+        // letting go of the sprint input ends it.
         if (in->sprintHold && inputY > 0.1f && !cancelSprint) sprintActive = true;
-        if (!in->sprintHold) cancelSprint = false;
+        if (!in->sprintHold) {
+            if (sprintHeld_) sprintActive = false;
+            cancelSprint = false;
+        }
+        sprintHeld_ = in->sprintHold;
         bool wantCrouch = in->crouchHold || in->crouchToggled;
         if (wantCrouch != crouched) {
             if (wantCrouch) setCrouch(true);

@@ -84,6 +84,7 @@ private:
     bool headRoom() const;
     void setCrouch(bool on);
     bool jumpLatch_ = false;
+    bool sprintHeld_ = false;  // the sprint input was held last frame
     float fallStartY_ = 0;
     bool wasGrounded_ = true;
     float jumpTime_ = -10;

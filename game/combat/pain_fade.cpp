@@ -1,5 +1,7 @@
 #include "game/combat/pain_fade.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
@@ -10,7 +12,8 @@ namespace game {
 
 void PainFade::FadeIn(const engine::Color& c, const std::shared_ptr<engine::Texture>& texture, float fadeTime) {
     color = c;
-    alpha = engine::math::clamp01(c.a);
+    // A smaller hit during a flash keeps the stronger flash going.
+    peakAlpha = std::max(engine::math::clamp01(c.a), alpha);
     if (texture)
         if (auto* img = component<engine::Image>(); img && !img->sprite) {
             auto s = std::make_shared<engine::Sprite>();
@@ -19,17 +22,24 @@ void PainFade::FadeIn(const engine::Color& c, const std::shared_ptr<engine::Text
         }
     apply();
     if (routine_) stopRoutine(routine_);
-    routine_ = startRoutine(FadeCo(fadeTime));
+    routine_ = startRoutine(FadeCo(alpha, fadeTime));
 }
 
-engine::Routine PainFade::FadeCo(float fadeTime) {
-    const float start = alpha;
+engine::Routine PainFade::FadeCo(float from, float fadeTime) {
+    // In: from the opacity at the hit up to the flash's strength.
     for (float t = 0; t < fadeTime; t += world().clock().deltaTime) {
-        alpha = start * (1 - t / fadeTime);
+        alpha = engine::math::lerp(from, peakAlpha, t / fadeTime);
+        apply();
+        co_await engine::nextFrame();
+    }
+    // Out: back to clear.
+    for (float t = 0; t < fadeOutTime; t += world().clock().deltaTime) {
+        alpha = peakAlpha * (1 - t / fadeOutTime);
         apply();
         co_await engine::nextFrame();
     }
     alpha = 0;
+    peakAlpha = 0;
     apply();
     routine_ = {};
 }
@@ -45,8 +55,10 @@ void PainFade::apply() {
 void registerPainFadeTypes() {
     engine::TypeRegistry::instance()
         .add<PainFade>("PainFade")
+        .field("fadeOutTime", &PainFade::fadeOutTime)
         .state("color", &PainFade::color)
-        .state("alpha", &PainFade::alpha);
+        .state("alpha", &PainFade::alpha)
+        .state("peakAlpha", &PainFade::peakAlpha);
 }
 
 }  // namespace game

@@ -65,8 +65,14 @@ engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool
     const unsigned serial = ++selectSerial_;
     switching = true;
     if (WeaponBehavior* cur = CurrentWeaponBehaviorComponent.get()) cur->PutAway();
+    // Stopped during the wait (its owner disabled or destroyed), the routine cancels the switch
+    // on the way out: the weapon in hand comes back, so the inventory stays usable.
+    SwitchGuard guard{self, serial};
     co_await engine::waitSeconds(switchTime);
-    if (!self || serial != selectSerial_) co_return;  // gone, or a later selection took over
+    if (!self || serial != selectSerial_) {  // gone, or a later selection took over
+        guard.serial = 0;
+        co_return;
+    }
 
     for (int i = 0; i < int(weaponOrder.size()); ++i) {
         engine::GameObject* go = weaponOrder[size_t(i)].get();
@@ -79,7 +85,15 @@ engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool
     for (int i = 0; i < int(weaponOrder.size()); ++i)
         if (engine::GameObject* go = weaponOrder[size_t(i)].get(); go && i != index) go->setActive(false);
     switching = false;
+    guard.serial = 0;
     (void)endOffhandThrow;
+}
+
+PlayerWeapons::SwitchGuard::~SwitchGuard() {
+    PlayerWeapons* pw = weapons.get();
+    if (!pw || serial == 0 || serial != pw->selectSerial_) return;  // done, or not the latest
+    pw->switching = false;
+    if (WeaponBehavior* cur = pw->CurrentWeaponBehaviorComponent.get()) cur->TakeOut();
 }
 
 void PlayerWeapons::onTick() {

@@ -7,6 +7,8 @@
 // index, a weapon outside the selection cycle, a hidden weapon, an empty or out-of-range slot:
 // no switch, no event), then the put-away of 0.2 s of game time, then the new weapon is
 // activated, initialised, and CurrentWeapon is set, which raises WeaponChanged with the index.
+// A newer selection overtakes one still in its put-away; a selection stopped during the
+// put-away (its owner disabled) cancels the switch and leaves the weapon in hand usable.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -46,6 +48,14 @@ protected:
     void onTick() override;
 
 private:
+    // Lives in a selection's frame across its wait: a selection stopped there (and still the
+    // latest) ends the switch and takes the weapon in hand out again. Flags only, so it is safe
+    // while the world tears the player down.
+    struct SwitchGuard {
+        engine::Handle<PlayerWeapons> weapons;
+        unsigned serial = 0;  // 0 once the selection has finished or was overtaken
+        ~SwitchGuard();
+    };
     unsigned selectSerial_ = 0;
 };
 

@@ -106,6 +106,8 @@ public:
     void InitWeapon();
     // Lowers the weapon (the put-away of a switch).
     void PutAway();
+    // Raises a put-away weapon again (a switch called off); no sound, no routine.
+    void TakeOut() { putAway_ = false; }
     bool CanFire() const;
 
 protected:

@@ -4,10 +4,12 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/combat/fps_player.h"
 #include "game/combat/smooth_mouse_look.h"
 #include "game/npc/ai.h"
+#include "game/combat/fps_rigidbody_walker.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/pain_fade.h"
 #include "game/combat/player_weapons.h"
@@ -127,24 +129,24 @@ TEST_P(PlayerBlock, ReducesTheHitAndClearsTheBlockState) {
     p->zoomed = true;
     p->ApplyDamage(10, &attacker.transform(), false);  // not melee: the block does not apply
     EXPECT_FLOAT_EQ(p->hitPoints, 90);
-    EXPECT_NEAR(fade->alpha, 1, 1e-4f);  // 10 / 5, at most opaque
-    fade->alpha = 0;
+    EXPECT_NEAR(fade->peakAlpha, 10.f / 5 * p->painFlashScale, 1e-4f);
+    fade->alpha = fade->peakAlpha = 0;
 
     p->zoomed = true;
     p->ApplyDamage(50, &attacker.transform(), true);
     EXPECT_FLOAT_EQ(p->hitPoints, 70);  // 50 x (1 - 0.6)
-    EXPECT_FLOAT_EQ(fade->alpha, 0);
+    EXPECT_FLOAT_EQ(fade->peakAlpha, 0);
     EXPECT_FALSE(p->blockState);
     EXPECT_EQ(p->zoomed, c.zoomedAfter);
 
     p->ApplyDamage(50, &attacker.transform(), true);
     EXPECT_FLOAT_EQ(p->hitPoints, c.secondHitHp);
-    EXPECT_NEAR(fade->alpha, c.secondHitFlash, 1e-4f);
+    EXPECT_NEAR(fade->peakAlpha, c.secondHitFlash, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerBlock,
                          ::testing::Values(BlockCase{"BlockHolds", false, true, 50, 0},
-                                           BlockCase{"HitBreaksBlock", true, false, 20, 1}),
+                                           BlockCase{"HitBreaksBlock", true, false, 20, 0.6f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Holding the use input on scenery keeps sending the followers to the crosshair's point.
@@ -202,6 +204,43 @@ TEST(PlayerTemplate, ZoomStartsOnAPressAndLastsWhileHeld) {
     EXPECT_FALSE(p->zoomed);
 }
 
+// Aiming wins over sprinting, even a sprint that the mission code keeps setting while the
+// player moves; and a sprint asked for by holding the sprint input ends when it is let go.
+TEST(PlayerTemplate, AZoomPressEndsTheSprintAndASprintEndsWithItsInput) {
+    CombatWorld w;
+    w.floor();
+    w.spawn("Templates/Player/Player", {0, 1, 0});
+    w.h.step(2);
+    auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+    game::FPSRigidBodyWalker* walker = p->FPSWalkerComponent.get();
+    auto forced = [&](int frames) {  // the mission code's rule: moving means sprinting
+        for (int i = 0; i < frames; ++i) {
+            walker->sprintActive = true;
+            w.h.step(1);
+        }
+    };
+    w.input().queueKey("W", true);
+    forced(10);
+    EXPECT_TRUE(walker->sprintActive);
+    w.input().queueKey("Z", true);
+    forced(3);
+    EXPECT_TRUE(p->zoomed);
+    EXPECT_FALSE(walker->sprintActive);
+    w.input().queueKey("Z", false);
+    w.h.step(2);
+    EXPECT_FALSE(p->zoomed);
+
+    // Desktop sprint: Left Shift while walking forwards, and no sprint once it is released.
+    walker->sprintActive = false;
+    w.input().queueKey("Left Shift", true);
+    w.h.step(3);
+    EXPECT_TRUE(walker->sprintActive);
+    w.input().queueKey("Left Shift", false);
+    w.h.step(2);
+    EXPECT_FALSE(walker->sprintActive);
+    EXPECT_TRUE(walker->moving);  // still walking
+}
+
 TEST(PlayerTemplate, FirstFrameRestoresTimeAndIgnoresLayerPairs) {
     CombatWorld w;
     w.h.world().clock().timeScale = 0;
@@ -229,10 +268,44 @@ TEST(PlayerTemplate, InvulnerableHitStillFlashesAndKicks) {
     EXPECT_FLOAT_EQ(p->hitPoints, 100);
     auto* fade = p->painFadeObj->component<game::PainFade>();
     ASSERT_NE(fade, nullptr);
-    EXPECT_NEAR(fade->alpha, 0.8f, 1e-4f);  // damage / 5
+    EXPECT_NEAR(fade->peakAlpha, 4.f / 5 * p->painFlashScale, 1e-4f);
     EXPECT_GT(engine::math::angle(before, cam->transform().localRotation()), 0.5f);
-    w.h.stepSeconds(1.f);
-    EXPECT_FLOAT_EQ(fade->alpha, 0);  // faded out after 0.75 s
+    w.h.stepSeconds(2.f);
+    EXPECT_FLOAT_EQ(fade->alpha, 0);  // faded in, then out
+}
+
+// The pain flash fades in over 0.75 s to a strength that follows the damage, so a near blast is
+// not hidden behind it, then fades out; an ordinary hit leaves the view readable.
+TEST(PlayerTemplate, PainFlashFadesInToAStrengthThatFollowsTheDamage) {
+    struct Hit {
+        float damage;
+        float peak;  // opacity at the end of the fade-in
+    };
+    for (const Hit& hit : {Hit{20, 0.24f}, Hit{50, 0.6f}, Hit{200, 0.6f}}) {
+        CombatWorld w;
+        w.spawn("Templates/Player/Player");
+        w.h.step(2);
+        auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+        auto* fade = p->painFadeObj->component<game::PainFade>();
+        auto* image = p->painFadeObj->component<engine::Image>();
+        ASSERT_TRUE(fade && image);
+        p->invulnerable = true;
+        p->ApplyDamage(hit.damage);
+        w.h.step(1);
+        EXPECT_LT(fade->alpha, 0.05f) << hit.damage;  // no full flash at once
+        w.h.stepSeconds(0.35f);
+        const float midway = fade->alpha;
+        EXPECT_NEAR(midway, hit.peak / 2, 0.05f) << hit.damage;
+        w.h.stepSeconds(0.4f);
+        EXPECT_NEAR(fade->alpha, hit.peak, 0.03f) << hit.damage;
+        EXPECT_NEAR(image->color.a, fade->alpha, 1e-5f);
+        // A weaker hit during the flash does not dim it.
+        p->ApplyDamage(1);
+        w.h.step(1);
+        EXPECT_GE(fade->alpha, hit.peak - 0.03f) << hit.damage;
+        w.h.stepSeconds(2.f);
+        EXPECT_FLOAT_EQ(fade->alpha, 0) << hit.damage;
+    }
 }
 
 TEST(PlayerTemplate, BulletTimeSlowsAndRestores) {

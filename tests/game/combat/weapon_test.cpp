@@ -221,6 +221,43 @@ TEST(Weapon, CountsFleshHitsOfAShot) {
 
 struct Runner : engine::Component {};
 
+// A selection that is stopped in its put-away (its owner's object switched off) calls the switch
+// off: the weapon in hand fires again and the next selection goes through.
+TEST_F(SelectFixture, SelectionStoppedInItsPutAwayLeavesTheWeaponInHandUsable) {
+    engine::GameObject& manager = w.h.world().createObject("Manager");
+    auto& runner = manager.addComponent<Runner>();
+    WeaponBehavior* inHand = pw->CurrentWeaponBehaviorComponent.get();
+    runner.startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.stepSeconds(0.1f);
+    EXPECT_TRUE(pw->switching);
+    EXPECT_FALSE(inHand->CanFire());
+    manager.setActive(false);
+    EXPECT_FALSE(pw->switching);
+    EXPECT_TRUE(inHand->CanFire());
+    w.h.stepSeconds(0.3f);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(pw->CurrentWeapon(), 2);
+    EXPECT_TRUE(inHand->gameObject().activeSelf());
+    pw->startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.stepSeconds(0.3f);
+    EXPECT_EQ(changes, std::vector<int>{1});
+}
+
+// A newer selection overtakes one still in its put-away: only the newer one switches.
+TEST_F(SelectFixture, ANewerSelectionOvertakesOneInItsPutAway) {
+    pw->startRoutine(pw->SelectWeapon(1, false, false));
+    w.h.stepSeconds(0.1f);
+    pw->startRoutine(pw->SelectWeapon(2, false, false));
+    w.h.stepSeconds(0.15f);  // the first one's wait is over
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(pw->switching);
+    w.h.stepSeconds(0.1f);
+    EXPECT_EQ(changes, std::vector<int>{2});
+    EXPECT_FALSE(pw->switching);
+    EXPECT_FALSE(pw->weaponOrder[1]->activeSelf());
+    EXPECT_TRUE(pw->CurrentWeaponBehaviorComponent->CanFire());
+}
+
 TEST_F(SelectFixture, DestroyedPlayerEndsASelectionRunByAnotherComponent) {
     engine::GameObject& manager = w.h.world().createObject("Manager");
     auto& runner = manager.addComponent<Runner>();
