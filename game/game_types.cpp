@@ -10,6 +10,7 @@
 #include "game/scenery/scenery_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/weapons_info.h"
+#include "game/training/training_range.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void registerGameTypes() {
     registerNPCTypes();
     registerSceneryTypes();
     registerCameraTypes();
+    registerTrainingTypes();
 }
 
 }  // namespace game
