@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/anim/legacy_animation.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/combat/apple_fall.h"
 #include "game/combat/arrow_object.h"
@@ -74,6 +75,89 @@ TEST_F(NpcFixture, HeadHitReportsOneHeadshotPerHeadPartEvenWhenTheNpcSurvives) {
     playerHit(part("Chest/Arm L"), 10);
     EXPECT_EQ(headshots.size(), 1u);
     EXPECT_FLOAT_EQ(cd->hitPoints, 44);
+}
+
+// The killing head hit is reported too: the report comes before the damage, so the dead-NPC
+// guard never swallows it.
+TEST_F(NpcFixture, KillingHeadHitReportsItsHeadshot) {
+    cd->hitPoints = 10;
+    playerHit(part("Chest/Head"), 10);
+    EXPECT_EQ(deaths, 1);
+    ASSERT_EQ(headshots.size(), 1u);
+    EXPECT_EQ(headshots[0], ai);
+    EXPECT_TRUE(ai->headshotReceived);
+}
+
+// An NPC dies when a hit takes its hit points to 0 or below, and only then: a hit that leaves a
+// fraction of a point keeps it alive.
+TEST(NpcDamage, DiesAtZeroHitPointsAndNotBefore) {
+    struct Case {
+        float damage;
+        float hpAfter;
+        int deaths;
+    };
+    for (const Case& c : {Case{9.5f, 0.5f, 0}, Case{9.99f, 0.01f, 0}, Case{10, 0, 1}, Case{12, 0, 1}}) {
+        SCOPED_TRACE(c.damage);
+        NpcScene s;
+        s.cd->hitPoints = 10;
+        s.cd->ApplyDamage(c.damage, {0, 0, 1}, {0, 1.7f, 0}, &s.player->transform(), true, false);
+        EXPECT_NEAR(s.cd->hitPoints, c.hpAfter, 1e-4f);
+        EXPECT_EQ(s.deaths, c.deaths);
+        EXPECT_EQ(bool(s.cd->deadBody), c.deaths == 1);
+    }
+}
+
+// The player's shot reaches the receivers of the hit object's layer: an NPC's body and its body
+// parts (multiplied) while its AI is enabled, breakables on layers 1 and 0; a disabled NPC and
+// other layers take nothing. Every hit that reached a receiver marks the crosshair.
+TEST(ShotRouting, APlayerShotReachesTheReceiversOfTheHitLayer) {
+    struct NpcCase {
+        const char* name;
+        const char* part;  // "" for the NPC's own collider
+        bool aiEnabled;
+        float hpAfter;
+    };
+    const NpcCase npcCases[] = {
+        {"the body", "", true, 80},
+        {"an arm, x 0.6", "Chest/Arm L", true, 88},
+        {"the head, x 2.5", "Chest/Head", true, 50},
+        {"a disabled NPC's body", "", false, 100},
+        {"a disabled NPC's arm", "Chest/Arm L", false, 100},
+    };
+    auto shoot = [](NpcScene& s, engine::Collider& col) {
+        game::WeaponBehavior* wb = s.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+        wb->damage = 20;
+        engine::RaycastHit hit;
+        hit.collider = &col;
+        hit.point = col.transform().position();
+        hit.normal = {0, 0, -1};
+        hit.distance = 8;
+        const float marker = s.player->hitMarkerTime;
+        wb->HitObject(hit, {0, 0, 1}, false);
+        return s.player->hitMarkerTime > marker;
+    };
+    for (const NpcCase& c : npcCases) {
+        SCOPED_TRACE(c.name);
+        NpcScene s;
+        s.ai->setEnabled(c.aiEnabled);
+        engine::GameObject& target = *c.part ? s.npc->transform().find(c.part)->gameObject() : *s.npc;
+        const bool marked = shoot(s, *target.component<engine::Collider>());
+        EXPECT_FLOAT_EQ(s.cd->hitPoints, c.hpAfter);
+        EXPECT_EQ(marked, c.aiEnabled);
+    }
+    for (int layer : {1, 0, 5}) {
+        SCOPED_TRACE(layer);
+        NpcScene s;
+        engine::GameObject& crate = s.w.h.world().createObject("Crate");
+        crate.setLayer(layer);
+        crate.transform().setPosition({3, 1, 3});
+        auto& col = crate.addComponent<engine::SphereCollider>();
+        auto& breakable = crate.addComponent<game::BreakableObject>();
+        breakable.hitPoints = 100;
+        const bool marked = shoot(s, col);
+        EXPECT_FLOAT_EQ(breakable.hitPoints, layer == 5 ? 100 : 80);
+        EXPECT_EQ(marked, layer != 5);
+    }
 }
 
 TEST_F(NpcFixture, ExplosionNeverCountsAsHeadshot) {
@@ -393,6 +477,22 @@ TEST(NpcDeath, DeadBodyIsPushedAlongTheAttack) {
             EXPECT_NEAR(v.z, c.impulse.z, 1e-3f);
         }
     }
+}
+
+// The push cast starts once the live NPC's colliders are off: a live body bigger than its dead
+// replacement does not catch the cast, the dead body's chest takes the push.
+TEST(NpcDeath, TheLiveNpcDoesNotStandInTheWayOfThePush) {
+    NpcScene s(false);
+    s.npc->component<engine::CapsuleCollider>()->setRadius(0.6f);
+    s.w.h.step(1);
+    const Vec3 dir{0.3f, 0, 1};
+    s.cd->ApplyDamage(500, dir, {-2.4f, 0.9f, 0}, &s.player->transform(), true, false);
+    engine::GameObject* body = s.cd->deadBody.get();
+    ASSERT_NE(body, nullptr);
+    auto* chest = body->transform().find("Chest")->gameObject().component<engine::Rigidbody>();
+    const Vec3 impulse = chest->velocity() * chest->mass();
+    EXPECT_NEAR(impulse.x, 3, 1e-3f);  // attackDir × 10: the cast reached the dead body
+    EXPECT_NEAR(impulse.z, 10, 1e-3f);
 }
 
 TEST(Props, BreakableBreaksOnceAndIsRemoved) {

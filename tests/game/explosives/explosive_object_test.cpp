@@ -241,6 +241,43 @@ TEST_F(ExplosiveTest, NpcIsHurtThroughItsBodyAndEachPartInRange) {
     EXPECT_FLOAT_EQ(body.attackerPos2.x, 0);
 }
 
+// A collider that carries both the NPC's CharacterDamage and a LocationDamage is hurt through
+// both: once as the body, once more as the part (unmultiplied, as an explosion).
+TEST_F(ExplosiveTest, ColliderWithBothReceiversIsHurtThroughBoth) {
+    ExplosiveObject& barrel = makeBarrel(Vec3(0, 1, 0));
+    barrel.radius = 2;
+    barrel.obstructionMask = 0;
+    GameObject& npc = w().createObject("Soldier");
+    npc.setLayer(kNpc);
+    npc.transform().setPosition(Vec3(1, 1, 0));
+    npc.addComponent<CapsuleCollider>().setRadius(0.2f);
+    auto& ai = npc.addComponent<game::AI>();
+    auto& body = npc.addComponent<game::CharacterDamage>();
+    body.hitPoints = body.initialHitPoints = 1000;
+    auto& part = npc.addComponent<game::LocationDamage>();
+    part.AIComponent = &ai;
+    part.damageMultiplier = 3;
+    stepPastDelay();
+
+    barrel.Detonate(false);
+    stepPastDelay();
+    EXPECT_NEAR(1000 - body.hitPoints, 2 * 200 * (1 - 1.f / 2), 0.05f);
+}
+
+// A pooled explosive whose pool has gone cannot go back: after its blast and sound it is out of
+// play, never left standing whole (and ready to blow again) where it blew up.
+TEST_F(ExplosiveTest, PooledExplosiveWithoutItsPoolLeavesPlay) {
+    ExplosiveObject& barrel = makeBarrel(Vec3(0, 1, 0), 50);
+    barrel.objectPoolIndex = 1;
+    Handle<GameObject> obj = &barrel.gameObject();
+    stepPastDelay();
+    barrel.ApplyDamage(60);
+    ASSERT_TRUE(barrel.detonated);
+    h.stepSeconds(2.f);  // blast, then the end of its sound
+    EXPECT_TRUE(!obj || !obj->activeInHierarchy());
+    h.step(5);
+}
+
 // Detonate starts one detonation per life, whatever the hit points or invulnerability.
 TEST_F(ExplosiveTest, DetonateTwiceDoesNothingMore) {
     ExplosiveObject& barrel = makeBarrel(Vec3(0, 1, 0));
