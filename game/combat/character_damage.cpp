@@ -14,10 +14,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/camera/camera_control.h"
 #include "game/combat/arrow_object.h"
 #include "game/combat/fps_player.h"
 #include "game/combat/fps_rigidbody_walker.h"
+#include "game/combat/npc_attack.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/receiver_calls.h"
@@ -207,7 +209,12 @@ void CharacterDamage::FallAsRagdoll(AI* ai, engine::Rigidbody* hitBody, float bo
         a->setEnabled(false);
     }
     ragdollActive = true;
-    if (engine::Component* attack = engine::componentOfType(gameObject(), "NPCAttack")) attack->setEnabled(false);
+    // The weapon falls silent with its flash hidden: a disabled NPCAttack no longer hides it.
+    NPCAttack* attack = ai && ai->NPCAttackComponent ? ai->NPCAttackComponent.get() : component<NPCAttack>();
+    if (attack) {
+        if (engine::MeshRenderer* flash = attack->muzzleFlash.get()) flash->setEnabled(false);
+        attack->setEnabled(false);
+    }
     if (ai) {
         ai->stopAllRoutines();
         if (engine::NavMeshAgent* agent = ai->agent.get()) agent->setEnabled(false);

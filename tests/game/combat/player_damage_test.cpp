@@ -7,13 +7,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/combat/fps_player.h"
-#include "game/combat/smooth_mouse_look.h"
-#include "game/npc/ai.h"
 #include "game/combat/fps_rigidbody_walker.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/pain_fade.h"
 #include "game/combat/player_weapons.h"
+#include "game/combat/smooth_mouse_look.h"
 #include "game/combat/weapon_behavior.h"
+#include "game/npc/ai.h"
 #include "tests/game/combat/combat_fixture.h"
 
 using namespace combat_test;

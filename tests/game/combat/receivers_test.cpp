@@ -18,6 +18,7 @@
 #include "game/combat/weapon_behavior.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/mine_explosion.h"
+#include "game/combat/npc_attack.h"
 #include "game/combat/npc_registry.h"
 #include "game/combat/orv_object_pool.h"
 #include "game/combat/remove_body.h"
@@ -361,7 +362,13 @@ TEST(NpcDeath, RagdollFallsOnceWithItsBehaviourOff) {
     }
     s.cd->bodyStayTime = 6;
     engine::Rigidbody* head = s.cd->bodies[0].get();
+    // Armed, with its muzzle flash showing at the moment of death.
+    auto& weapon = s.npc->addComponent<game::NPCAttack>();
+    engine::GameObject& flashObj = s.w.h.world().createObject("Flash", &s.npc->transform());
+    auto& flash = flashObj.addComponent<engine::MeshRenderer>();
+    weapon.muzzleFlash = &flash;
     s.w.h.step(1);
+    flash.setEnabled(true);
 
     s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
     s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
@@ -370,6 +377,8 @@ TEST(NpcDeath, RagdollFallsOnceWithItsBehaviourOff) {
     EXPECT_FALSE(s.cd->deadBody);
     EXPECT_TRUE(registry.Npcs.empty());
     EXPECT_FALSE(s.ai->enabled());
+    EXPECT_FALSE(weapon.enabled());
+    EXPECT_FALSE(flash.enabled());  // no flash left burning on the fallen body
     EXPECT_FALSE(anim.enabled());
     EXPECT_TRUE(remover.enabled());
     EXPECT_FLOAT_EQ(remover.bodyStayTime, 6);
