@@ -201,13 +201,18 @@ int runWindowed(World& w, const WindowOptions& opts) {
 
     using SteadyClock = std::chrono::steady_clock;
     const SteadyClock::duration period = framePeriod(window, opts);
+    const auto idlePeriod = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(opts.idleFps > 0 ? 1.0 / opts.idleFps : 0.0));
+    const auto idleAfter = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(opts.idleAfter));
     auto last = SteadyClock::now();
     auto nextFrame = last;
+    auto lastInput = last;
     int frames = 0;
     bool running = true;
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            lastInput = SteadyClock::now();
             if (e.type == SDL_QUIT) {
                 running = false;
                 continue;
@@ -286,12 +291,22 @@ int runWindowed(World& w, const WindowOptions& opts) {
         desk.syncCapture();  // the frame may have paused the game or left the scene
         if (w.quitRequested()) running = false;
         if (opts.frames > 0 && frames >= opts.frames) running = false;
-        if (running && !opts.pump && period.count() > 0) {
+        // Frame pacing. Idle (no view to look with, as in menus, the shop or a pause screen, and
+        // no input for a while) the window slows to idleFps; any event brings the full rate back.
+        auto now = SteadyClock::now();
+        const bool idle = idlePeriod.count() > 0 && !in.mouseCaptureWanted() && now - lastInput > idleAfter;
+        const auto wait = idle ? std::max(period, idlePeriod) : period;
+        if (running && !opts.pump && wait.count() > 0) {
             // Sleep to the next frame's slot; after a long frame, start counting again from now.
-            auto now = SteadyClock::now();
-            nextFrame += period;
-            if (nextFrame < now - period) nextFrame = now;
-            std::this_thread::sleep_until(nextFrame);
+            nextFrame += wait;
+            if (nextFrame < now - wait) nextFrame = now;
+            if (!idle) {
+                std::this_thread::sleep_until(nextFrame);
+            } else {
+                // Idle: an event ends the wait at once (it stays queued for the next frame).
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
+                if (ms > 0 && SDL_WaitEventTimeout(nullptr, int(ms)) == 1) nextFrame = SteadyClock::now();
+            }
         }
     }
 

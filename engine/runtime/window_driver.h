@@ -37,6 +37,11 @@ struct WindowOptions {
     // (0: no cap).
     bool vsync = true;
     int maxFps = 60;
+    // Idle, with no view to look with (menus, the shop, a pause screen) and no input event for
+    // idleAfter seconds, the window draws only idleFps frames a second (0: never slows down);
+    // the first event brings the full rate back.
+    int idleFps = 10;
+    float idleAfter = 2;
     int frames = 0;           // stop after this many frames (0: until closed)
     std::string title = "Town Defuse";
     std::string screenshot;   // write the last frame here as PNG on exit (empty: none)
