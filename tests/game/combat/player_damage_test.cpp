@@ -173,14 +173,19 @@ TEST(PlayerTemplate, HeldUseKeepsMovingFollowersToTheAimedPoint) {
     EXPECT_GT(follower->startPosition.x, 0.3f);
 }
 
+// The player template standing on a floor, past its first frame.
+FPSPlayer* standingPlayer(CombatWorld& w) {
+    w.floor();
+    w.spawn("Templates/Player/Player", {0, 1, 0});
+    w.h.step(2);
+    return w.h.world().find("FPS Player")->component<FPSPlayer>();
+}
+
 // The zoom input holds the sights: a press starts the zoom, releasing or switching ends it, and
 // a zoom ended while the input is still held needs a new press.
 TEST(PlayerTemplate, ZoomStartsOnAPressAndLastsWhileHeld) {
     CombatWorld w;
-    w.floor();
-    w.spawn("Templates/Player/Player", {0, 1, 0});
-    w.h.step(2);
-    auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+    FPSPlayer* p = standingPlayer(w);
     engine::Camera* cam = engine::Camera::main();
     const float baseFov = cam->fieldOfView;
     game::WeaponBehavior* wb = p->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
@@ -208,10 +213,7 @@ TEST(PlayerTemplate, ZoomStartsOnAPressAndLastsWhileHeld) {
 // player moves; and a sprint asked for by holding the sprint input ends when it is let go.
 TEST(PlayerTemplate, AZoomPressEndsTheSprintAndASprintEndsWithItsInput) {
     CombatWorld w;
-    w.floor();
-    w.spawn("Templates/Player/Player", {0, 1, 0});
-    w.h.step(2);
-    auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
+    FPSPlayer* p = standingPlayer(w);
     game::FPSRigidBodyWalker* walker = p->FPSWalkerComponent.get();
     auto forced = [&](int frames) {  // the mission code's rule: moving means sprinting
         for (int i = 0; i < frames; ++i) {

@@ -71,6 +71,18 @@ protected:
         return go;
     }
 
+    // An NPC body on layer 13: a small capsule, its AI, and 1000 hit points.
+    GameObject& makeSoldier(const Vec3& at) {
+        GameObject& npc = w().createObject("Soldier");
+        npc.setLayer(kNpc);
+        npc.transform().setPosition(at);
+        npc.addComponent<CapsuleCollider>().setRadius(0.2f);
+        npc.addComponent<game::AI>();
+        auto& body = npc.addComponent<game::CharacterDamage>();
+        body.hitPoints = body.initialHitPoints = 1000;
+        return npc;
+    }
+
     GameObject& makeWall(const Vec3& at, int layer) {
         GameObject& go = w().createObject("Wall");
         go.setLayer(layer);
@@ -209,14 +221,9 @@ TEST_F(ExplosiveTest, NpcIsHurtThroughItsBodyAndEachPartInRange) {
     barrel.radius = 2;
     barrel.obstructionMask = 0;  // the parts are layer 13 anyway; keep the test about routing
 
-    GameObject& npc = w().createObject("Soldier");
-    npc.setLayer(kNpc);
-    npc.transform().setPosition(Vec3(1, 1, 0));
-    npc.addComponent<CapsuleCollider>().setRadius(0.2f);
-    auto& ai = npc.addComponent<game::AI>();
-    auto& body = npc.addComponent<game::CharacterDamage>();
-    body.hitPoints = 1000;
-    body.initialHitPoints = 1000;
+    GameObject& npc = makeSoldier(Vec3(1, 1, 0));
+    auto& ai = *npc.component<game::AI>();
+    auto& body = *npc.component<game::CharacterDamage>();
 
     auto part = [&](const char* name, const Vec3& local) -> game::LocationDamage& {
         GameObject& p = w().createObject(name, &npc.transform());
@@ -247,13 +254,9 @@ TEST_F(ExplosiveTest, ColliderWithBothReceiversIsHurtThroughBoth) {
     ExplosiveObject& barrel = makeBarrel(Vec3(0, 1, 0));
     barrel.radius = 2;
     barrel.obstructionMask = 0;
-    GameObject& npc = w().createObject("Soldier");
-    npc.setLayer(kNpc);
-    npc.transform().setPosition(Vec3(1, 1, 0));
-    npc.addComponent<CapsuleCollider>().setRadius(0.2f);
-    auto& ai = npc.addComponent<game::AI>();
-    auto& body = npc.addComponent<game::CharacterDamage>();
-    body.hitPoints = body.initialHitPoints = 1000;
+    GameObject& npc = makeSoldier(Vec3(1, 1, 0));
+    auto& ai = *npc.component<game::AI>();
+    auto& body = *npc.component<game::CharacterDamage>();
     auto& part = npc.addComponent<game::LocationDamage>();
     part.AIComponent = &ai;
     part.damageMultiplier = 3;
