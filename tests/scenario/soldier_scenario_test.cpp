@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/legacy_animation.h"
+#include "engine/core/random.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/camera.h"
 #include "game/combat/character_damage.h"
@@ -46,6 +47,7 @@ struct Arena : scenario::GameScene {
     int headshots = 0, deaths = 0, playerHits = 0;
 
     Arena() {
+        engine::Random::seed(12345);  // the same run whatever ran before it in this program
         auto r = h.loadJson(kArena, "soldier_arena.json");
         if (!r.ok) throw std::runtime_error(r.message());
         soldier = h.find<game::AI>("Patrol/Soldier");
@@ -85,6 +87,7 @@ struct Arena : scenario::GameScene {
         return false;
     }
     void fireOnce() {
+        captureMouse();  // the desktop player's click on the view
         input().queueKey("Mouse 0", true);
         h.step(1);
         input().queueKey("Mouse 0", false);
