@@ -20,6 +20,7 @@
 // background and back (setFocused); like every event it applies at the next frame. focusLost()
 // is true in the frame a loss arrived, even when the focus came back within the same events (a
 // phone that returns from the background reports both at once).
+//
 // Mouse capture (desktops): the game says whether a view wants the mouse for looking
 // (setMouseCaptureWanted: while a player can look and the game is not paused). While it is
 // wanted, a click on the view captures the mouse (the window driver calls captureMouse; the

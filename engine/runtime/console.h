@@ -11,8 +11,8 @@
 //
 // Built-in commands: scene, load, step, objects, find, get, set, call, fields, prefs,
 // prefs_set, prefs_delete, log, help (lists every command), quit. A scene name is checked so
-// that console input never reaches outside the data folder. Subsystems add their own commands with
-// registerConsoleCommand, in their own .cpp files, before the console runs.
+// that console input never reaches outside the data folder. Subsystems add their own commands
+// with registerConsoleCommand, in their own .cpp files, before the console runs.
 #include <functional>
 #include <iosfwd>
 #include <string>
