@@ -32,11 +32,6 @@ public:
     }
 };
 
-struct Target {
-    Component* comp = nullptr;
-    const FieldInfo* field = nullptr;
-};
-
 }  // namespace
 
 void LegacyAnimation::addClip(const std::shared_ptr<AnimClip>& clip, const std::string& name) {
@@ -197,15 +192,58 @@ void LegacyAnimation::sample(float dt) {
         }
 }
 
+bool LegacyAnimation::resolve(AnimState& s, size_t i) {
+    if (s.targetsOf != s.clip.get() || s.targets.size() != s.clip->curves.size()) {
+        s.targets.assign(s.clip->curves.size(), CurveTarget{});
+        s.targetsOf = s.clip.get();
+    }
+    CurveTarget& tg = s.targets[i];
+    if (tg.resolved()) return true;
+    const AnimCurve& c = s.clip->curves[i];
+    tg = CurveTarget{};
+    Transform* t = c.path.empty() ? &transform() : transform().find(c.path);
+    if (!t) return false;
+    if (c.setter) {
+        tg.object = &t->gameObject();
+        return true;
+    }
+    TypeRegistry& reg = TypeRegistry::instance();
+    std::string problem;
+    const TypeInfo* info = reg.find(c.component);
+    Component* comp = nullptr;
+    if (info)
+        for (const auto& candidate : t->gameObject().allComponents())
+            if (info->isInstance(*candidate)) {
+                comp = candidate.get();
+                break;
+            }
+    const FieldInfo* field = info ? reg.field(*info, c.field) : nullptr;
+    if (!info) problem = "no component type '" + c.component + "'";
+    else if (!comp) problem = "no " + c.component + " on the object";
+    else if (!field) problem = c.component + " has no field '" + c.field + "'";
+    if (problem.empty()) {
+        tg.component = comp;
+        tg.field = field;
+        return true;
+    }
+    warnCurve(c, problem);
+    return false;
+}
+
+void LegacyAnimation::warnCurve(const AnimCurve& c, const std::string& problem) {
+    std::string key = c.path + "|" + problem;
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Log::warning("LegacyAnimation on '" + World::pathOf(gameObject()) + "': curve " +
+                 (c.path.empty() ? "" : "at '" + c.path + "' ") + "cannot be applied: " + problem);
+}
+
 void LegacyAnimation::apply() {
-    // Every driven value of every playing state, with its state's weight and layer.
-    struct Sample {
-        const AnimCurve* curve;
-        int layer;
-        float weight, value;
-    };
-    std::vector<Sample> samples;
-    for (const AnimState& s : states_) {
+    // Every driven value of every playing state, with its state's weight and layer. Curves are
+    // grouped by what they write (the same field of the same component, or the same setter curve).
+    std::vector<Sample>& samples = samples_;
+    samples.clear();
+    for (AnimState& s : states_) {
         if (!s.enabled || s.weight <= 0 || !s.clip) continue;
         float len = s.length();
         float t = s.time;
@@ -218,89 +256,59 @@ void LegacyAnimation::apply() {
             }
             default: t = std::clamp(t, 0.f, len); break;
         }
-        for (const AnimCurve& c : s.clip->curves) samples.push_back({&c, s.layer, s.weight, c.evaluate(t)});
+        const auto& curves = s.clip->curves;
+        for (size_t i = 0; i < curves.size(); ++i)
+            if (resolve(s, i)) samples.push_back({&curves[i], &s.targets[i], s.layer, s.weight, curves[i].evaluate(t)});
     }
     if (samples.empty()) return;
 
+    auto sameTarget = [](const Sample& a, const Sample& b) {
+        if (a.curve->setter || b.curve->setter) return a.curve == b.curve && a.target->object == b.target->object;
+        return a.target->component == b.target->component && a.target->field == b.target->field;
+    };
     // Per value: higher layers take weight first, what they leave goes to lower layers; within
     // a layer weights above 1 in sum are normalised.
-    struct Acc {
-        const AnimCurve* curve;  // the first curve naming the value (for its target)
-        float sum = 0, weight = 0;
-    };
-    std::vector<Acc> acc;
-    auto sameTarget = [](const AnimCurve& a, const AnimCurve& b) {
-        return &a == &b || (!a.setter && !b.setter && a.path == b.path && a.component == b.component && a.field == b.field);
-    };
+    std::vector<size_t> group;
     std::vector<bool> used(samples.size(), false);
     for (size_t i = 0; i < samples.size(); ++i) {
         if (used[i]) continue;
-        std::vector<size_t> group;
+        group.clear();
         for (size_t j = i; j < samples.size(); ++j)
-            if (!used[j] && sameTarget(*samples[i].curve, *samples[j].curve)) {
+            if (!used[j] && sameTarget(samples[i], samples[j])) {
                 group.push_back(j);
                 used[j] = true;
             }
         std::stable_sort(group.begin(), group.end(), [&](size_t a, size_t b) { return samples[a].layer > samples[b].layer; });
-        Acc a{samples[i].curve};
-        float remaining = 1.f;
+        float sum = 0, weight = 0, remaining = 1.f;
         for (size_t g = 0; g < group.size() && remaining > 0;) {
             int layer = samples[group[g]].layer;
             size_t end = g;
-            float sum = 0;
-            while (end < group.size() && samples[group[end]].layer == layer) sum += samples[group[end++]].weight;
-            float scale = sum > remaining ? remaining / sum : 1.f;
+            float layerSum = 0;
+            while (end < group.size() && samples[group[end]].layer == layer) layerSum += samples[group[end++]].weight;
+            float scale = layerSum > remaining ? remaining / layerSum : 1.f;
             for (; g < end; ++g) {
-                a.sum += samples[group[g]].value * samples[group[g]].weight * scale;
-                a.weight += samples[group[g]].weight * scale;
+                sum += samples[group[g]].value * samples[group[g]].weight * scale;
+                weight += samples[group[g]].weight * scale;
             }
-            remaining -= std::min(sum, remaining);
+            remaining -= std::min(layerSum, remaining);
         }
-        if (a.weight > 0) acc.push_back(a);
-    }
-
-    TypeRegistry& reg = TypeRegistry::instance();
-    for (const Acc& a : acc) {
-        const AnimCurve& c = *a.curve;
-        Transform* t = c.path.empty() ? &transform() : transform().find(c.path);
-        if (!t) continue;
-        if (c.setter) {
-            c.setter(t->gameObject(), a.sum / a.weight);
+        if (weight <= 0) continue;
+        const Sample& first = samples[i];
+        if (first.curve->setter) {
+            if (GameObject* go = first.target->object.get()) first.curve->setter(*go, sum / weight);
             continue;
         }
-        Target tg;
-        const TypeInfo* info = reg.find(c.component);
-        if (info) {
-            for (const auto& comp : t->gameObject().allComponents())
-                if (info->isInstance(*comp)) {
-                    tg.comp = comp.get();
-                    break;
-                }
-            tg.field = reg.field(*info, c.field);
+        Component* comp = first.target->component.get();
+        if (!comp) continue;
+        float value = sum / weight;
+        if (weight < 1.f) {  // the undriven rest keeps the current value
+            nlohmann::json cur;
+            first.target->field->write(*comp, cur);
+            if (cur.is_number()) value = sum + cur.get<float>() * (1.f - weight);
         }
-        std::string problem;
-        if (!info) problem = "no component type '" + c.component + "'";
-        else if (!tg.comp) problem = "no " + c.component + " on the object";
-        else if (!tg.field) problem = c.component + " has no field '" + c.field + "'";
+        nlohmann::json j = value;
         CurveContext ctx;
-        if (problem.empty()) {
-            float value = a.sum / a.weight;
-            if (a.weight < 1.f) {  // the undriven rest keeps the current value
-                nlohmann::json cur;
-                tg.field->write(*tg.comp, cur);
-                if (cur.is_number()) value = a.sum + cur.get<float>() * (1.f - a.weight);
-            }
-            nlohmann::json j = value;
-            if (!tg.field->read(*tg.comp, j, ctx)) problem = c.component + "." + c.field + ": " + ctx.message;
-        }
-        if (!problem.empty()) {
-            std::string key = c.path + "|" + problem;
-            if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
-                warned_.push_back(key);
-                Log::warning("LegacyAnimation on '" + World::pathOf(gameObject()) + "': curve " +
-                             (c.path.empty() ? "" : "at '" + c.path + "' ") + "cannot be applied: " + problem);
-            }
-        }
+        if (!first.target->field->read(*comp, j, ctx)) warnCurve(*first.curve, first.curve->component + "." + first.curve->field + ": " + ctx.message);
     }
 }
 

@@ -16,8 +16,19 @@
 
 #include "engine/anim/anim_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
+
+struct FieldInfo;
+
+// Where one curve of a clip writes: found once, then kept while its component lives.
+struct CurveTarget {
+    Handle<Component> component;    // the component whose field the curve drives
+    const FieldInfo* field = nullptr;
+    Handle<GameObject> object;      // for setter curves: the animated object
+    bool resolved() const { return field ? bool(component) : bool(object); }
+};
 
 struct AnimState {
     std::string name;
@@ -34,6 +45,10 @@ struct AnimState {
     float targetWeight = 0;
     float fadeRate = 0;  // weight per second; 0 = none
     bool stopWhenFaded = false;
+
+    // The targets of the clip's curves, in curve order (rebuilt when the clip changes).
+    std::vector<CurveTarget> targets;
+    const AnimClip* targetsOf = nullptr;
 };
 
 class LegacyAnimation : public Component {
@@ -71,9 +86,21 @@ private:
     void sync();
     WrapMode effectiveWrap(const AnimState& s) const;
     void apply();
+    // The target of a state's curve, resolving it when needed; false (warned once) when the
+    // curve cannot be applied.
+    bool resolve(AnimState& s, size_t curve);
+    void warnCurve(const AnimCurve& c, const std::string& problem);
 
     std::vector<AnimState> states_;
     std::vector<std::string> warned_;
+    // One curve's value this frame (apply() reuses the list).
+    struct Sample {
+        const AnimCurve* curve;
+        const CurveTarget* target;
+        int layer;
+        float weight, value;
+    };
+    std::vector<Sample> samples_;
 };
 
 }  // namespace engine

@@ -351,6 +351,7 @@ void registerAITypes() {
         .state("cancelRotate", &A::cancelRotate)
         .state("headshotReceived", &A::headshotReceived)
         .field("drawDebugGizmos", &A::drawDebugGizmos)
+        .state("sightCasts", &A::sightCasts)
         .method("BroadcastDeathMsg", &A::BroadcastDeathMsg)
         .method("ChangeFaction", &A::ChangeFaction);
 }

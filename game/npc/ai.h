@@ -174,6 +174,7 @@ public:
     bool cancelRotate = false;
     bool headshotReceived = false;
     bool drawDebugGizmos = false;
+    int sightCasts = 0;  // casts made by CanSeeTarget since creation (tests, benchmarks)
 
     // Raised by BroadcastDeathMsg with this NPC as sender.
     engine::Event<AI*> Died;

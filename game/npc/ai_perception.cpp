@@ -122,6 +122,7 @@ void AI::CanSeeTarget() {
     else
         found = engine::Physics::raycastAll(eye, targetDirection, targetDistance, searchMask,
                                             engine::QueryTriggers::Collide);
+    ++sightCasts;
     DropTriggerHits(found);
     hits.clear();
     for (const engine::RaycastHit& h : found) hits.push_back({h.point, h.normal, h.distance, h.collider});

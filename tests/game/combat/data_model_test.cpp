@@ -55,7 +55,7 @@ TEST(AIData, FieldsOtherPartsReadAreRegisteredInDataModelOrder) {
         "TargetAIComponent", "targetEyeHeight", "targetPos", "targetDistance", "targetDirection", "targetVisible",
         "sightBlocked", "playerIsBehind", "pursueTarget", "lastVisibleTargetPosition", "hits", "attackHit",
         "timeout", "heardPlayer", "heardTarget", "attackTime", "attackFinished", "turning", "cancelRotate",
-        "headshotReceived", "drawDebugGizmos"};
+        "headshotReceived", "drawDebugGizmos", "sightCasts"};
     EXPECT_EQ(fieldNames("AI"), expected);
 }
 
