@@ -71,6 +71,28 @@ TEST_F(Anim, ClipDrivesAFloatFieldAtItsSpeed) {
     EXPECT_EQ(sway->other, 0.f);
 }
 
+// A curve keeps to the component it found only while that component lives: a replacement of
+// the same type is driven from the next frame on, and a curve whose object is missing waits for
+// it without a warning.
+TEST_F(Anim, CurvesFollowAReplacedComponentAndAnObjectThatComesLater) {
+    auto clip = ramp("Rise", 0, 10, 1.f, WrapMode::ClampForever);
+    AnimCurve child = clip->curves[0];
+    child.path = "Later";
+    clip->curves.push_back(child);
+    anim->addClip(clip);
+    ASSERT_TRUE(anim->play("Rise"));
+    steps(30);
+    EXPECT_NEAR(sway->amount, 5.f, 1e-3);
+    w.destroyImmediate(*sway);
+    Sway& second = go->addComponent<Sway>();
+    GameObject& later = w.createObject("Later", &go->transform());
+    Sway& third = later.addComponent<Sway>();
+    steps(6);
+    EXPECT_NEAR(second.amount, 6.f, 1e-3);
+    EXPECT_NEAR(third.amount, 6.f, 1e-3);
+    EXPECT_FALSE(Log::contains("cannot be applied"));
+}
+
 TEST_F(Anim, WrapModes) {
     struct Case {
         WrapMode mode;
