@@ -185,22 +185,23 @@ TEST(SoldierScenario, PatrolsHearsTurnsFiresLosesSearchesGivesUpAndDiesOfAHeadsh
     a.strafeTo(0);
     a.fireOnce();
     ASSERT_TRUE(a.stepUntilEngagedAndStill(25)) << "never engaged again";
-    engine::GameObject* head = h.find("Patrol/Soldier/Model/Hips/Torso/Head");
-    ASSERT_NE(head, nullptr);
+    // The soldier's object goes at the end of the frame that kills it: hold it by handles.
+    engine::Handle<engine::GameObject> head(h.find("Patrol/Soldier/Model/Hips/Torso/Head"));
+    ASSERT_TRUE(head);
     a.input().queueKey("Z", true);  // through the sights
     h.stepSeconds(0.5f);
-    auto* cd = a.soldier->CharacterDamageComponent.get();
-    for (int attempt = 0; attempt < 4 && cd->hitPoints > 0; ++attempt) {
+    engine::Handle<game::CharacterDamage> cd(a.soldier->CharacterDamageComponent);
+    for (int attempt = 0; attempt < 4 && cd && cd->hitPoints > 0; ++attempt) {
         a.aimAt(head->transform().position() + Vec3(0, 0.03f, 0));
         a.fireOnce();
     }
     a.input().queueKey("Z", false);
     ASSERT_EQ(a.deaths, 1);
     EXPECT_EQ(a.headshots, 1);
-    engine::GameObject* body = cd->deadBody.get();
-    ASSERT_NE(body, nullptr);
     h.step(2);
     EXPECT_FALSE(h.find("Patrol/Soldier"));
+    engine::GameObject* body = h.world().find("Soldier Dead");
+    ASSERT_NE(body, nullptr);
     auto* anim = body->component<engine::LegacyAnimation>();
     ASSERT_NE(anim, nullptr);
     EXPECT_TRUE(anim->isPlaying("DeathHeadshot"));
