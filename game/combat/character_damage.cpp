@@ -26,6 +26,7 @@
 #include "game/combat/remove_body.h"
 #include "game/combat/weapon_behavior.h"
 #include "game/npc/ai.h"
+#include "game/scenery/dead_body_anim_handler.h"
 
 namespace game {
 
@@ -151,10 +152,8 @@ void CharacterDamage::ReplaceWithDeadBody(AI* ai) {
     deadBody = &dead;
     RemoveBody* remover = dead.componentInChildren<RemoveBody>(true);
 
-    // The death animation, when the scenery's handler is on the body.
-    if (engine::Component* anim = engine::componentOfType(dead, "DeadBodyAnimHandler")) {
-        engine::callMethod(*anim, "SetDeathAnim", bool(ai && ai->headshotReceived));
-    }
+    // The death animation, when the body has its handler.
+    if (DeadBodyAnimHandler* anim = dead.component<DeadBodyAnimHandler>()) anim->SetDeathAnim(ai && ai->headshotReceived);
     copyPose(transform(), dead.transform());
 
     // The live NPC's colliders leave the world now, so that nothing of it stands in the way of

@@ -161,3 +161,29 @@ TEST(SoldierTemplate, TheFriendlySoldierFollowsThePlayerWhoUsesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Killed by the player in the body or in the head, the soldier leaves a dead body that plays
+// the matching death.
+TEST(SoldierTemplate, ItsDeadBodyPlaysThePlainOrTheHeadshotDeath) {
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        NpcWorld w;
+        w.arena();
+        w.spawnPlayer({0, 0, 0});
+        engine::GameObject& root = spawn(w, "Templates/NPC/Soldier", {0, 0, 8});
+        w.h.step(2);
+        auto* part = root.transform().find(head ? "Model/Hips/Torso/Head" : "Model/Hips/Torso")->gameObject().component<game::LocationDamage>();
+        ASSERT_NE(part, nullptr);
+        part->ApplyDamage(200, {0, 0, 1}, w.playerBody().position(), &w.playerBody(), true, false);
+        w.h.step(2);
+        engine::GameObject* body = w.h.world().find("Soldier Dead");
+        ASSERT_NE(body, nullptr);
+        auto* anim = body->component<engine::LegacyAnimation>();
+        EXPECT_EQ(anim->isPlaying("DeathHeadshot"), head);
+        EXPECT_EQ(anim->isPlaying("DeathSimple"), !head);
+    }
+}
+
+}  // namespace
