@@ -9,7 +9,7 @@
 #include "game/npc/npc_types.h"
 #include "game/scenery/scenery_types.h"
 #include "game/services/services_types.h"
-#include "game/shop/weapons_info.h"
+#include "game/shop/shop_types.h"
 #include "game/training/training_range.h"
 
 namespace game {
@@ -23,7 +23,7 @@ void registerGameTypes() {
     registerFrontendTypes();
     registerServicesTypes();
     registerHudTypes();
-    registerWeaponsInfoLoader();
+    registerShopTypes();
     registerExplosivesTypes();
     registerCombatTypes();
     registerNPCTypes();
