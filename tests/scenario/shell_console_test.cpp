@@ -46,7 +46,7 @@ TEST_F(ShellConsole, ShopAndBackShowNoLoadingScreenAndAMissionDoes) {
     EXPECT_EQ(loadingScreens(), 0u);
     ok(R"({"cmd":"step","frames":1})");
     EXPECT_EQ(scene(), "WeaponSelection");
-    call("Canvas", "RouteButtons", "HomeBtn_OnClick");  // the shop's back button
+    call("Canvas", "WeaponSelection", "BackBtn_OnClick");  // the shop's back button
     EXPECT_EQ(loadingScreens(), 0u);
     ok(R"({"cmd":"step","frames":1})");
     EXPECT_EQ(scene(), "MainMenu");
