@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/data/loader.h"
-#include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/prefs_store.h"
@@ -25,37 +23,18 @@
 #include "game/shop/weapon_btn_ui.h"
 #include "game/shop/weapon_selection.h"
 #include "game/shop/weapons_info.h"
+#include "tests/game/shop/weapon_builder.h"
 #include "tests/scenario/shell_scene.h"
 
 namespace shoptest {
 
-inline game::WeaponRef weapon(const std::string& name, int price, float damage = 10, int ammo = 100, int magazine = 10,
-                              float inaccuracy = 0.5f, bool inShop = true, const std::string& model = "") {
-    auto w = std::make_shared<game::Weapon>();
-    w->weaponName = name;
-    w->price = price;
-    w->damage = damage;
-    w->ammo = ammo;
-    w->magazineSize = magazine;
-    w->inaccuracy = inaccuracy;
-    w->availableInShop = inShop;
-    if (!model.empty()) w->weaponModel = engine::Resources::load<engine::Template>(model);
-    return w;
-}
-
-inline std::shared_ptr<game::WeaponsInfo> catalogue(std::vector<game::WeaponRef> weapons) {
-    auto info = std::make_shared<game::WeaponsInfo>();
-    info->weapons = std::move(weapons);
-    return info;
-}
-
 // Authored out of price order, so that the row's order is the shop's doing.
 inline std::shared_ptr<game::WeaponsInfo> standardCatalogue() {
     return catalogue({
-        weapon("Pistol", 0, 18, 60, 12, 0.6f, false, "Templates/Weapons/Pistol"),
-        weapon("Rifle", 4000, 30, 180, 30, 0.3f, true, "Templates/Weapons/AssaultRifle"),
-        weapon("SMG", 0, 15, 150, 30, 0.5f, true, "Templates/Weapons/SMG"),
-        weapon("Shotgun", 1500, 60, 32, 8, 1.2f, true, "Templates/Weapons/Shotgun"),
+        withModel(weapon("Pistol", 0, 18, 60, 12, 0.6f, false, true), "Templates/Weapons/Pistol"),
+        withModel(weapon("Rifle", 4000, 30, 180, 30, 0.3f), "Templates/Weapons/AssaultRifle"),
+        withModel(weapon("SMG", 0, 15, 150, 30, 0.5f), "Templates/Weapons/SMG"),
+        withModel(weapon("Shotgun", 1500, 60, 32, 8, 1.2f), "Templates/Weapons/Shotgun"),
         weapon("Flare", 0, 1, 1, 1, 2.f, true),
     });
 }

@@ -15,26 +15,14 @@
 #include "engine/platform/prefs_store.h"
 #include "game/app/prefs.h"
 #include "game/shop/weapons_info.h"
+#include "tests/game/shop/weapon_builder.h"
 
 using game::Weapon;
 using game::WeaponRef;
 using game::WeaponsInfo;
+using shoptest::weapon;
 
 namespace {
-
-WeaponRef weapon(const char* name, int price, float damage, int ammo, int magazine, float inaccuracy,
-                 bool inShop = true, bool secondary = false) {
-    auto w = std::make_shared<Weapon>();
-    w->weaponName = name;
-    w->price = price;
-    w->damage = damage;
-    w->ammo = ammo;
-    w->magazineSize = magazine;
-    w->inaccuracy = inaccuracy;
-    w->availableInShop = inShop;
-    w->isSecondary = secondary;
-    return w;
-}
 
 std::string nameOf(const WeaponRef& w) { return w ? w->weaponName : "(none)"; }
 
