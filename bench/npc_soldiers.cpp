@@ -5,7 +5,9 @@
 // on a copy of the same colliders. The game's own share is the frame less the libraries'.
 //
 // Targets: 30 soldiers at most 0.5 ms mean and 2 ms p99 a frame; 100 soldiers at most 4.5 times
-// what 25 cost; the game's share no more than the libraries'.
+// what 25 cost (vs_25 for the frame, game_vs_25 for the game's share: the libraries' own cost
+// grows faster than the count, as the soldiers crowd round the player); the game's share no more
+// than the libraries' (game_per_lib at most 1).
 //
 // The scene is loaded as shipped; an NPC Manager and a navigation bake are added when the
 // scene has none yet.
@@ -120,203 +122,246 @@ struct Town {
     }
 };
 
-// Detour alone: a crowd of the same agents on the same bake, re-planning towards the player
-// on the soldiers' 0.3 s ticks, updated once a frame.
-double rawCrowdFrameMs(Town& t, int frames) {
-    std::vector<unsigned char> blob;
-    std::string err;
-    if (!engine::bakeNavData(engine::collectStaticGeometry(t.world), bakeSettings(), blob, err))
-        throw std::runtime_error(err);
-    auto* data = static_cast<unsigned char*>(dtAlloc(int(blob.size()), DT_ALLOC_PERM));
-    std::memcpy(data, blob.data(), blob.size());
-    dtNavMesh* mesh = dtAllocNavMesh();
-    mesh->init(data, int(blob.size()), DT_TILE_FREE_DATA);
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    query->init(mesh, 2048);
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(int(t.soldiers.size()), 5.f, mesh);
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-    dtQueryFilter filter;
-    const float ext[3] = {2, 4, 2};
-    const Vec3 target = t.player->transform().position();
-    dtPolyRef targetRef = 0;
-    float targetPos[3];
-    query->findNearestPoly(&target.x, ext, &filter, &targetRef, targetPos);
-    std::vector<int> ids;
-    for (game::AI* s : t.soldiers) {
-        engine::NavMeshAgent& a = *s->agent;
+// Detour alone: a crowd of the same agents on the same bake, re-planning towards the player on
+// the soldiers' 0.3 s ticks, each agent at the speed the game gives its soldier this frame.
+class RawCrowd {
+public:
+    explicit RawCrowd(Town& t) : t_(t) {
+        std::vector<unsigned char> blob;
+        std::string err;
+        if (!engine::bakeNavData(engine::collectStaticGeometry(t.world), bakeSettings(), blob, err))
+            throw std::runtime_error(err);
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(blob.size()), DT_ALLOC_PERM));
+        std::memcpy(data, blob.data(), blob.size());
+        mesh_ = dtAllocNavMesh();
+        mesh_->init(data, int(blob.size()), DT_TILE_FREE_DATA);
+        query_ = dtAllocNavMeshQuery();
+        query_->init(mesh_, 2048);
+        crowd_ = dtAllocCrowd();
+        crowd_->init(int(t.soldiers.size()), 5.f, mesh_);
+        dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
+        oa.velBias = 0.5f;
+        oa.adaptiveDivs = 5;
+        oa.adaptiveRings = 2;
+        oa.adaptiveDepth = 2;
+        crowd_->setObstacleAvoidanceParams(0, &oa);
+        dtQueryFilter filter;
+        const float ext[3] = {2, 4, 2};
+        const Vec3 target = t.player->transform().position();
+        query_->findNearestPoly(&target.x, ext, &filter, &targetRef_, targetPos_);
+        for (game::AI* s : t.soldiers) {
+            dtCrowdAgentParams p = params(*s);
+            const Vec3 pos = s->transform().position();
+            ids_.push_back(crowd_->addAgent(&pos.x, &p));
+        }
+    }
+    ~RawCrowd() {
+        dtFreeCrowd(crowd_);
+        dtFreeNavMeshQuery(query_);
+        dtFreeNavMesh(mesh_);
+    }
+    // One frame; returns the time spent in Detour.
+    Clock::duration frame(int f) {
+        for (size_t i = 0; i < ids_.size(); ++i)  // outside the timing: the game's speeds
+            if (ids_[i] >= 0 && crowd_->getAgent(ids_[i])->params.maxSpeed != t_.soldiers[i]->agent->speed) {
+                dtCrowdAgentParams p = params(*t_.soldiers[i]);
+                crowd_->updateAgentParameters(ids_[i], &p);
+            }
+        const auto start = Clock::now();
+        for (size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] >= 0 && int(i % 18) == f % 18) crowd_->requestMoveTarget(ids_[i], targetRef_, targetPos_);
+        crowd_->update(kFrame, nullptr);
+        return Clock::now() - start;
+    }
+
+private:
+    static dtCrowdAgentParams params(game::AI& s) {
+        const engine::NavMeshAgent& a = *s.agent;
         dtCrowdAgentParams p{};
         p.radius = a.radius;
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
-        p.maxSpeed = std::max(a.speed, s->runSpeed * 0.5f);
+        p.maxSpeed = a.speed;
         p.collisionQueryRange = p.radius * 12;
         p.pathOptimizationRange = p.radius * 30;
         p.separationWeight = 2;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        const Vec3 pos = s->transform().position();
-        ids.push_back(crowd->addAgent(&pos.x, &p));
+        return p;
     }
-    Clock::duration spent{};
-    for (int f = 0; f < frames; ++f) {
-        const auto start = Clock::now();
-        for (size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] >= 0 && int(i % 18) == f % 18) crowd->requestMoveTarget(ids[i], targetRef, targetPos);
-        crowd->update(kFrame, nullptr);
-        spent += Clock::now() - start;
-    }
-    dtFreeCrowd(crowd);
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
-    return ms(spent) / frames;
-}
-
-// Bullet alone: a dynamics world with a copy of every collider of the town where it stands now
-// (the town static, the soldiers' parts kinematic and nudged every frame as the soldiers move
-// them, the player a dynamic capsule), stepped at the game's fixed step, with as many all-hit
-// sphere casts (sight) and ray casts (shots) per frame from the soldiers' eyes to the player as
-// the game made.
-struct AllConvexHits : btCollisionWorld::ConvexResultCallback {
-    int hits = 0;
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
-        ++hits;
-        return m_closestHitFraction;
-    }
+    Town& t_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    dtPolyRef targetRef_ = 0;
+    float targetPos_[3] = {0, 0, 0};
+    std::vector<int> ids_;
 };
 
-double rawBulletFrameMs(Town& t, double sightPerFrame, double shotsPerFrame, int frames) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld bw(&dispatcher, &broadphase, &solver, &config);
-    bw.setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<btRigidBody*> moving;
-    for (engine::Collider* c : t.world.findComponents<engine::Collider>()) {
-        if (!c->inWorld() || c->isTrigger()) continue;
-        const Vec3 s = c->transform().lossyScale();
-        std::unique_ptr<btCollisionShape> shape;
-        if (auto* b = dynamic_cast<engine::BoxCollider*>(c))
-            shape = std::make_unique<btBoxShape>(btVector3(b->size().x * s.x, b->size().y * s.y, b->size().z * s.z) * 0.5f);
-        else if (auto* sp = dynamic_cast<engine::SphereCollider*>(c))
-            shape = std::make_unique<btSphereShape>(sp->radius() * s.x);
-        else if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(c))
-            shape = std::make_unique<btCapsuleShape>(cap->radius(), std::max(0.f, cap->height() - 2 * cap->radius()));
-        else
-            continue;
-        const Vec3 centre = c->transform().transformPoint(c->center());
-        const engine::Quat q = c->transform().rotation();
-        const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(centre.x, centre.y, centre.z));
-        const bool player = c->gameObject().componentInParent<game::FPSPlayer>() != nullptr;
-        const bool soldier = c->gameObject().componentInParent<game::AI>() != nullptr;
-        const float mass = player ? 70.f : 0.f;
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape.get(), inertia));
-        body->setWorldTransform(pose);
-        if (player) body->setAngularFactor(0);
-        if (soldier) {
-            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            body->setActivationState(DISABLE_DEACTIVATION);
-            moving.push_back(body.get());
+// Bullet alone: a dynamics world with a copy of every collider of the town where it stands
+// (the town static, the soldiers' parts kinematic and nudged every frame as the soldiers move
+// them, the player a dynamic capsule), stepped at the game's fixed step, with each frame as many
+// all-hit sphere casts (sight) and ray casts (shots) from the soldiers' eyes to the player as the
+// game made in that frame.
+class RawBullet {
+public:
+    explicit RawBullet(Town& t) : t_(t), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        for (engine::Collider* c : t.world.findComponents<engine::Collider>()) {
+            if (!c->inWorld() || c->isTrigger()) continue;
+            std::unique_ptr<btCollisionShape> shape = shapeOf(*c);
+            if (!shape) continue;
+            const Vec3 centre = c->transform().transformPoint(c->center());
+            const engine::Quat q = c->transform().rotation();
+            const bool player = c->gameObject().componentInParent<game::FPSPlayer>() != nullptr;
+            const bool soldier = c->gameObject().componentInParent<game::AI>() != nullptr;
+            const float mass = player ? 70.f : 0.f;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape.get(), inertia));
+            body->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(centre.x, centre.y, centre.z)));
+            if (player) body->setAngularFactor(0);
+            if (soldier) {
+                body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                body->setActivationState(DISABLE_DEACTIVATION);
+                moving_.push_back(body.get());
+            }
+            world_.addRigidBody(body.get(), 1 << c->gameObject().layer(), -1);
+            shapes_.push_back(std::move(shape));
+            bodies_.push_back(std::move(body));
         }
-        bw.addRigidBody(body.get(), 1 << c->gameObject().layer(), -1);
-        shapes.push_back(std::move(shape));
-        bodies.push_back(std::move(body));
+        target_ = t.player->transform().position() + Vec3(0, 0.475f, 0);
+        mask_ = t.soldiers.front()->searchMask;
     }
-    const Vec3 body = t.player->transform().position() + Vec3(0, 0.475f, 0);
-    const int mask = t.soldiers.front()->searchMask;
-    const float fixed = t.world.clock().fixedDeltaTime;
-    btSphereShape sphere(0.35f * 0.4f);
-    double sightDue = 0, shotsDue = 0;
-    size_t next = 0;
-    int found = 0;
-    Clock::duration spent{};
-    for (int f = 0; f < frames; ++f) {
-        sightDue += sightPerFrame;
-        shotsDue += shotsPerFrame;
+    ~RawBullet() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+    Clock::duration frame(int f, int sightCasts, int shots) {
         const btVector3 nudge(0.001f * ((f & 1) ? 1 : -1), 0, 0);
         const auto start = Clock::now();
-        for (btRigidBody* k : moving) {
+        for (btRigidBody* k : moving_) {
             btTransform pose = k->getWorldTransform();
             pose.setOrigin(pose.getOrigin() + nudge);
             k->setWorldTransform(pose);
         }
-        bw.stepSimulation(kFrame, 4, fixed);
-        for (; sightDue >= 1; sightDue -= 1) {
-            const Vec3 eye = t.soldiers[next++ % t.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
+        world_.stepSimulation(kFrame, 4, t_.world.clock().fixedDeltaTime);
+        const btVector3 to(target_.x, target_.y, target_.z);
+        for (int i = 0; i < sightCasts; ++i) {
+            const btVector3 eye = nextEye();
             AllConvexHits cb;
-            cb.m_collisionFilterMask = mask;
-            bw.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), btVector3(eye.x, eye.y, eye.z)),
-                               btTransform(btQuaternion::getIdentity(), btVector3(body.x, body.y, body.z)), cb, 0.f);
-            found += cb.hits;
+            cb.m_collisionFilterMask = mask_;
+            world_.convexSweepTest(&sphere_, btTransform(btQuaternion::getIdentity(), eye),
+                                   btTransform(btQuaternion::getIdentity(), to), cb, 0.f);
+            found_ += cb.hits;
         }
-        for (; shotsDue >= 1; shotsDue -= 1) {
-            const Vec3 eye = t.soldiers[next++ % t.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
-            btCollisionWorld::AllHitsRayResultCallback cb(btVector3(eye.x, eye.y, eye.z), btVector3(body.x, body.y, body.z));
-            cb.m_collisionFilterMask = mask;
-            bw.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-            found += cb.m_collisionObjects.size();
+        for (int i = 0; i < shots; ++i) {
+            btCollisionWorld::AllHitsRayResultCallback cb(nextEye(), to);
+            cb.m_collisionFilterMask = mask_;
+            world_.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            found_ += cb.m_collisionObjects.size();
         }
-        spent += Clock::now() - start;
+        const auto took = Clock::now() - start;
+        benchmark::DoNotOptimize(found_);
+        return took;
     }
-    for (auto& b : bodies) bw.removeRigidBody(b.get());
-    benchmark::DoNotOptimize(found);
-    return ms(spent) / frames;
-}
 
-std::map<int, double>& meanBySize() {
-    static std::map<int, double> m;
+private:
+    struct AllConvexHits : btCollisionWorld::ConvexResultCallback {
+        int hits = 0;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+            ++hits;
+            return m_closestHitFraction;
+        }
+    };
+    static std::unique_ptr<btCollisionShape> shapeOf(engine::Collider& c) {
+        const Vec3 s = c.transform().lossyScale();
+        if (auto* b = dynamic_cast<engine::BoxCollider*>(&c))
+            return std::make_unique<btBoxShape>(btVector3(b->size().x * s.x, b->size().y * s.y, b->size().z * s.z) * 0.5f);
+        if (auto* sp = dynamic_cast<engine::SphereCollider*>(&c)) return std::make_unique<btSphereShape>(sp->radius() * s.x);
+        if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(&c))
+            return std::make_unique<btCapsuleShape>(cap->radius(), std::max(0.f, cap->height() - 2 * cap->radius()));
+        return nullptr;
+    }
+    btVector3 nextEye() {
+        const Vec3 eye = t_.soldiers[next_++ % t_.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
+        return btVector3(eye.x, eye.y, eye.z);
+    }
+    Town& t_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btRigidBody*> moving_;
+    btSphereShape sphere_{0.35f * 0.4f};  // the sight cast's radius for the soldiers' agents
+    Vec3 target_{0.f};
+    int mask_ = 0;
+    size_t next_ = 0;
+    int found_ = 0;
+};
+
+// The frame and the game's share of the runs so far, by soldier count (for the ratios to 25).
+struct Figures {
+    double mean = 0, game = 0;
+};
+std::map<int, Figures>& bySize() {
+    static std::map<int, Figures> m;
     return m;
 }
 
+// Each iteration is one frame of the game, then the same frame's work done by the libraries
+// alone, so that all three see the machine alike.
 void BM_SoldiersEngaging(benchmark::State& state) {
     const int count = int(state.range(0));
     Town t(count);
-    const int sight0 = t.sightCasts(), shots0 = t.shots();
+    RawCrowd crowd(t);
+    RawBullet bullet(t);
     std::vector<double> frames;
     frames.reserve(kFrames);
+    Clock::duration inDetour{}, inBullet{};
+    int f = 0, sightCasts = 0, shots = 0;
     for (auto _ : state) {
+        const int sight0 = t.sightCasts(), shots0 = t.shots();
         const auto start = Clock::now();
         t.world.step(kFrame);
         const double took = ms(Clock::now() - start);
         state.SetIterationTime(took / 1000);
         frames.push_back(took);
+        const int sight = t.sightCasts() - sight0, fired = t.shots() - shots0;
+        sightCasts += sight;
+        shots += fired;
+        inDetour += crowd.frame(f);
+        inBullet += bullet.frame(f, sight, fired);
+        ++f;
     }
     const int n = int(frames.size());
     double mean = 0;
-    for (double f : frames) mean += f;
+    for (double x : frames) mean += x;
     mean /= n;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted[std::min(size_t(n - 1), size_t(n * 0.99))];
-
-    const double sightPerFrame = double(t.sightCasts() - sight0) / n;
-    const double shotsPerFrame = double(t.shots() - shots0) / n;
-    const double crowd = rawCrowdFrameMs(t, n);
-    const double bullet = rawBulletFrameMs(t, sightPerFrame, shotsPerFrame, n);
-    const double libraries = crowd + bullet;
-    meanBySize()[count] = mean;
+    const double detour = ms(inDetour) / n, physics = ms(inBullet) / n, libraries = detour + physics;
+    bySize()[count] = {mean, mean - libraries};
 
     state.counters["soldiers"] = double(t.soldiers.size());
     state.counters["engaged"] = t.engaged();
     state.counters["mean_ms"] = mean;
+    state.counters["median_ms"] = sorted[size_t(n / 2)];
     state.counters["p99_ms"] = p99;
-    state.counters["sight_per_frame"] = sightPerFrame;
-    state.counters["shots_per_frame"] = shotsPerFrame;
-    state.counters["detour_ms"] = crowd;
-    state.counters["bullet_ms"] = bullet;
+    state.counters["sight_per_frame"] = double(sightCasts) / n;
+    state.counters["shots_per_frame"] = double(shots) / n;
+    state.counters["detour_ms"] = detour;
+    state.counters["bullet_ms"] = physics;
     state.counters["game_ms"] = mean - libraries;
     state.counters["game_per_lib"] = (mean - libraries) / libraries;
-    if (meanBySize().count(25)) state.counters["vs_25"] = mean / meanBySize()[25];
+    state.counters["game_us_per_soldier"] = (mean - libraries) * 1000 / std::max<size_t>(1, t.soldiers.size());
+    if (bySize().count(25)) {
+        state.counters["vs_25"] = mean / bySize()[25].mean;
+        state.counters["game_vs_25"] = (mean - libraries) / bySize()[25].game;
+    }
 }
 
 }  // namespace

@@ -111,8 +111,9 @@ def clip(length, wrap, curves, prefix=""):
 
 
 def pose(**over):
-    """Every joint angle a pose clip drives, so a cross-fade between two clips is complete."""
-    base = {("hips", "height"): HIPS_Y, ("hips", "pitch"): 0, ("hips", "roll"): 0, ("torso", "pitch"): 2,
+    """Every joint value that some pose clip moves, so that a cross-fade between two clips is
+    complete (what no live clip moves stays at rest and is left out)."""
+    base = {("hips", "height"): HIPS_Y, ("torso", "pitch"): 2,
             ("head", "pitch"): 0, ("armR", "pitch"): -35, ("armL", "pitch"): -48, ("armL", "yaw"): 22,
             ("legL", "pitch"): 0, ("legR", "pitch"): 0}
     for k, v in over.items():

@@ -278,7 +278,10 @@ void LegacyAnimation::apply() {
                 group.push_back(j);
                 used[j] = true;
             }
-        std::stable_sort(group.begin(), group.end(), [&](size_t a, size_t b) { return samples[a].layer > samples[b].layer; });
+        // Higher layers first, in state order within a layer (groups are a handful: insertion).
+        for (size_t k = 1; k < group.size(); ++k)
+            for (size_t m = k; m > 0 && samples[group[m - 1]].layer < samples[group[m]].layer; --m)
+                std::swap(group[m - 1], group[m]);
         float sum = 0, weight = 0, remaining = 1.f;
         for (size_t g = 0; g < group.size() && remaining > 0;) {
             int layer = samples[group[g]].layer;

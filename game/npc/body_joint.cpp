@@ -5,21 +5,30 @@
 
 namespace game {
 
-void BodyJoint::ApplyRotation() { transform().setLocalRotation(engine::math::euler(pitch, yaw, roll)); }
+void BodyJoint::ApplyRotation() {
+    transform().setLocalRotation(engine::math::euler(pitch, yaw, roll));
+    dirty_ = false;
+}
+
+void BodyJoint::onCreate() { ApplyRotation(); }
+
+void BodyJoint::onLateTick() {
+    if (dirty_) ApplyRotation();
+}
 
 void BodyJoint::SetPitch(float v) {
     pitch = v;
-    ApplyRotation();
+    dirty_ = true;
 }
 
 void BodyJoint::SetYaw(float v) {
     yaw = v;
-    ApplyRotation();
+    dirty_ = true;
 }
 
 void BodyJoint::SetRoll(float v) {
     roll = v;
-    ApplyRotation();
+    dirty_ = true;
 }
 
 float BodyJoint::Height() const { return transform().localPosition().y; }

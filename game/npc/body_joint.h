@@ -2,6 +2,7 @@
 // BodyJoint: one joint of a character built from primitives (hips, torso, head, a limb). Its
 // angles set the object's local rotation and its height the object's local y, so pose clips
 // (LegacyAnimation curves on "BodyJoint" fields) move the limbs. Authored angles are the rest pose.
+// Angles changed during a frame turn the joint once, after the animation (at the late tick).
 #include "engine/core/component.h"
 
 namespace game {
@@ -21,8 +22,13 @@ public:
     void SetRoll(float v);
     void SetHeight(float v);
 
+protected:
+    void onCreate() override;
+    void onLateTick() override;
+
 private:
     void ApplyRotation();
+    bool dirty_ = false;
 };
 
 void registerBodyJointTypes();
