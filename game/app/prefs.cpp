@@ -1,5 +1,7 @@
 #include "game/app/prefs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -41,6 +43,25 @@ void Prefs::SetIsStartPopupShown(bool shown) { writeBool(k_startPopupShown, show
 int Prefs::LaunchCounter() const { return store().getInt(k_launchCounter, 0); }
 void Prefs::SetLaunchCounter(int count) { store().setInt(k_launchCounter, count); }
 
+float Prefs::ZoomAimSensitivity(float zoomFovRatio) const {
+    if (HasZoomAimSensitivity()) {
+        const float stored = store().getFloat(k_zoomAimSensitivity);
+        if (std::isfinite(stored)) return stored;
+    }
+    return AimSensitivity() * (std::isfinite(zoomFovRatio) && zoomFovRatio > 0 ? zoomFovRatio : 1.f);
+}
+bool Prefs::HasZoomAimSensitivity() const {
+    engine::PrefsStore::Kind kind;
+    return store().kindOf(k_zoomAimSensitivity, kind) && kind == engine::PrefsStore::Kind::Float;
+}
+void Prefs::SetZoomAimSensitivity(float sensitivity) { store().setFloat(k_zoomAimSensitivity, sensitivity); }
+
+float Prefs::HudScale() const {
+    const float s = store().getFloat(k_hudScale, 1.f);
+    return std::isnan(s) ? 1.f : std::clamp(s, kMinHudScale, kMaxHudScale);
+}
+void Prefs::SetHudScale(float scale) { store().setFloat(k_hudScale, scale); }
+
 std::string Prefs::HasWeaponKey(const std::string& weaponName) { return std::string(k_hasWeapon) + weaponName; }
 
 bool Prefs::HasWeapon(const std::string& weaponName) const {
@@ -78,6 +99,8 @@ void registerPrefsTypes() {
         .property("k_startPopupShown", &Prefs::KeyString<Prefs::k_startPopupShown>, nullptr)
         .property("k_aimSensitivity", &Prefs::KeyString<Prefs::k_aimSensitivity>, nullptr)
         .property("k_launchCounter", &Prefs::KeyString<Prefs::k_launchCounter>, nullptr)
+        .property("k_zoomAimSensitivity", &Prefs::KeyString<Prefs::k_zoomAimSensitivity>, nullptr)
+        .property("k_hudScale", &Prefs::KeyString<Prefs::k_hudScale>, nullptr)
         .state("CurrentLevel", &Prefs::CurrentLevel, &Prefs::SetCurrentLevel)
         .state("CurrentCash", &Prefs::CurrentCash, &Prefs::SetCurrentCash)
         .state("SelectedWeapon", &Prefs::SelectedWeapon, &Prefs::SetSelectedWeapon)
@@ -86,6 +109,10 @@ void registerPrefsTypes() {
         .state("IsMusicOn", &Prefs::IsMusicOn, &Prefs::SetIsMusicOn)
         .state("IsStartPopupShown", &Prefs::IsStartPopupShown, &Prefs::SetIsStartPopupShown)
         .property("LaunchCounter", &Prefs::LaunchCounter, nullptr)
+        .method("ZoomAimSensitivity", &Prefs::ZoomAimSensitivity)
+        .property("HasZoomAimSensitivity", &Prefs::HasZoomAimSensitivity, nullptr)
+        .method("SetZoomAimSensitivity", &Prefs::SetZoomAimSensitivity)
+        .state("HudScale", &Prefs::HudScale, &Prefs::SetHudScale)
         .method("HasWeapon", &Prefs::HasWeapon)
         .method("SetHasWeaponStatus", &Prefs::SetHasWeaponStatus)
         .method("HasAllWeapons", &Prefs::HasAllWeapons);

@@ -1,7 +1,7 @@
 #pragma once
 // Prefs: the game's persistent state (mission, cash, weapons owned and selected, sound and music
-// switches, aim sensitivity, the one-time start popup, the launch counter) as typed values over
-// the engine's preference store.
+// switches, aim sensitivity, the one-time start popup, the launch counter; the aim sensitivity
+// through the sights and the HUD's size) as typed values over the engine's preference store.
 //
 // Every value is read from or written to its key at the moment it is used; nothing is cached.
 // The keys and value kinds below are the stored format: another build of the game reads the same
@@ -41,6 +41,8 @@ public:
     static constexpr std::string_view k_startPopupShown = "StartPopupShown";
     static constexpr std::string_view k_aimSensitivity = "AimSensitivity";
     static constexpr std::string_view k_launchCounter = "LaunchCounter";
+    static constexpr std::string_view k_zoomAimSensitivity = "ZoomAimSensitivity";  // float, absent: follows
+    static constexpr std::string_view k_hudScale = "HudScale";                      // float, absent: 1
     // Keys owned by other screens, listed so the whole stored state is named in one place.
     static constexpr std::string_view k_gdpr = "Gdpr";                                    // int, 0
     static constexpr std::string_view k_isStoreListingVisited = "IsStoreListingVisited";  // int, 0
@@ -60,6 +62,20 @@ public:
     bool IsStartPopupShown() const;       // default false
     void SetIsStartPopupShown(bool shown);
     int LaunchCounter() const;            // default 0; written only by Prefs itself
+
+    // Aim sensitivity while zoomed through the sights. Until the player sets one it follows
+    // AimSensitivity() scaled by the zoom's field-of-view ratio (the weapon's zoomFOV over the
+    // camera's field of view off the sights), so the view turns as fast on screen as it did
+    // before this setting existed; once set it is the stored value whatever the weapon.
+    float ZoomAimSensitivity(float zoomFovRatio) const;
+    bool HasZoomAimSensitivity() const;   // the player has set one
+    void SetZoomAimSensitivity(float sensitivity);
+    // Size of the mission HUD as a factor of its authored size, kMinHudScale..kMaxHudScale
+    // (default 1). A stored value out of the range, or not a number, reads clamped (or 1).
+    static constexpr float kMinHudScale = 0.75f;
+    static constexpr float kMaxHudScale = 1.5f;
+    float HudScale() const;
+    void SetHudScale(float scale);
 
     // Ownership under "HasWeaponNumber" + weaponName (exact, case-sensitive). A weapon never
     // set is owned only if it is defaultWeapon; an explicit 0 for defaultWeapon sticks.

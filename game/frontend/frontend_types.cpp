@@ -1,9 +1,15 @@
 #include "game/frontend/frontend_types.h"
 
+#include "game/frontend/main_menu.h"
 #include "game/frontend/popup_handler.h"
+#include "game/frontend/settings.h"
 
 namespace game {
 
-void registerFrontendTypes() { registerPopupTypes(); }
+void registerFrontendTypes() {
+    registerPopupTypes();
+    registerSettingsTypes();
+    registerMainMenuTypes();
+}
 
 }  // namespace game

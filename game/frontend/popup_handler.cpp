@@ -21,6 +21,9 @@ bool shown(const engine::Handle<engine::Button>& b) {
     engine::Button* button = b.get();
     return button && button->isActiveAndEnabled() && button->interactable;
 }
+bool acts(const engine::Handle<engine::Button>& b) {
+    return shown(b) && (!b->onClick.empty() || !b->onClickBindings.empty());
+}
 }  // namespace
 
 void PopupHandler::SetupPopup(const std::string& heading, const std::string& msg, Action positiveAction,
@@ -89,10 +92,11 @@ bool PopupHandler::IsTopmost() const {
 void PopupHandler::onTick() {
     const engine::Input& in = world().system<engine::Input>();
     const bool enter = in.getKeyDown("Return") || in.getKeyDown("Keypad Enter");
-    const bool escape = in.getKeyDown("Escape");
+    const bool escape = in.getKeyDown("Escape") && backKeyAnswers;
     if ((!enter && !escape) || !IsTopmost()) return;
     engine::Button* answer = nullptr;
     if (enter) answer = shown(positiveBtn) ? positiveBtn.get() : nullptr;
+    else if (acts(closeBtn)) answer = closeBtn.get();
     else if (shown(negativeBtn)) answer = negativeBtn.get();
     else if (shown(closeBtn)) answer = closeBtn.get();
     if (answer) answer->click();
@@ -109,6 +113,7 @@ void registerPopupTypes() {
         .field("negativeBtnTxt", &PopupHandler::negativeBtnTxt)
         .field("closeBtn", &PopupHandler::closeBtn)
         .property("isVisible", &PopupHandler::IsVisible, nullptr)
+        .state("backKeyAnswers", &PopupHandler::backKeyAnswers)
         .method("SetHeading", &PopupHandler::SetHeading)
         .method("SetMessage", &PopupHandler::SetMessage)
         .method("SetPositiveBtnTxt", &PopupHandler::SetPositiveBtnTxt)

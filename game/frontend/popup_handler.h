@@ -14,8 +14,11 @@
 // until ShowPopup or HidePopup is called.
 //
 // Keys answer the topmost dialog on screen: Enter (Return or the keypad's) clicks the positive
-// button, Escape (a phone's back key) the negative one, or the close button when the negative
-// one is hidden. A hidden button does not answer.
+// button; Escape (a phone's back key) dismisses it: the close button when it is shown with an
+// action, else the negative one (so the back key never picks an answer such as "START" where a
+// close button leaves the choice open), else a bare close button. A hidden button does not
+// answer. A dialog whose owner handles Escape itself
+// (the main menu's exit dialog, which the back key toggles) is set not to answer it.
 #include <functional>
 #include <string>
 
@@ -63,6 +66,9 @@ public:
     void HideCloseBtn();
     void DestroyPopup();
 
+    // False: Escape is left to the dialog's owner; Enter still answers.
+    void SetBackKeyAnswers(bool answers) { backKeyAnswers = answers; }
+
 protected:
     void onTick() override;
 
@@ -74,6 +80,7 @@ private:
     bool IsTopmost() const;
 
     bool isVisible = false;  // set only by ShowPopup and HidePopup
+    bool backKeyAnswers = true;
 };
 
 void registerPopupTypes();

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the platform services' component types (AudioManager, SceneMusic).
+// Registers the platform services' component types (AudioManager, SceneMusic, AppStoreManager,
+// ShareManager).
 namespace game {
 void registerServicesTypes();
 }

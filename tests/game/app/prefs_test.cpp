@@ -214,6 +214,8 @@ TEST_F(PrefsTest, ConsoleListsTheInstanceAndEveryKey) {
         {"k_startPopupShown", "StartPopupShown", true},
         {"k_aimSensitivity", "AimSensitivity", true},
         {"k_launchCounter", "LaunchCounter", true},
+        {"k_zoomAimSensitivity", "ZoomAimSensitivity", true},
+        {"k_hudScale", "HudScale", true},
         {"CurrentLevel", nullptr, false},
     };
     ASSERT_GE(fields.size(), rows.size());

@@ -137,6 +137,7 @@ TEST_F(Router, EachLoadingScreenHidesAfterItsOwnTime) {
 
 // The hide waits in scaled time; the indicator moves in real time, so it moves when paused.
 TEST_F(Router, LoadingScreenWaitsInScaledTimeWhileItsIndicatorMovesInRealTime) {
+    s.h.step(1);  // the menu's first frame, which starts the clock at 1, is behind us
     loading().ShowLoadingScreenFor(1);
     s.world().clock().timeScale = 0;
     auto* bar = s.h.find<engine::RectTransform>("LoadingScreen/Track/Bar");

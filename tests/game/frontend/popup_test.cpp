@@ -138,24 +138,29 @@ TEST_F(Popup, DestroyRemovesTheDialogAtTheFramesEnd) {
     EXPECT_FALSE(p);
 }
 
-// Enter answers positive, Escape negative or else close; a hidden button does not answer, and
-// only the topmost dialog answers.
+// Enter answers positive, Escape closes (a close button with an action) or else answers negative;
+// a hidden button does not answer, and only the topmost dialog answers.
 TEST_F(Popup, KeysAnswerTheTopmostDialog) {
     PopupHandler& below = make();
     below.SetupPopup("below", "m", [&] { ran.push_back("below+"); }, [&] { ran.push_back("below-"); });
     PopupHandler& top = make();
     top.SetupPopup("top", "m", [&] { ran.push_back("top+"); }, [&] { ran.push_back("top-"); });
     top.SetCloseBtnAction([&] { ran.push_back("top close"); });
+    top.ShowCloseBtn();
     press("Return");
     press("Escape");
-    EXPECT_EQ(ran, (std::vector<std::string>{"top+", "top-"}));
-    top.HideNegativeBtn();
-    press("Escape");
-    EXPECT_EQ(ran.back(), "top close");
+    EXPECT_EQ(ran, (std::vector<std::string>{"top+", "top close"})) << "the back key dismisses, it picks no answer";
     top.HideCloseBtn();
+    press("Escape");
+    EXPECT_EQ(ran.back(), "top-");
+    top.HideNegativeBtn();
     ran.clear();
     press("Escape");
     EXPECT_TRUE(ran.empty()) << "neither negative nor close is shown";
+    top.SetBackKeyAnswers(false);
+    top.ShowCloseBtn();
+    press("Escape");
+    EXPECT_TRUE(ran.empty()) << "the owner handles the back key";
     top.HidePopup();
     press("Keypad Enter");
     EXPECT_EQ(ran, (std::vector<std::string>{"below+"}));

@@ -1,0 +1,188 @@
+#include "game/frontend/settings.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/game_object.h"
+#include "engine/data/reflect.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/app/prefs.h"
+#include "game/services/audio_manager.h"
+
+namespace game {
+
+namespace {
+void showPair(const engine::Handle<engine::Button>& on, const engine::Handle<engine::Button>& off, bool state) {
+    if (engine::Button* b = on.get()) b->gameObject().setActive(state);
+    if (engine::Button* b = off.get()) b->gameObject().setActive(!state);
+}
+void setText(const engine::Handle<engine::Text>& t, const std::string& s) {
+    if (engine::Text* text = t.get()) text->text = s;
+}
+// The float stored under `key`, if one is.
+bool storedFloat(std::string_view key, float& out) {
+    engine::PrefsStore& store = engine::PrefsStore::instance();
+    engine::PrefsStore::Kind kind;
+    if (!store.kindOf(key, kind) || kind != engine::PrefsStore::Kind::Float) return false;
+    out = store.getFloat(key);
+    return true;
+}
+// Stores the slider's value when the stored setting was out of its range (or not a number).
+template <class Store>
+void storeIfClamped(std::string_view key, float shown, Store store) {
+    float stored = 0;
+    if (storedFloat(key, stored) && stored != shown) store(shown);
+}
+}  // namespace
+
+void Settings::onStart() {
+    UpdateMusicBtn();
+    UpdateSoundBtn();
+    InitAimSensiSlider();
+    InitZoomAimSensiSlider();
+    InitHudSizeSlider();
+    ShowValues();
+}
+
+void Settings::UpdateMusicBtn() {
+    Prefs* prefs = Prefs::Instance();
+    showPair(musicOnBtn, musicOffBtn, prefs ? prefs->IsMusicOn() : true);
+}
+
+void Settings::UpdateSoundBtn() {
+    Prefs* prefs = Prefs::Instance();
+    showPair(soundOnBtn, soundOffBtn, prefs ? prefs->IsSoundOn() : true);
+}
+
+namespace {
+void enableMusic(bool on) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->EnableMusic(on);
+    else if (Prefs* prefs = Prefs::Instance()) prefs->SetIsMusicOn(on);
+}
+void enableSound(bool on) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->EnableSound(on);
+    else if (Prefs* prefs = Prefs::Instance()) prefs->SetIsSoundOn(on);
+}
+}  // namespace
+
+// The click starts before the switch: turning sound off cuts it short, turning it on lets the
+// rest of it be heard.
+void Settings::MusicOnBtn_OnClick() {
+    playButtonSound();
+    enableMusic(false);
+    UpdateMusicBtn();
+}
+void Settings::MusicOffBtn_OnClick() {
+    playButtonSound();
+    enableMusic(true);
+    UpdateMusicBtn();
+}
+void Settings::SoundOnBtn_OnClick() {
+    playButtonSound();
+    enableSound(false);
+    UpdateSoundBtn();
+}
+void Settings::SoundOffBtn_OnClick() {
+    playButtonSound();
+    enableSound(true);
+    UpdateSoundBtn();
+}
+
+void Settings::Prepare(engine::Slider& slider, float min, float max, float value) {
+    preparing = true;
+    slider.setMinValue(min);
+    slider.setMaxValue(max);
+    slider.setValue(value);
+    preparing = false;
+}
+
+void Settings::InitAimSensiSlider() {
+    engine::Slider* slider = aimSensiSlider.get();
+    Prefs* prefs = Prefs::Instance();
+    if (!slider || !prefs) return;
+    Prepare(*slider, minSensi, maxSensi, prefs->AimSensitivity());
+    storeIfClamped(Prefs::k_aimSensitivity, slider->value(), [prefs](float v) { prefs->SetAimSensitivity(v); });
+}
+
+void Settings::InitZoomAimSensiSlider() {
+    engine::Slider* slider = zoomAimSensiSlider.get();
+    Prefs* prefs = Prefs::Instance();
+    if (!slider || !prefs) return;
+    Prepare(*slider, minSensi, maxSensi, prefs->ZoomAimSensitivity(zoomFovRatio));
+    storeIfClamped(Prefs::k_zoomAimSensitivity, slider->value(), [prefs](float v) { prefs->SetZoomAimSensitivity(v); });
+}
+
+void Settings::InitHudSizeSlider() {
+    engine::Slider* slider = hudSizeSlider.get();
+    Prefs* prefs = Prefs::Instance();
+    if (!slider || !prefs) return;
+    slider->setWholeNumbers(true);
+    Prepare(*slider, Prefs::kMinHudScale * 100.f, Prefs::kMaxHudScale * 100.f, prefs->HudScale() * 100.f);
+    // The percent slider rounds: only a stored size out of the range is written back.
+    float stored = 0;
+    if (storedFloat(Prefs::k_hudScale, stored) && stored != prefs->HudScale()) prefs->SetHudScale(prefs->HudScale());
+}
+
+void Settings::ShowValues() {
+    if (engine::Slider* s = aimSensiSlider.get()) setText(aimSensiValueTxt, fmt::format("{:.2f}", s->value()));
+    if (engine::Slider* s = zoomAimSensiSlider.get()) setText(zoomAimSensiValueTxt, fmt::format("{:.2f}", s->value()));
+    if (engine::Slider* s = hudSizeSlider.get()) setText(hudSizeValueTxt, fmt::format("{:.0f}%", s->value()));
+}
+
+void Settings::AimSensiSlider_OnValueChanged(float value) {
+    if (preparing) return;
+    Prefs* prefs = Prefs::Instance();
+    if (!prefs) return;
+    prefs->SetAimSensitivity(value);
+    // A sights sensitivity the player never set follows the aim.
+    if (engine::Slider* zoom = zoomAimSensiSlider.get(); zoom && !prefs->HasZoomAimSensitivity())
+        Prepare(*zoom, minSensi, maxSensi, prefs->ZoomAimSensitivity(zoomFovRatio));
+    ShowValues();
+}
+
+void Settings::ZoomAimSensiSlider_OnValueChanged(float value) {
+    if (preparing) return;
+    if (Prefs* prefs = Prefs::Instance()) prefs->SetZoomAimSensitivity(value);
+    ShowValues();
+}
+
+void Settings::HudSizeSlider_OnValueChanged(float value) {
+    if (preparing) return;
+    if (Prefs* prefs = Prefs::Instance()) prefs->SetHudScale(value / 100.f);
+    ShowValues();
+}
+
+void Settings::SetDoneBtnAction(std::function<void()> action) {
+    if (engine::Button* b = doneBtn.get(); b && action) b->addListener(std::move(action));
+}
+
+void registerSettingsTypes() {
+    engine::TypeRegistry::instance()
+        .add<Settings>("Settings")
+        .field("musicOnBtn", &Settings::musicOnBtn)
+        .field("musicOffBtn", &Settings::musicOffBtn)
+        .field("soundOnBtn", &Settings::soundOnBtn)
+        .field("soundOffBtn", &Settings::soundOffBtn)
+        .field("aimSensiSlider", &Settings::aimSensiSlider)
+        .field("doneBtn", &Settings::doneBtn)
+        .field("minSensi", &Settings::minSensi)
+        .field("maxSensi", &Settings::maxSensi)
+        .field("zoomAimSensiSlider", &Settings::zoomAimSensiSlider)
+        .field("zoomFovRatio", &Settings::zoomFovRatio)
+        .field("hudSizeSlider", &Settings::hudSizeSlider)
+        .field("aimSensiValueTxt", &Settings::aimSensiValueTxt)
+        .field("zoomAimSensiValueTxt", &Settings::zoomAimSensiValueTxt)
+        .field("hudSizeValueTxt", &Settings::hudSizeValueTxt)
+        .state("preparing", &Settings::preparing)
+        .method("MusicOnBtn_OnClick", &Settings::MusicOnBtn_OnClick)
+        .method("MusicOffBtn_OnClick", &Settings::MusicOffBtn_OnClick)
+        .method("SoundOnBtn_OnClick", &Settings::SoundOnBtn_OnClick)
+        .method("SoundOffBtn_OnClick", &Settings::SoundOffBtn_OnClick)
+        .method("AimSensiSlider_OnValueChanged", &Settings::AimSensiSlider_OnValueChanged)
+        .method("ZoomAimSensiSlider_OnValueChanged", &Settings::ZoomAimSensiSlider_OnValueChanged)
+        .method("HudSizeSlider_OnValueChanged", &Settings::HudSizeSlider_OnValueChanged);
+}
+
+}  // namespace game

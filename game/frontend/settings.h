@@ -1,0 +1,80 @@
+#pragma once
+// Settings: the settings panel the main menu opens over itself: a music switch, a sound switch,
+// the aim sensitivity, the aim sensitivity through the sights, the HUD's size, and a done button
+// whose action the opener supplies. Each switch is a pair of buttons of which exactly one is
+// shown, telling the current state; pressing it flips the state. Every change takes effect and
+// is stored at once (no cancel); the panel holds nothing of its own.
+//
+// The switches go through the audio manager (which stores them); the sliders store under the
+// keys Prefs holds. Each slider's value-changed event is bound in the template to its handler
+// here; the value is the stored setting itself (the HUD's size in percent, stored as a factor).
+//
+// Opening the panel sets each slider's range before its value, so a stored setting is clamped
+// once, to the range offered here, and not to whatever range the template's slider had. Opening
+// stores only a setting that was out of that range (the clamped value, which the game uses from
+// then on); a setting never stored stays unstored, so it keeps following its default.
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+class Button;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Settings : public engine::Component {
+public:
+    engine::Handle<engine::Button> musicOnBtn;   // shown while music is on; turns it off
+    engine::Handle<engine::Button> musicOffBtn;  // shown while music is off; turns it on
+    engine::Handle<engine::Button> soundOnBtn;
+    engine::Handle<engine::Button> soundOffBtn;
+    engine::Handle<engine::Slider> aimSensiSlider;
+    engine::Handle<engine::Button> doneBtn;
+    float minSensi = 0.1f;  // lowest aim sensitivity offered
+    float maxSensi = 5.f;   // highest
+
+    // Beyond the switches and the aim: optional; a panel without them works as before.
+    engine::Handle<engine::Slider> zoomAimSensiSlider;  // aim sensitivity through the sights
+    // The zoom's field of view over the view's, which an unset sights sensitivity follows
+    // (shown for the default weapon's sights).
+    float zoomFovRatio = 45.f / 65.f;
+    engine::Handle<engine::Slider> hudSizeSlider;       // percent, Prefs' HUD scale range
+    engine::Handle<engine::Text> aimSensiValueTxt;      // the values beside the sliders
+    engine::Handle<engine::Text> zoomAimSensiValueTxt;
+    engine::Handle<engine::Text> hudSizeValueTxt;
+
+    void MusicOnBtn_OnClick();
+    void MusicOffBtn_OnClick();
+    void SoundOnBtn_OnClick();
+    void SoundOffBtn_OnClick();
+    void AimSensiSlider_OnValueChanged(float value);
+    void ZoomAimSensiSlider_OnValueChanged(float value);
+    void HudSizeSlider_OnValueChanged(float value);  // percent
+    // Adds `action` to the done button's click listeners.
+    void SetDoneBtnAction(std::function<void()> action);
+
+protected:
+    void onStart() override;
+
+private:
+    friend void registerSettingsTypes();
+    void UpdateMusicBtn();
+    void UpdateSoundBtn();
+    void InitAimSensiSlider();
+    void InitZoomAimSensiSlider();
+    void InitHudSizeSlider();
+    void ShowValues();
+    // Sets a slider's range, then its value, with the handlers' storing held back.
+    void Prepare(engine::Slider& slider, float min, float max, float value);
+
+    bool preparing = false;  // a slider is being set up: its value changes are not the player's
+};
+
+void registerSettingsTypes();
+
+}  // namespace game
