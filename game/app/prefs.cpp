@@ -44,10 +44,7 @@ int Prefs::LaunchCounter() const { return store().getInt(k_launchCounter, 0); }
 void Prefs::SetLaunchCounter(int count) { store().setInt(k_launchCounter, count); }
 
 float Prefs::ZoomAimSensitivity(float zoomFovRatio) const {
-    if (HasZoomAimSensitivity()) {
-        const float stored = store().getFloat(k_zoomAimSensitivity);
-        if (std::isfinite(stored)) return stored;
-    }
+    if (HasZoomAimSensitivity()) return store().getFloat(k_zoomAimSensitivity);
     return AimSensitivity() * (std::isfinite(zoomFovRatio) && zoomFovRatio > 0 ? zoomFovRatio : 1.f);
 }
 bool Prefs::HasZoomAimSensitivity() const {
@@ -57,8 +54,7 @@ bool Prefs::HasZoomAimSensitivity() const {
 void Prefs::SetZoomAimSensitivity(float sensitivity) { store().setFloat(k_zoomAimSensitivity, sensitivity); }
 
 float Prefs::HudScale() const {
-    const float s = store().getFloat(k_hudScale, 1.f);
-    return std::isnan(s) ? 1.f : std::clamp(s, kMinHudScale, kMaxHudScale);
+    return std::clamp(store().getFloat(k_hudScale, 1.f), kMinHudScale, kMaxHudScale);
 }
 void Prefs::SetHudScale(float scale) { store().setFloat(k_hudScale, scale); }
 

@@ -71,7 +71,7 @@ public:
     bool HasZoomAimSensitivity() const;   // the player has set one
     void SetZoomAimSensitivity(float sensitivity);
     // Size of the mission HUD as a factor of its authored size, kMinHudScale..kMaxHudScale
-    // (default 1). A stored value out of the range, or not a number, reads clamped (or 1).
+    // (default 1). A stored value out of the range reads clamped.
     static constexpr float kMinHudScale = 0.75f;
     static constexpr float kMaxHudScale = 1.5f;
     float HudScale() const;

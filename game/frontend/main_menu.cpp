@@ -57,6 +57,7 @@ void MainMenu::PrepareExitPopup() {
         return;
     }
     engine::GameObject& go = engine::instantiate(*popupPrefab);
+    go.setName("ExitPopup");  // scripts and the log tell the dialogs apart by name
     PopupHandler* popup = go.component<PopupHandler>();
     exitPopup = &go;
     exitPopupHandler = popup;
@@ -158,7 +159,9 @@ void MainMenu::ShowWeaponAdvice() {
         startGame();
         return;
     }
-    PopupHandler* popup = engine::instantiate(*popupPrefab).component<PopupHandler>();
+    engine::GameObject& go = engine::instantiate(*popupPrefab);
+    go.setName("WeaponAdvicePopup");
+    PopupHandler* popup = go.component<PopupHandler>();
     if (!popup) {
         startGame();
         return;

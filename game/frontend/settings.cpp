@@ -29,7 +29,7 @@ bool storedFloat(std::string_view key, float& out) {
     out = store.getFloat(key);
     return true;
 }
-// Stores the slider's value when the stored setting was out of its range (or not a number).
+// Stores the slider's value when the stored setting was out of its range.
 template <class Store>
 void storeIfClamped(std::string_view key, float shown, Store store) {
     float stored = 0;

@@ -41,7 +41,9 @@ void AppStoreManager::ShowRatingPopup() {
         engine::Log::warning("AppStoreManager: no popupPrefab, so no rating prompt");
         return;
     }
-    PopupHandler* popup = engine::instantiate(*popupPrefab).component<PopupHandler>();
+    engine::GameObject& go = engine::instantiate(*popupPrefab);
+    go.setName("RatePopup");
+    PopupHandler* popup = go.component<PopupHandler>();
     if (!popup) {
         engine::Log::warning("AppStoreManager: the popupPrefab has no PopupHandler, so no rating prompt");
         return;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -75,6 +76,8 @@ TEST_F(PrefsTest, WritesUseTheStoredKeysAndKinds) {
         {"MusicState", PrefsStore::Kind::Int, [&] { p.SetIsMusicOn(false); }, [&] { return !p.IsMusicOn() && store().getInt("MusicState", -1) == 0; }},
         {"StartPopupShown", PrefsStore::Kind::Int, [&] { p.SetIsStartPopupShown(true); }, [&] { return p.IsStartPopupShown() && store().getInt("StartPopupShown") == 1; }},
         {"HasWeaponNumberShotgun", PrefsStore::Kind::Int, [&] { p.SetHasWeaponStatus("Shotgun", true); }, [&] { return p.HasWeapon("Shotgun") && store().getInt("HasWeaponNumberShotgun") == 1; }},
+        {"ZoomAimSensitivity", PrefsStore::Kind::Float, [&] { p.SetZoomAimSensitivity(0.4f); }, [&] { return p.ZoomAimSensitivity(0.7f) == 0.4f && store().getFloat("ZoomAimSensitivity") == 0.4f; }},
+        {"HudScale", PrefsStore::Kind::Float, [&] { p.SetHudScale(1.25f); }, [&] { return p.HudScale() == 1.25f && store().getFloat("HudScale") == 1.25f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -85,6 +88,29 @@ TEST_F(PrefsTest, WritesUseTheStoredKeysAndKinds) {
         EXPECT_TRUE(c.readsBack());
     }
     EXPECT_EQ(store().entries().size(), cases.size() + 1);  // plus the launch counter
+}
+
+// The sights sensitivity follows the aim scaled by the zoom's field-of-view ratio until one is
+// stored (an old preference file keeps its feel); a ratio that cannot be one counts as 1. The
+// HUD's size reads 1 until stored, and a stored size out of 75 %..150 % reads clamped.
+TEST_F(PrefsTest, SightsSensitivityFollowsTheAimAndHudScaleStaysInItsRange) {
+    Prefs& p = make();
+    p.SetAimSensitivity(2.f);
+    EXPECT_FALSE(p.HasZoomAimSensitivity());
+    EXPECT_FLOAT_EQ(p.ZoomAimSensitivity(45.f / 65.f), 2.f * 45.f / 65.f);
+    EXPECT_FLOAT_EQ(p.ZoomAimSensitivity(0.f), 2.f) << "no field of view known yet";
+    EXPECT_FLOAT_EQ(p.ZoomAimSensitivity(45.f / 0.f), 2.f);
+    store().setInt("ZoomAimSensitivity", 3);
+    EXPECT_FALSE(p.HasZoomAimSensitivity()) << "another kind under the key is not a setting";
+    p.SetZoomAimSensitivity(0.5f);
+    EXPECT_TRUE(p.HasZoomAimSensitivity());
+    EXPECT_FLOAT_EQ(p.ZoomAimSensitivity(0.3f), 0.5f);
+
+    EXPECT_FLOAT_EQ(p.HudScale(), 1.f);
+    for (auto [stored, reads] : {std::pair{0.5f, 0.75f}, {1.2f, 1.2f}, {9.f, 1.5f}}) {
+        p.SetHudScale(stored);
+        EXPECT_FLOAT_EQ(p.HudScale(), reads) << stored;
+    }
 }
 
 TEST_F(PrefsTest, BooleansReadTrueOnlyForOne) {

@@ -1,0 +1,187 @@
+// The settings panel on its shipped template, opened from the main menu as a player opens it: the
+// switch pairs, the aim sensitivity slider given its range before its value (a stored setting is
+// clamped once, to the panel's range, and only a clamped one is stored back), the sights
+// sensitivity that follows the aim until it is set, and the HUD's size.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/platform/prefs_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/app/prefs.h"
+#include "game/frontend/settings.h"
+#include "tests/game/frontend/menu_fixture.h"
+
+using engine::PrefsStore;
+using game::Prefs;
+
+namespace {
+
+PrefsStore& store() { return PrefsStore::instance(); }
+
+class SettingsPanel : public ::testing::Test {
+protected:
+    // Opens the panel from the menu's button and lets its first frame run.
+    game::Settings& open(frontend_test::Menu& m) {
+        m.s.h.step(1);
+        EXPECT_TRUE(m.tap("Canvas/SettingsBtn"));
+        m.s.h.step(1);
+        engine::GameObject* panel = m.shown("Settings");
+        EXPECT_NE(panel, nullptr);
+        return *panel->component<game::Settings>();
+    }
+    static bool active(const engine::Handle<engine::Button>& b) { return b->gameObject().activeInHierarchy(); }
+    static std::optional<float> storedFloat(std::string_view key) {
+        PrefsStore::Kind kind;
+        if (!store().kindOf(key, kind) || kind != PrefsStore::Kind::Float) return std::nullopt;
+        return store().getFloat(key);
+    }
+};
+
+// No stored music state: the music-on button shows; pressing it shows music-off, mutes the music
+// and stores the state, which the next panel (and the audio manager on the next launch) reads.
+TEST_F(SettingsPanel, NoStoredMusicStateShowsMusicOnAndPressingItMutesAndStores) {
+    frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
+    game::Settings& panel = open(m);
+    EXPECT_TRUE(active(panel.musicOnBtn));
+    EXPECT_FALSE(active(panel.musicOffBtn));
+    m.silenceClick();
+    EXPECT_TRUE(m.tap("Settings/Panel/MusicOnBtn"));
+    EXPECT_TRUE(m.clickSounding());
+    EXPECT_FALSE(active(panel.musicOnBtn));
+    EXPECT_TRUE(active(panel.musicOffBtn));
+    EXPECT_TRUE(game::AudioManager::Instance()->musicSource->mute);
+    EXPECT_EQ(store().getInt("MusicState", -1), 0);
+
+    EXPECT_TRUE(m.tap("Settings/Panel/DoneBtn"));
+    m.s.h.step(1);
+    EXPECT_EQ(m.shown("Settings"), nullptr);
+    game::Settings& again = open(m);
+    EXPECT_TRUE(active(again.musicOffBtn));
+    EXPECT_TRUE(m.tap("Settings/Panel/MusicOffBtn"));
+    EXPECT_FALSE(game::AudioManager::Instance()->musicSource->mute);
+    EXPECT_EQ(store().getInt("MusicState", -1), 1);
+}
+
+// The sound pair: off silences everything but the music through the listener volume; on again.
+TEST_F(SettingsPanel, SoundSwitchSetsTheListenerVolumeAndStores) {
+    frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
+    game::Settings& panel = open(m);
+    EXPECT_TRUE(m.tap("Settings/Panel/SoundOnBtn"));
+    EXPECT_EQ(engine::AudioListener::volume(), 0.f);
+    EXPECT_EQ(store().getInt("SoundState", -1), 0);
+    EXPECT_TRUE(active(panel.soundOffBtn));
+    EXPECT_FALSE(active(panel.soundOnBtn));
+    EXPECT_TRUE(m.tap("Settings/Panel/SoundOffBtn"));
+    EXPECT_EQ(engine::AudioListener::volume(), 1.f);
+    EXPECT_EQ(store().getInt("SoundState", -1), 1);
+}
+
+// The shipped slider is authored with the range 0..1; the panel offers minSensi..maxSensi
+// (0.2..3). The range is set first, so a stored value in the panel's range shows as it is and
+// nothing is written; only a value out of it is clamped and stored, and a value never stored is
+// shown without being stored.
+TEST_F(SettingsPanel, OpeningClampsTheStoredSensitivityOnceToThePanelsRange) {
+    struct Case {
+        const char* name;
+        std::optional<float> stored;
+        float defaultSensi;
+        float shown;
+        std::optional<float> storedAfter;
+    };
+    const Case cases[] = {
+        {"in range, above the template's range", 2.5f, 1.f, 2.5f, 2.5f},
+        {"above the maximum", 7.f, 1.f, 3.f, 3.f},
+        {"below the minimum", 0.05f, 1.f, 0.2f, 0.2f},
+        {"never stored", std::nullopt, 1.f, 1.f, std::nullopt},
+        {"never stored, default above the maximum", std::nullopt, 4.f, 3.f, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frontend_test::Menu m([&](PrefsStore& p) {
+            p.setInt("Gdpr", 1);
+            if (c.stored) p.setFloat("AimSensitivity", *c.stored);
+        });
+        Prefs::Instance()->defaultSensi = c.defaultSensi;
+        game::Settings& panel = open(m);
+        EXPECT_FLOAT_EQ(panel.aimSensiSlider->value(), c.shown);
+        EXPECT_FLOAT_EQ(panel.aimSensiSlider->minValue(), 0.2f);
+        EXPECT_FLOAT_EQ(panel.aimSensiSlider->maxValue(), 3.f);
+        EXPECT_EQ(storedFloat("AimSensitivity").has_value(), c.storedAfter.has_value());
+        if (c.storedAfter) EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), *c.storedAfter);
+    }
+}
+
+// Dragging the slider stores every value it passes; the panel closed needs no save, and the
+// value label follows.
+TEST_F(SettingsPanel, DraggingTheSliderStoresEachValue) {
+    frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
+    game::Settings& panel = open(m);
+    engine::layoutUi(m.s.world());
+    const engine::Rect r = panel.aimSensiSlider->component<engine::RectTransform>()->screenRect();
+    auto& es = m.s.world().system<engine::EventSystem>();
+    const float y = r.center().y;
+    es.pointerDown(4, {r.x + r.width * 0.25f, y});
+    EXPECT_NEAR(*storedFloat("AimSensitivity"), 0.2f + 2.8f * 0.25f, 1e-4);
+    es.pointerMove(4, {r.x + r.width * 0.5f, y});
+    EXPECT_NEAR(*storedFloat("AimSensitivity"), 1.6f, 1e-4);
+    es.pointerMove(4, {r.x + r.width, y});
+    es.pointerUp(4, {r.x + r.width, y});
+    EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), 3.f);
+    EXPECT_EQ(panel.aimSensiValueTxt->text, "3.00");
+    EXPECT_TRUE(m.tap("Settings/Panel/DoneBtn"));
+    m.s.h.step(1);
+    EXPECT_FLOAT_EQ(Prefs::Instance()->AimSensitivity(), 3.f);
+}
+
+// The sights sensitivity follows the aim (scaled by the zoom's field-of-view ratio) while the
+// player has not set it, without being stored; once set, it keeps its own value.
+TEST_F(SettingsPanel, SightsSensitivityFollowsTheAimUntilSet) {
+    frontend_test::Menu m([](PrefsStore& p) {
+        p.setInt("Gdpr", 1);
+        p.setFloat("AimSensitivity", 2.f);
+    });
+    game::Settings& panel = open(m);
+    const float ratio = panel.zoomFovRatio;
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 2.f * ratio);
+    EXPECT_FALSE(storedFloat("ZoomAimSensitivity"));
+
+    panel.aimSensiSlider->setValue(2.5f);
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 2.5f * ratio);
+    EXPECT_FALSE(storedFloat("ZoomAimSensitivity")) << "following is not setting";
+
+    panel.zoomAimSensiSlider->setValue(0.9f);
+    EXPECT_FLOAT_EQ(*storedFloat("ZoomAimSensitivity"), 0.9f);
+    panel.aimSensiSlider->setValue(1.f);
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 0.9f);
+    EXPECT_FLOAT_EQ(Prefs::Instance()->ZoomAimSensitivity(0.5f), 0.9f) << "a set value holds for every weapon";
+}
+
+// The HUD size in percent: 100 % by default and unstored, moved to 130 % stores 1.3, and a
+// stored size beyond 150 % shows and stores the largest.
+TEST_F(SettingsPanel, HudSizeSliderInPercent) {
+    {
+        frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
+        game::Settings& panel = open(m);
+        EXPECT_FLOAT_EQ(panel.hudSizeSlider->minValue(), 75.f);
+        EXPECT_FLOAT_EQ(panel.hudSizeSlider->maxValue(), 150.f);
+        EXPECT_FLOAT_EQ(panel.hudSizeSlider->value(), 100.f);
+        EXPECT_EQ(panel.hudSizeValueTxt->text, "100%");
+        EXPECT_FALSE(storedFloat("HudScale"));
+        panel.hudSizeSlider->setValue(130.4f);
+        EXPECT_FLOAT_EQ(*storedFloat("HudScale"), 1.3f);
+        EXPECT_EQ(panel.hudSizeValueTxt->text, "130%");
+    }
+    frontend_test::Menu m([](PrefsStore& p) {
+        p.setInt("Gdpr", 1);
+        p.setFloat("HudScale", 2.f);
+    });
+    game::Settings& panel = open(m);
+    EXPECT_FLOAT_EQ(panel.hudSizeSlider->value(), 150.f);
+    EXPECT_FLOAT_EQ(*storedFloat("HudScale"), 1.5f);
+}
+
+}  // namespace
