@@ -1,9 +1,6 @@
 // The towndefuse program itself: headless runs, start-up failures, the console over real pipes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,53 +9,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_program.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-extern char** environ;
-
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status; -1 when it did not exit normally
-    std::string out, err;
-};
+using engine::test::RunResult;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const fs::path& p) { return engine::test::readFile(p.string()); }
 
 // Runs the game with `args`, standard input from `input`; no shell in between.
 RunResult runGame(const std::vector<std::string>& args, const fs::path& work, const std::string& input = "") {
-    fs::path in = work / "stdin.txt", out = work / "stdout.txt", err = work / "stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {TD_EXECUTABLE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    RunResult r;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, TD_EXECUTABLE, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        r.err = "spawn failed";
-        return r;
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return engine::test::runProgram(TD_EXECUTABLE, args, work.string(), input);
 }
 
 class Executable : public ::testing::Test {
