@@ -63,15 +63,19 @@ public:
     void SetIsStartPopupShown(bool shown);
     int LaunchCounter() const;            // default 0; written only by Prefs itself
 
-    // Aim sensitivity while zoomed through the sights. Until the player sets one it follows
-    // AimSensitivity() scaled by the zoom's field-of-view ratio (the weapon's zoomFOV over the
-    // camera's field of view off the sights), so the view turns as fast on screen as it did
-    // before this setting existed; once set it is the stored value whatever the weapon.
+    // Aim sensitivity while zoomed through the sights (the look control uses it in place of
+    // AimSensitivity while aiming). Until the player sets one it follows AimSensitivity()
+    // scaled by zoomFovRatio, the weapon's zoomFOV over the camera's field of view off the
+    // sights, so a preference file from before this setting keeps its feel: the sights turn as
+    // far across the screen per finger movement as the hip view does. A ratio that is not a
+    // positive number (a field of view not known yet) counts as 1. Once set, the stored value
+    // holds for every weapon.
     float ZoomAimSensitivity(float zoomFovRatio) const;
     bool HasZoomAimSensitivity() const;   // the player has set one
     void SetZoomAimSensitivity(float sensitivity);
-    // Size of the mission HUD as a factor of its authored size, kMinHudScale..kMaxHudScale
-    // (default 1). A stored value out of the range reads clamped.
+    // Size of the mission HUD as a factor of its authored size (the HUD scales its controls by
+    // it), kMinHudScale..kMaxHudScale, default 1; the settings panel shows it in percent. A
+    // stored value out of the range reads clamped.
     static constexpr float kMinHudScale = 0.75f;
     static constexpr float kMaxHudScale = 1.5f;
     float HudScale() const;

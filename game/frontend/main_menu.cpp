@@ -108,8 +108,9 @@ void MainMenu::onTick() {
         return;
     }
     if (IsOtherDialogUp()) return;
-    if (engine::GameObject* panel = settingsPanel.get(); panel && !panel->isWaitingForDestroy()) {
-        CloseSettings();
+    // A panel closed in this frame still takes this press.
+    if (engine::GameObject* panel = settingsPanel.get()) {
+        if (!panel->isWaitingForDestroy()) CloseSettings();
         return;
     }
     if (exit) exit->SetPopupVisibility(true);

@@ -17,8 +17,8 @@
 // button; Escape (a phone's back key) dismisses it: the close button when it is shown with an
 // action, else the negative one (so the back key never picks an answer such as "START" where a
 // close button leaves the choice open), else a bare close button. A hidden button does not
-// answer. A dialog whose owner handles Escape itself
-// (the main menu's exit dialog, which the back key toggles) is set not to answer it.
+// answer. A dialog whose owner handles Escape itself (the main menu's exit dialog, which the
+// back key toggles) is set not to answer it.
 #include <functional>
 #include <string>
 
