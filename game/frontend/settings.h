@@ -40,9 +40,10 @@ public:
 
     // Beyond the switches and the aim: optional; a panel without them works as before.
     engine::Handle<engine::Slider> zoomAimSensiSlider;  // aim sensitivity through the sights
-    // The zoom's field of view over the view's, which an unset sights sensitivity follows
-    // (shown for the default weapon's sights).
-    float zoomFovRatio = 45.f / 65.f;
+    // The zoom's field of view over the view's, by which an unset sights sensitivity follows the
+    // aim on this panel (authored for the starting weapon's sights; a mission uses each
+    // weapon's own).
+    float zoomFovRatio = 1.f;
     engine::Handle<engine::Slider> hudSizeSlider;       // percent, Prefs' HUD scale range
     engine::Handle<engine::Text> aimSensiValueTxt;      // the values beside the sliders
     engine::Handle<engine::Text> zoomAimSensiValueTxt;
