@@ -1,6 +1,8 @@
 // Raising a typed event with 100 handlers: member handlers on components (checked for a
-// destroyed owner on every raise) and free callables, against 100 plain calls.
+// destroyed owner on every raise) and free callables, against 100 plain calls in the same run.
 #include <benchmark/benchmark.h>
+
+#include "bench/ratios.h"
 
 #include <vector>
 
@@ -53,4 +55,9 @@ void BM_Plain100Calls(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain100Calls);
 
+TD_RATIO("component handler / plain call", "BM_Raise100ComponentHandlers", "BM_Plain100Calls", 0);
+TD_RATIO("free handler / plain call", "BM_Raise100FreeHandlers", "BM_Plain100Calls", 0);
+
 }  // namespace
+
+TD_BENCH_MAIN()

@@ -1,11 +1,16 @@
-// Routines: the cost of starting and resuming them, set against a plain function call in the
-// same run. Each benchmark handles 10,000 items per iteration; the "per_item" counter is the
-// time per routine start, resume or call.
+// Routines: the cost of starting and resuming them, set against a plain function call, a
+// virtual call and a bare C++20 coroutine in the same run. Each benchmark handles 10,000 items
+// per iteration; the "per_item" counter is the time per routine start, resume or call. The
+// ratios at the end are the goals: resuming a routine (inside a whole frame) costs at most three
+// virtual calls.
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/ratios.h"
 #include "engine/core/world.h"
 
 using namespace engine;
@@ -50,6 +55,65 @@ void BM_PlainCall10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCall10k);
 
+// 10,000 virtual calls on heap objects of two classes mixed at run time, so the compiler can
+// neither see through the call nor inline it (as a component's onTick).
+struct Ticker {
+    virtual ~Ticker() = default;
+    virtual void tick() = 0;
+};
+struct CountingTicker : Ticker {
+    __attribute__((noinline)) void tick() override { ++g_sink; }
+};
+struct DoublingTicker : Ticker {
+    __attribute__((noinline)) void tick() override { g_sink += 2; }
+};
+
+void BM_VirtualCall10k(benchmark::State& state) {
+    std::vector<std::unique_ptr<Ticker>> objs;
+    volatile int mix = 7;  // unknown to the compiler
+    for (int i = 0; i < kCount; ++i) {
+        if (i % mix == 0) objs.push_back(std::make_unique<DoublingTicker>());
+        else objs.push_back(std::make_unique<CountingTicker>());
+    }
+    for (auto _ : state) {
+        for (auto& o : objs) o->tick();
+        benchmark::ClobberMemory();
+    }
+    perItem(state);
+}
+BENCHMARK(BM_VirtualCall10k);
+
+// 10,000 bare coroutines (no scheduler, no waits): the floor of what a resume can cost.
+struct Bare {
+    struct promise_type {
+        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> h;
+};
+
+Bare BareForever() {
+    for (;;) {
+        ++g_sink;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_RawCoroutineResume10k(benchmark::State& state) {
+    std::vector<std::coroutine_handle<Bare::promise_type>> hs;
+    for (int i = 0; i < kCount; ++i) hs.push_back(BareForever().h);
+    for (auto _ : state) {
+        for (auto h : hs) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : hs) h.destroy();
+    perItem(state);
+}
+BENCHMARK(BM_RawCoroutineResume10k);
+
 // 10,000 long-lived routines, each resumed once per frame: one frame per iteration.
 void BM_Resume10kRoutinesPerFrame(benchmark::State& state) {
     World w;
@@ -81,6 +145,10 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
+TD_RATIO("routine resume (in a frame) / virtual call", "BM_Resume10kRoutinesPerFrame", "BM_VirtualCall10k", 3.0);
+TD_RATIO("bare C++20 coroutine resume / virtual call", "BM_RawCoroutineResume10k", "BM_VirtualCall10k", 0);
+TD_RATIO("routine start to end (in a frame) / virtual call", "BM_Start10kRoutinesPerFrame", "BM_VirtualCall10k", 0);
+
 }  // namespace
 
 // Leaving a scene of N objects, each with a component running a routine (the routines stop
@@ -109,3 +177,5 @@ void BM_TearDownComponentsWithRoutines(benchmark::State& state) { tearDown(state
 void BM_TearDownComponentsWithoutRoutines(benchmark::State& state) { tearDown(state, false); }
 BENCHMARK(BM_TearDownComponentsWithRoutines)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TearDownComponentsWithoutRoutines)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+TD_BENCH_MAIN()

@@ -407,7 +407,16 @@ void AudioSystem::afterLateTick(World& w) {
             m.mixBuffer.resize(size_t(due) * 2);
             m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(due));
             m.rendered += due;
-            for (size_t i = 0; i < m.mixBuffer.size(); ++i) m.peak[i & 1] = std::max(m.peak[i & 1], std::fabs(m.mixBuffer[i]));
+            // Local maxima: the buffer's floats could alias the member, which would keep the
+            // loop storing to memory on every sample.
+            float left = 0.f, right = 0.f;
+            const float* mix = m.mixBuffer.data();
+            for (size_t i = 0; i + 1 < m.mixBuffer.size(); i += 2) {
+                left = std::max(left, std::fabs(mix[i]));
+                right = std::max(right, std::fabs(mix[i + 1]));
+            }
+            m.peak[0] = left;
+            m.peak[1] = right;
         }
     } else if (m.mode == AudioMode::Silent) {
         for (auto& v : m.voices) {

@@ -1,57 +1,32 @@
 #include "engine/core/id.h"
 
-#include <vector>
-
 namespace engine {
-namespace {
-struct Slot {
-    Entity* entity = nullptr;
-    uint32_t generation = 1;
-};
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so index 0 stays "none"
-    std::vector<uint32_t> free;
-    size_t live = 0;
-};
-Table& table() {
-    static Table t;
-    return t;
-}
-}  // namespace
 
 Id Registry::add(Entity* e) {
-    Table& t = table();
+    if (slots_.empty()) slots_.push_back(Slot{});  // slot 0 is never used
     uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
     } else {
-        index = uint32_t(t.slots.size());
-        t.slots.push_back(Slot{});
+        index = uint32_t(slots_.size());
+        slots_.push_back(Slot{});
     }
-    t.slots[index].entity = e;
-    ++t.live;
-    return Id{index, t.slots[index].generation};
+    slots_[index].entity = e;
+    ++live_;
+    return Id{index, slots_[index].generation};
 }
 
 void Registry::remove(Id id) {
-    Table& t = table();
-    if (!id || id.index >= t.slots.size()) return;
-    Slot& s = t.slots[id.index];
+    if (!id || id.index >= slots_.size()) return;
+    Slot& s = slots_[id.index];
     if (s.generation != id.generation) return;
     s.entity = nullptr;
     if (++s.generation == 0) s.generation = 1;  // wrap around, never to "none"
-    t.free.push_back(id.index);
-    --t.live;
+    free_.push_back(id.index);
+    --live_;
 }
 
-Entity* Registry::resolve(Id id) {
-    Table& t = table();
-    if (!id || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.entity : nullptr;
-}
-
-size_t Registry::liveCount() { return table().live; }
+size_t Registry::liveCount() { return live_; }
 
 }  // namespace engine

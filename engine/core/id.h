@@ -4,6 +4,7 @@
 // id can never reach freed memory.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -21,8 +22,24 @@ class Registry {
 public:
     static Id add(Entity* e);
     static void remove(Id id);
-    static Entity* resolve(Id id);  // null when the id is empty or stale
+    // Null when the id is empty or stale. Inline: every handle use and tick pass asks.
+    static Entity* resolve(Id id) {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.entity : nullptr;  // generations are never 0
+    }
     static size_t liveCount();
+
+private:
+    struct Slot {
+        Entity* entity = nullptr;
+        uint32_t generation = 1;
+    };
+    // Constant-initialised (empty) before any code runs; slot 0 is added with the first entity
+    // and never used, so index 0 stays "none".
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> free_;
+    static inline size_t live_ = 0;
 };
 
 // Base of everything a handle can name: scene objects and components.

@@ -91,6 +91,7 @@ void World::callEnable(Component& c) {
     if (c.enableCalled_ || !c.created_ || c.destroyed_ || !c.enabled_ || !c.gameObject().activeInHierarchy()) return;
     if (waitingForDestroy(c)) return;
     c.enableCalled_ = true;
+    startsDue_ = true;
     c.onEnable();
 }
 
@@ -389,6 +390,9 @@ void World::eachSystem(F fn) {
 }
 
 void World::startPass() {
+    // Only being enabled makes a component due (see callEnable).
+    if (!startsDue_) return;
+    startsDue_ = false;
     // Index loop: components made during the pass are started in it too.
     for (size_t i = 0; i < ticks_.size(); ++i) {
         TickEntry e = ticks_[i];

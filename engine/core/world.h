@@ -222,6 +222,9 @@ private:
     uint64_t nextRootOrder_ = 0;
     std::vector<TickEntry> ticks_;  // creation order
     bool ticksDirty_ = false;
+    // Something may be due its first-frame callback (made, created, enabled or activated since
+    // the last start pass): the pass runs only then.
+    bool startsDue_ = false;
     std::vector<Id> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Id> pendingDestroy_;

@@ -169,6 +169,7 @@ NavSystem::~NavSystem() {
 
 bool NavSystem::hasMesh() const { return impl_->mesh != nullptr; }
 size_t NavSystem::agentCount() const { return impl_->agents.size(); }
+void* NavSystem::nativeMesh() { return impl_->mesh; }
 
 void NavSystem::clear() {
     Impl& m = *impl_;

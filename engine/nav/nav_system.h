@@ -49,6 +49,8 @@ public:
     bool calculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
     size_t agentCount() const;
+    // For benchmarks: the underlying dtNavMesh (null without a mesh), as an opaque pointer.
+    void* nativeMesh();
 
     // Internal, for NavMeshAgent.
     void addAgent(NavMeshAgent& a);

@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -46,6 +47,12 @@ public:
 
     void beginFrame(World& w) override;
     void afterLateTick(World& w) override;
+
+    // Internal, for layout groups and sliders (UiLayoutItem), registered while enabled on an
+    // active object: the layout pass (layoutUi) visits only these.
+    void addLayoutItem(Component& c);
+    void removeLayoutItem(Component& c);
+    void layout();
     void sceneUnloading(World&, const std::string&) override { pointers_.clear(); }
 
 private:
@@ -65,8 +72,16 @@ private:
     GameObject* down(int id, Vec2 screen, bool synthetic);
     PointerEvent makeEvent(int id, const PointerState& s, GameObject* hit) const;
 
+    struct LayoutItem {
+        Component* component;  // removed from here when it is disabled or destroyed
+        UiLayoutItem* item;
+        int depth;
+        std::vector<float> seen;  // its inputs after its last placement
+    };
+
     World& world_;
     Input& input_;
+    std::vector<LayoutItem> layoutItems_;
     std::unordered_map<int, PointerState> pointers_;
     int frame_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/data/reflect.h"
 #include "engine/ui/text_anchor.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-class HorizontalLayoutGroup : public Component {
+class HorizontalLayoutGroup : public Component, public UiLayoutItem {
 public:
     float spacing = 0.f;
     RectOffset padding;
@@ -26,6 +27,13 @@ public:
 
     // Positions the children now.
     void layout();
+
+    void layoutInputs(std::vector<float>& out) const override;
+    void place() override { layout(); }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 // In data: {"left": 4, "right": 4, "top": 2, "bottom": 2} (missing sides are 0).

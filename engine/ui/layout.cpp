@@ -2,12 +2,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/event_system.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
+
+void HorizontalLayoutGroup::onEnable() { world().system<EventSystem>().addLayoutItem(*this); }
+void HorizontalLayoutGroup::onDisable() {
+    if (auto* es = world().findSystem<EventSystem>()) es->removeLayoutItem(*this);
+}
+
+void HorizontalLayoutGroup::layoutInputs(std::vector<float>& out) const {
+    const RectTransform* self = component<RectTransform>();
+    if (!self) return;
+    Rect own = self->localRect();
+    out.insert(out.end(), {own.width, own.height, spacing, padding.left, padding.right, padding.top, padding.bottom,
+                           float(int(childAlignment)), float(childForceExpandWidth), float(childControlHeight)});
+    for (Transform* ch : transform().children()) {
+        GameObject& g = ch->gameObject();
+        const RectTransform* rt = g.component<RectTransform>();
+        out.push_back(g.activeInHierarchy() && rt ? 1.f : 0.f);
+        if (rt)
+            out.insert(out.end(), {rt->pivot.x, rt->pivot.y, rt->sizeDelta.x, rt->sizeDelta.y, rt->anchorMin.x,
+                                   rt->anchorMin.y, rt->anchorMax.x, rt->anchorMax.y, rt->anchoredPosition.x,
+                                   rt->anchoredPosition.y});
+    }
+}
 
 void HorizontalLayoutGroup::layout() {
     RectTransform* self = component<RectTransform>();
@@ -68,16 +91,47 @@ void Codec<RectOffset>::write(const RectOffset& v, Json& j) {
 }
 
 void layoutUi(World& w) {
-    // Scene order visits parents before children, so a group's own rectangle is final when
-    // its children are placed.
-    w.visit([](GameObject& g) {
-        if (!g.activeInHierarchy()) return true;
-        for (auto* grp : g.components<HorizontalLayoutGroup>())
-            if (grp->enabled()) grp->layout();
-        for (auto* s : g.components<Slider>())
-            if (s->enabled()) s->updateVisuals();
-        return true;
-    });
+    if (auto* es = w.findSystem<EventSystem>()) es->layout();
+}
+
+void EventSystem::addLayoutItem(Component& c) {
+    auto* item = dynamic_cast<UiLayoutItem*>(&c);
+    if (!item) return;
+    for (const LayoutItem& li : layoutItems_)
+        if (li.component == &c) return;
+    layoutItems_.push_back(LayoutItem{&c, item, 0, {}});
+}
+
+void EventSystem::removeLayoutItem(Component& c) {
+    layoutItems_.erase(std::remove_if(layoutItems_.begin(), layoutItems_.end(),
+                                      [&](const LayoutItem& li) { return li.component == &c; }),
+                       layoutItems_.end());
+}
+
+void EventSystem::layout() {
+    if (layoutItems_.empty()) return;
+    // Parents before children, so a group's own rectangle is final when its children are
+    // placed (the hierarchy may have changed since the last pass).
+    for (LayoutItem& li : layoutItems_) {
+        li.depth = 0;
+        for (Transform* t = li.component->transform().parent(); t; t = t->parent()) ++li.depth;
+    }
+    std::stable_sort(layoutItems_.begin(), layoutItems_.end(),
+                     [](const LayoutItem& a, const LayoutItem& b) { return a.depth < b.depth; });
+    std::vector<float> now;
+    // Index loop: placing may enable or disable other items.
+    for (size_t i = 0; i < layoutItems_.size(); ++i) {
+        LayoutItem& li = layoutItems_[i];
+        const RectTransform* rt = li.component->component<RectTransform>();
+        if (!rt || !rt->canvas()) continue;  // UI outside a canvas has nowhere to be laid out
+        now.clear();
+        li.item->layoutInputs(now);
+        if (now == li.seen) continue;
+        li.item->place();
+        LayoutItem& after = layoutItems_[i];
+        after.seen.clear();
+        after.item->layoutInputs(after.seen);
+    }
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -66,6 +68,20 @@ void Slider::updateVisuals() {
         h->anchorMin.x = t;
         h->anchorMax.x = t;
     }
+}
+
+void Slider::layoutInputs(std::vector<float>& out) const {
+    out.push_back(normalizedValue());
+    for (const Handle<RectTransform>& h : {fillRect, handleRect}) {
+        const RectTransform* r = h.get();
+        out.push_back(r ? float(r->id().index) : -1.f);
+        if (r) out.insert(out.end(), {r->anchorMin.x, r->anchorMax.x});
+    }
+}
+
+void Slider::onEnable() { world().system<EventSystem>().addLayoutItem(*this); }
+void Slider::onDisable() {
+    if (auto* es = world().findSystem<EventSystem>()) es->removeLayoutItem(*this);
 }
 
 void Slider::setFromPointer(const PointerEvent& e) {

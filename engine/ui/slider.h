@@ -15,10 +15,11 @@
 #include "engine/ui/handler_binding.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
-class Slider : public Component, public PointerDownHandler, public DragHandler {
+class Slider : public Component, public PointerDownHandler, public DragHandler, public UiLayoutItem {
 public:
     Handle<RectTransform> fillRect;
     Handle<RectTransform> handleRect;
@@ -44,8 +45,13 @@ public:
     void onPointerDown(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
 
+    void layoutInputs(std::vector<float>& out) const override;
+    void place() override { updateVisuals(); }
+
 protected:
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     void apply(float v, bool notify);

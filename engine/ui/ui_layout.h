@@ -8,7 +8,19 @@
 
 namespace engine {
 
-// Runs every active layout group and slider visual update (parents before children).
+// A component the layout pass places things for (layout groups, sliders). It registers with
+// the world's EventSystem while it is enabled on an active object.
+class UiLayoutItem {
+public:
+    virtual ~UiLayoutItem() = default;
+    // Appends every value its placement reads or writes: the pass places again only when this
+    // differs from what it saw after the last placement.
+    virtual void layoutInputs(std::vector<float>& out) const = 0;
+    virtual void place() = 0;
+};
+
+// Places what changed, for the layout items under an active canvas, parents before children.
+// Objects without UI cost nothing.
 void layoutUi(World& w);
 
 struct UiDrawItem {

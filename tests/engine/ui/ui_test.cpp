@@ -376,11 +376,26 @@ TEST_F(UiTest, HorizontalLayoutPlacesActiveChildrenInARow) {
     // Middle-left: x from the left padding, centred in the 92-high inner area below the top pad.
     EXPECT_EQ(a, (Rect{5, 36, 50, 20}));
     EXPECT_EQ(b, (Rect{65, 26, 80, 40}));
-    // Forced expansion shares the inner width (395 - 10) between the two.
+    // The pass lays a row out again whenever something it reads changed: a child shown or
+    // hidden, a child's size or place, the row's own size, a setting of the group.
     auto* row = h.find<HorizontalLayoutGroup>("UI/Row");
-    row->childForceExpandWidth = true;
-    row->layout();
-    EXPECT_FLOAT_EQ(h.find<RectTransform>("UI/Row/B")->screenRect().x, 5 + 192.5f + 10);
+    auto bx = [&] { return h.find<RectTransform>("UI/Row/B")->screenRect().x; };
+    h.find("UI/Row/Off")->setActive(true);
+    h.step();
+    EXPECT_FLOAT_EQ(bx(), 5 + 50 + 10 + 70 + 10);
+    h.find<RectTransform>("UI/Row/A")->sizeDelta.x = 60;
+    h.step();
+    EXPECT_FLOAT_EQ(bx(), 5 + 60 + 10 + 70 + 10);
+    h.find<RectTransform>("UI/Row/B")->anchoredPosition = {0, 0};  // moved by hand: put back
+    h.step();
+    EXPECT_FLOAT_EQ(bx(), 5 + 60 + 10 + 70 + 10);
+    row->childAlignment = TextAnchor::MiddleRight;
+    h.find<RectTransform>("UI/Row")->sizeDelta.x = 500;
+    h.step();
+    EXPECT_FLOAT_EQ(bx(), 500 - 80);
+    row->childForceExpandWidth = true;  // shares the inner width (495 - 20) between the three
+    h.step();
+    EXPECT_FLOAT_EQ(bx(), 5 + 2 * (475 / 3.f + 10));
 }
 
 TEST_F(UiTest, PicturesThatCannotBeReadAreReportedNotFatal) {
