@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/clock.h"
 #include "engine/core/id.h"
 
 namespace engine {
@@ -46,12 +47,8 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        template <class A>
-        A&& await_transform(A&& a) { return std::forward<A>(a); }
-        struct SubAwait;
-        SubAwait await_transform(Routine&& sub);
-
         Scheduler* scheduler = nullptr;
+        const Clock* clock = nullptr;  // the scheduler's
         uint64_t routineId = 0;
         Id owner{};
         WaitKind wait = WaitKind::None;
@@ -77,6 +74,11 @@ public:
     explicit operator bool() const { return bool(h_); }
     Handle release() { return std::exchange(h_, {}); }
 
+    // co_await SubCo(): the sub-routine starts under the awaiting routine's owner; the awaiting
+    // routine resumes after it has finished (at once when it finished within its first step).
+    struct SubAwaiter;
+    SubAwaiter operator co_await() &&;
+
 private:
     explicit Routine(Handle h) : h_(h) {}
     void reset() {
@@ -93,9 +95,27 @@ struct WaitAwaiter {
     RoutineHandle other{};
     // Waiting for a routine that already finished (or never ran) does not suspend.
     bool await_ready() const noexcept { return kind == WaitKind::Routine && !other; }
-    void await_suspend(Routine::Handle h) const;
+    // Inline: every suspension of every routine goes through here.
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wait = kind;
+        p.waitFor = other;
+        const uint64_t frame = p.clock ? p.clock->frameCount : 0;
+        p.minFrame = kind == WaitKind::EndOfFrame ? frame : frame + 1;
+        if (kind == WaitKind::Scaled) p.until = (p.clock ? p.clock->time : 0) + seconds;
+        else if (kind == WaitKind::Real) p.until = (p.clock ? p.clock->realtimeSinceStartup : 0) + seconds;
+    }
     void await_resume() const noexcept {}
 };
+
+struct Routine::SubAwaiter {
+    Routine sub;
+    bool await_ready() const noexcept { return !sub; }
+    // Starts the sub-routine; false (go on at once) when it finished within its first step.
+    bool await_suspend(Routine::Handle parent);
+    void await_resume() const noexcept {}
+};
+inline Routine::SubAwaiter Routine::operator co_await() && { return SubAwaiter{std::move(*this)}; }
 
 inline WaitAwaiter nextFrame() { return {WaitKind::Frame}; }
 inline WaitAwaiter waitSeconds(double s) { return {WaitKind::Scaled, s}; }
@@ -103,7 +123,5 @@ inline WaitAwaiter waitRealSeconds(double s) { return {WaitKind::Real, s}; }
 inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame}; }
 inline WaitAwaiter waitFor(RoutineHandle r) { return {WaitKind::Routine, 0, r}; }
 inline WaitAwaiter operator co_await(RoutineHandle r) { return waitFor(r); }
-
-struct Routine::promise_type::SubAwait : WaitAwaiter {};
 
 }  // namespace engine

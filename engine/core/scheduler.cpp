@@ -20,23 +20,13 @@ void Routine::promise_type::unhandled_exception() {
     std::terminate();
 }
 
-Routine::promise_type::SubAwait Routine::promise_type::await_transform(Routine&& sub) {
-    RoutineHandle child = scheduler ? scheduler->startChild(std::move(sub), owner, routineId) : RoutineHandle{};
-    SubAwait a;
-    a.kind = WaitKind::Routine;
-    a.other = scheduler && scheduler->isRunning(child) ? child : RoutineHandle{};
-    return a;
-}
-
-void WaitAwaiter::await_suspend(Routine::Handle h) const {
-    auto& p = h.promise();
-    p.wait = kind;
-    p.waitFor = other;
-    const Clock* c = p.scheduler ? &p.scheduler->clock() : nullptr;
-    uint64_t frame = c ? c->frameCount : 0;
-    p.minFrame = kind == WaitKind::EndOfFrame ? frame : frame + 1;
-    if (kind == WaitKind::Scaled) p.until = (c ? c->time : 0) + seconds;
-    if (kind == WaitKind::Real) p.until = (c ? c->realtimeSinceStartup : 0) + seconds;
+bool Routine::SubAwaiter::await_suspend(Routine::Handle parent) {
+    auto& p = parent.promise();
+    if (!p.scheduler) return false;  // never started: nothing runs the sub-routine either
+    RoutineHandle child = p.scheduler->startChild(std::move(sub), p.owner, p.routineId);
+    if (!p.scheduler->isRunning(child)) return false;
+    WaitAwaiter{WaitKind::Routine, 0, child}.await_suspend(parent);
+    return true;
 }
 
 Scheduler::~Scheduler() { stopEverything(); }
@@ -49,6 +39,7 @@ RoutineHandle Scheduler::startChild(Routine r, Id owner, uint64_t parent) {
     uint64_t id = ++nextId_;
     auto& p = h.promise();
     p.scheduler = this;
+    p.clock = &clock_;
     p.routineId = id;
     p.owner = owner;
     if (Entry* pe = parent ? findEntry(parent) : nullptr) pe->child = id;
@@ -73,6 +64,7 @@ void Scheduler::step(size_t index) {
     // The vector may have grown while the routine ran: index again.
     Entry& e = entries_[index];
     e.running = false;
+    if (!e.dead && !h.done() && h.promise().wait == WaitKind::EndOfFrame) endOfFrameDue_ = true;
     if (e.dead || h.done()) {
         if (!e.dead) retire(e);
         h.destroy();
@@ -160,7 +152,13 @@ void Scheduler::resumePass(bool endOfFrame) {
 }
 
 void Scheduler::resumeFrameWaits() { resumePass(false); }
-void Scheduler::resumeEndOfFrame() { resumePass(true); }
+
+void Scheduler::resumeEndOfFrame() {
+    // Most frames nothing waits for the end of the frame: skip the second walk then.
+    if (!endOfFrameDue_) return;
+    endOfFrameDue_ = false;
+    resumePass(true);
+}
 
 void Scheduler::compact() {
     size_t w = 0;

@@ -66,6 +66,7 @@ private:
     size_t live_ = 0;
     size_t dead_ = 0;  // dead entries not yet compacted away
     int passDepth_ = 0;
+    bool endOfFrameDue_ = false;  // a routine suspended waiting for the end of a frame
 };
 
 }  // namespace engine

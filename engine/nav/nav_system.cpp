@@ -333,10 +333,14 @@ void NavSystem::afterTick(World& w) {
     for (NavMeshAgent* a : m.agents) {
         if (a->slot_ < 0) continue;
         const dtCrowdAgent* ag = m.crowd->getAgent(a->slot_);
-        if (a->hasDestination_ && !a->arrived_ && !a->stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-            m.remaining(*a) <= std::max(a->stoppingDistance, kArriveEpsilon)) {
-            a->arrived_ = true;
-            m.halt(*a);
+        if (a->hasDestination_ && !a->arrived_ && !a->stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            // A path is never shorter than the straight line to its end: only an agent that
+            // close to the end can have arrived, so only then is the path measured.
+            const float stop = std::max(a->stoppingDistance, kArriveEpsilon);
+            if (dtVdist(ag->npos, ag->corridor.getTarget()) <= stop && m.remaining(*a) <= stop) {
+                a->arrived_ = true;
+                m.halt(*a);
+            }
         }
         Transform& t = a->transform();
         t.setPosition(v3(ag->npos));
