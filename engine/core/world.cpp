@@ -265,15 +265,17 @@ void World::compactTicks() {
 // ---------------------------------------------------------------- queries
 
 void World::visit(const std::function<bool(GameObject&)>& fn) const {
-    std::function<bool(Transform*)> walk = [&](Transform* t) {
-        if (!fn(t->gameObject())) return false;
-        for (Transform* c : t->children())
-            if (!walk(c)) return false;
-        return true;
-    };
-    std::vector<Transform*> list = roots();
-    for (Transform* r : list)
-        if (!walk(r)) return;
+    // Depth-first with an explicit stack (children pushed last-first, so they come out in
+    // order); each object's children are taken once it has been visited.
+    const std::vector<Transform*>& list = roots();
+    std::vector<Transform*> stack(list.rbegin(), list.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!fn(t->gameObject())) return;
+        const std::vector<Transform*>& kids = t->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
 }
 
 GameObject* World::find(std::string_view name, bool includeInactive) const {

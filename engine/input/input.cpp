@@ -79,11 +79,13 @@ const Touch* Input::touchById(int fingerId) const {
     return nullptr;
 }
 
-bool Input::getKey(std::string_view key) const { return held_.count(norm(key)) > 0; }
-bool Input::getKeyDown(std::string_view key) const { return down_.count(norm(key)) > 0; }
-bool Input::getKeyUp(std::string_view key) const { return up_.count(norm(key)) > 0; }
+// Most frames nothing is held or moved: those answer without making the name's lower-case copy.
+bool Input::getKey(std::string_view key) const { return !held_.empty() && held_.count(norm(key)) > 0; }
+bool Input::getKeyDown(std::string_view key) const { return !down_.empty() && down_.count(norm(key)) > 0; }
+bool Input::getKeyUp(std::string_view key) const { return !up_.empty() && up_.count(norm(key)) > 0; }
 
 float Input::getAxis(std::string_view name) const {
+    if (deltas_.empty() && axes_.empty()) return 0.f;
     std::string n = norm(name);
     if (auto it = deltas_.find(n); it != deltas_.end()) return it->second;
     if (auto it = axes_.find(n); it != axes_.end()) return it->second;
