@@ -1,6 +1,7 @@
 #pragma once
 // PhysicsWorld: the engine system that owns the Bullet world of one engine::World
-// (world.system<PhysicsWorld>()). Bullet's types stay inside physics_world.cpp.
+// (world.system<PhysicsWorld>()). Bullet's types stay inside this folder's .cpp files (through
+// the private physics_impl.h).
 //
 // Each fixed step (World frame order, step 4):
 //   1. static and kinematic shapes take their transforms' poses; a dynamic body whose
