@@ -19,6 +19,14 @@
 // `property` reads and writes through member functions (an authored value whose setter does
 // more than store); `state` takes a getter and setter pair the same way; a property with a
 // null setter is read-only (state by nature: readable, never written from data or console).
+// `computed` is run-time state through callables, for values that are no member of the type:
+//
+//   .computed("layer", [](const Transform& t) { return t.gameObject().layer(); },
+//             [](Transform& t, const int& v) -> std::string {
+//                 if (v < 0 || v > 31) return "a layer is 0..31";   // refused, with the reason
+//                 t.gameObject().setLayer(v);
+//                 return "";
+//             })
 //
 // Value types a field may have: bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat
 // (Euler degrees in data), Color ([r,g,b,a]), enums (as integers), Handle<T> (object path; the
@@ -292,6 +300,9 @@ struct TypeInfo {
     std::type_index baseType = typeid(void);
     std::function<std::unique_ptr<Component>()> make;  // null for abstract types
     std::function<bool(const Component&)> isInstance;
+    // The fields every object answers for ("GameObject"): no component of its own; the fields
+    // are read and written through the object's transform (see TypeRegistry::addObjectView).
+    bool objectView = false;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 };
@@ -332,6 +343,34 @@ public:
     template <class G, class S>
     TypeBuilder& state(const char* name, G getter, S setter) {
         return addProperty(name, getter, setter, true);
+    }
+
+    // Run-time state through callables: V get(const C&), and std::string set(C&, const V&)
+    // returning "" or why the value is refused (nullptr: read-only).
+    template <class G, class S>
+    TypeBuilder& computed(const char* name, G get, S set) {
+        using V = std::decay_t<decltype(get(std::declval<const C&>()))>;
+        FieldInfo f;
+        f.name = name;
+        f.state = true;
+        f.write = [get](const Component& c, Json& j) { Codec<V>::write(get(static_cast<const C&>(c)), j); };
+        if constexpr (std::is_null_pointer_v<S>) {
+            f.readOnly = true;
+            f.read = [name](Component&, const Json&, FieldContext& ctx) {
+                ctx.error(std::string(name) + " is read-only");
+                return false;
+            };
+        } else {
+            f.read = [set](Component& c, const Json& j, FieldContext& ctx) {
+                V v{};
+                if (!Codec<V>::read(j, v, ctx)) return false;
+                std::string refused = set(static_cast<C&>(c), v);
+                if (!refused.empty()) ctx.error(refused);
+                return refused.empty();
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
     }
 
     template <class R, class... A>
@@ -455,6 +494,15 @@ public:
             info.make = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
         return TypeBuilder<C>(*this, info);
+    }
+
+    // The fields every object answers for under `name`, read and written through its transform
+    // (GameObject's name, tag, layer, ...). Such a type is never made from data.
+    TypeBuilder<Transform> addObjectView(const char* name) {
+        TypeInfo& info = addInfo(name, std::type_index(typeid(GameObject)));
+        info.objectView = true;
+        info.isInstance = [](const Component& c) { return dynamic_cast<const Transform*>(&c) != nullptr; };
+        return TypeBuilder<Transform>(*this, info);
     }
 
     const TypeInfo* find(std::string_view name) const;

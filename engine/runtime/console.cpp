@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
+#include "engine/data/object_fields.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/scene_names.h"
@@ -18,15 +19,18 @@ namespace engine {
 
 namespace {
 
+// The commands every console knows: a registration list like the type registry's. Nothing of
+// a session lives here; each command gets its call (world, request, answer, the console's
+// frame time, the quit request).
 using CommandMap = std::map<std::string, ConsoleCommand, std::less<>>;
 CommandMap& commands() {
     static CommandMap m;
     return m;
 }
 
-// Settings of the console whose line is being handled (the step and quit commands need them).
-float g_frameTime = 1.f / 60.f;
-bool g_quitAsked = false;
+ConsoleCommand withCall(SimpleConsoleCommand fn) {
+    return [fn = std::move(fn)](ConsoleCall& c) { return fn(c.world, c.request, c.answer, c.error); };
+}
 
 constexpr long kMaxStepFrames = 1000000;
 
@@ -117,143 +121,28 @@ GameObject* needObject(World& w, const Json& req, std::string& error) {
     return go;
 }
 
-// The component of `type` on `go` (registered types match subclasses too).
+// The component of `type` on `go` (registered types match subclasses too; "GameObject" is
+// answered by the object's transform).
 Component* findComponentByName(GameObject& go, const std::string& type, std::string& error) {
     const TypeInfo* info = TypeRegistry::instance().find(type);
     for (const auto& c : go.allComponents()) {
         if (info ? info->isInstance(*c) : c->typeName() == type) return c.get();
     }
-    if (!info && type != "Transform") error = fmt::format("unknown component type '{}'", type);
+    if (!info) error = fmt::format("unknown component type '{}'", type);
     else error = fmt::format("object '{}' has no component '{}'", World::pathOf(go), type);
     return nullptr;
 }
 
+// The field list to use: the component's own type (which may add to the one asked for), or
+// the object view that was asked for.
 const TypeInfo* typeOf(const Component& c, const std::string& requested) {
     auto& reg = TypeRegistry::instance();
+    const TypeInfo* asked = reg.find(requested);
+    if (asked && asked->objectView) return asked;
     if (const TypeInfo* t = reg.of(c)) return t;
-    return reg.find(requested);
+    return asked;
 }
 
-Json pathOrNull(const GameObject* go) { return go ? Json(World::pathOf(*go)) : Json(nullptr); }
-
-// ---------------------------------------------------------------- pseudo-components
-
-// The fields every object answers for as "Transform" and "GameObject".
-struct PseudoField {
-    const char* name;
-    std::function<Json(GameObject&)> get;
-    // Null for read-only fields.
-    std::function<bool(GameObject&, const Json&, ConsoleFieldContext&)> set;
-};
-
-template <class V>
-bool decode(const Json& j, V& v, ConsoleFieldContext& ctx) {
-    return Codec<V>::read(j, v, ctx) && !ctx.failed();
-}
-
-template <class V>
-Json encode(const V& v) {
-    Json j;
-    Codec<V>::write(v, j);
-    return j;
-}
-
-// A Transform value read and written through its getter and setter.
-template <class V, class Getter>
-PseudoField transformValue(const char* name, Getter get, void (Transform::*set)(const V&)) {
-    return {name, [get](GameObject& g) { return encode<V>((g.transform().*get)()); },
-            [set](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-                V v;
-                if (!decode(j, v, c)) return false;
-                (g.transform().*set)(v);
-                return true;
-            }};
-}
-
-const std::vector<PseudoField>& transformFields() {
-    static const std::vector<PseudoField> f = {
-        transformValue("position", &Transform::position, &Transform::setPosition),
-        transformValue("localPosition", &Transform::localPosition, &Transform::setLocalPosition),
-        transformValue("rotation", &Transform::rotation, &Transform::setRotation),
-        transformValue("localRotation", &Transform::localRotation, &Transform::setLocalRotation),
-        transformValue("localScale", &Transform::localScale, &Transform::setLocalScale),
-        {"parent",
-         [](GameObject& g) { return pathOrNull(g.transform().parent() ? &g.transform().parent()->gameObject() : nullptr); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             if (j.is_null()) {
-                 g.transform().setParent(nullptr, true);
-                 return true;
-             }
-             if (!j.is_string()) {
-                 c.error("expected an object path (string) or null");
-                 return false;
-             }
-             GameObject* p = g.world().findPath(j.get<std::string>());
-             if (!p) {
-                 c.error("no object at path '" + j.get<std::string>() + "'");
-                 return false;
-             }
-             if (p->transform().isChildOf(g.transform())) {
-                 c.error("an object cannot be parented to itself or to one of its children");
-                 return false;
-             }
-             g.transform().setParent(&p->transform(), true);
-             return true;
-         }},
-    };
-    return f;
-}
-
-const std::vector<PseudoField>& gameObjectFields() {
-    static const std::vector<PseudoField> f = {
-        {"name", [](GameObject& g) { return Json(g.name()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             std::string s;
-             if (!decode(j, s, c)) return false;
-             g.setName(s);
-             return true;
-         }},
-        {"tag", [](GameObject& g) { return Json(g.tag()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             std::string s;
-             if (!decode(j, s, c)) return false;
-             g.setTag(s);
-             return true;
-         }},
-        {"layer", [](GameObject& g) { return Json(g.layer()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             int v = 0;
-             if (!decode(j, v, c)) return false;
-             if (v < 0 || v > 31) {
-                 c.error("a layer is 0..31");
-                 return false;
-             }
-             g.setLayer(v);
-             return true;
-         }},
-        {"activeSelf", [](GameObject& g) { return Json(g.activeSelf()); },
-         [](GameObject& g, const Json& j, ConsoleFieldContext& c) {
-             bool b = false;
-             if (!decode(j, b, c)) return false;
-             g.setActive(b);
-             return true;
-         }},
-        {"activeInHierarchy", [](GameObject& g) { return Json(g.activeInHierarchy()); }, nullptr},
-    };
-    return f;
-}
-
-const std::vector<PseudoField>* pseudoComponent(const std::string& name) {
-    if (name == "Transform") return &transformFields();
-    if (name == "GameObject") return &gameObjectFields();
-    return nullptr;
-}
-
-const PseudoField* findPseudo(const std::vector<PseudoField>& fields, const std::string& name) {
-    for (const auto& f : fields)
-        if (name == f.name) return &f;
-    return nullptr;
-}
 
 // ---------------------------------------------------------------- built-in commands
 
@@ -290,7 +179,11 @@ bool cmdLoad(World& w, const Json& req, Json& a, std::string& error) {
     return true;
 }
 
-bool cmdStep(World& w, const Json& req, Json& a, std::string& error) {
+bool cmdStep(ConsoleCall& call) {
+    World& w = call.world;
+    const Json& req = call.request;
+    Json& a = call.answer;
+    std::string& error = call.error;
     long frames = -1;
     if (!optInt(req, "frames", frames, 0, error)) return false;
     if (auto it = req.find("seconds"); it != req.end()) {
@@ -303,7 +196,7 @@ bool cmdStep(World& w, const Json& req, Json& a, std::string& error) {
             return false;
         }
         // Enough whole frames to cover the time (a hair of slack for rounding).
-        double n = std::ceil(it->get<double>() / double(g_frameTime) - 1e-6);
+        double n = std::ceil(it->get<double>() / double(call.frameTime) - 1e-6);
         frames = n > double(kMaxStepFrames) ? kMaxStepFrames + 1 : long(n);
     }
     if (frames < 0) frames = 1;
@@ -312,7 +205,7 @@ bool cmdStep(World& w, const Json& req, Json& a, std::string& error) {
         return false;
     }
     long done = 0;
-    for (; done < frames && !w.quitRequested(); ++done) w.step(g_frameTime);
+    for (; done < frames && !w.quitRequested(); ++done) w.step(call.frameTime);
     a["frames"] = done;
     a["frame"] = w.clock().frameCount;
     a["time"] = w.clock().time;
@@ -369,7 +262,7 @@ bool cmdFind(World& w, const Json& req, Json& a, std::string& error) {
             }
             return true;
         });
-        if (!info && !any && type != "Transform") {
+        if (!info && !any) {
             error = fmt::format("unknown component type '{}'", type);
             return false;
         }
@@ -388,10 +281,9 @@ bool cmdFind(World& w, const Json& req, Json& a, std::string& error) {
     return true;
 }
 
-// Resolves path + component for get/set/call/fields. Exactly one of `pseudo` / `comp` is set.
+// Resolves path + component for get/set/call/fields.
 struct Target {
     GameObject* go = nullptr;
-    const std::vector<PseudoField>* pseudo = nullptr;
     Component* comp = nullptr;
     const TypeInfo* type = nullptr;
     std::string componentName;
@@ -401,7 +293,6 @@ bool resolveTarget(World& w, const Json& req, Target& t, std::string& error) {
     t.go = needObject(w, req, error);
     if (!t.go) return false;
     if (!needString(req, "component", t.componentName, error)) return false;
-    if ((t.pseudo = pseudoComponent(t.componentName))) return true;
     t.comp = findComponentByName(*t.go, t.componentName, error);
     if (!t.comp) return false;
     t.type = typeOf(*t.comp, t.componentName);
@@ -412,56 +303,48 @@ bool resolveTarget(World& w, const Json& req, Target& t, std::string& error) {
     return true;
 }
 
-// The field a request names on its target: a pseudo-field or a registered one.
-struct TargetField {
-    const PseudoField* pseudo = nullptr;
-    const FieldInfo* info = nullptr;
-};
-
-bool findField(const Target& t, const std::string& field, TargetField& out, std::string& error) {
-    if (t.pseudo) out.pseudo = findPseudo(*t.pseudo, field);
-    else out.info = TypeRegistry::instance().field(*t.type, field);
-    if (out.pseudo || out.info) return true;
+// The registered field a request names on its target.
+const FieldInfo* findField(const Target& t, const std::string& field, std::string& error) {
+    if (const FieldInfo* f = TypeRegistry::instance().field(*t.type, field)) return f;
     error = fmt::format("{} has no field '{}'", t.componentName, field);
-    return false;
+    return nullptr;
 }
 
-Json readField(const Target& t, const TargetField& f) {
-    if (f.pseudo) return f.pseudo->get(*t.go);
+Json readField(const Target& t, const FieldInfo& f) {
     Json v;
-    f.info->write(*t.comp, v);
+    f.write(*t.comp, v);
     return v;
 }
 
 bool cmdGet(World& w, const Json& req, Json& a, std::string& error) {
     Target t;
     std::string field;
-    TargetField f;
-    if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error) || !findField(t, field, f, error))
+    const FieldInfo* f = nullptr;
+    if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error) || !(f = findField(t, field, error)))
         return false;
-    a["value"] = readField(t, f);
+    a["value"] = readField(t, *f);
     return true;
 }
 
 bool cmdSet(World& w, const Json& req, Json& a, std::string& error) {
     Target t;
     std::string field;
-    TargetField f;
+    const FieldInfo* f = nullptr;
     if (!resolveTarget(w, req, t, error) || !needString(req, "field", field, error)) return false;
     const Json* value = need(req, "value", error);
-    if (!value || !findField(t, field, f, error)) return false;
-    if (f.pseudo ? !f.pseudo->set : f.info->readOnly) {
+    if (!value || !(f = findField(t, field, error))) return false;
+    if (f->readOnly) {
         error = fmt::format("{}.{} is read-only", t.componentName, field);
         return false;
     }
     ConsoleFieldContext ctx(w);
     ctx.push(t.componentName + "." + field);
-    bool ok = f.pseudo ? f.pseudo->set(*t.go, *value, ctx) : f.info->read(*t.comp, *value, ctx);
+    bool ok = f->read(*t.comp, *value, ctx);
     if (!ok || ctx.failed()) {
         error = ctx.failed() ? ctx.message() : "cannot set " + field;
         return false;
     }
-    a["value"] = readField(t, f);
+    a["value"] = readField(t, *f);
     return true;
 }
 
@@ -469,10 +352,6 @@ bool cmdCall(World& w, const Json& req, Json& a, std::string& error) {
     Target t;
     std::string method;
     if (!resolveTarget(w, req, t, error) || !needString(req, "method", method, error)) return false;
-    if (t.pseudo) {
-        error = fmt::format("{} has no methods", t.componentName);
-        return false;
-    }
     const MethodInfo* m = TypeRegistry::instance().method(*t.type, method);
     if (!m) {
         error = fmt::format("{} has no method '{}'", t.componentName, method);
@@ -504,18 +383,12 @@ bool cmdFields(World& w, const Json& req, Json& a, std::string& error) {
     Json fields = Json::object();
     Json methods = Json::array();
     Json state = Json::array();  // the names among `fields` that are run-time state
-    if (t.pseudo) {
-        for (const auto& f : *t.pseudo) fields[f.name] = f.get(*t.go);
-    } else {
-        for (const FieldInfo* f : TypeRegistry::instance().allFields(*t.type)) {
-            Json v;
-            f->write(*t.comp, v);
-            fields[f->name] = std::move(v);
-            if (f->state) state.push_back(f->name);
-        }
-        for (const TypeInfo* ti = t.type; ti; ti = TypeRegistry::instance().base(*ti))
-            for (const auto& m : ti->methods) methods.push_back(m.name);
+    for (const FieldInfo* f : TypeRegistry::instance().allFields(*t.type)) {
+        fields[f->name] = readField(t, *f);
+        if (f->state) state.push_back(f->name);
     }
+    for (const TypeInfo* ti = t.type; ti; ti = TypeRegistry::instance().base(*ti))
+        for (const auto& m : ti->methods) methods.push_back(m.name);
     a["fields"] = std::move(fields);
     a["state"] = std::move(state);
     a["methods"] = std::move(methods);
@@ -628,8 +501,8 @@ bool cmdHelp(World&, const Json&, Json& a, std::string&) {
     return true;
 }
 
-bool cmdQuit(World&, const Json&, Json&, std::string&) {
-    g_quitAsked = true;
+bool cmdQuit(ConsoleCall& call) {
+    call.quit = true;
     return true;
 }
 
@@ -637,19 +510,23 @@ void installBuiltins() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::pair<const char*, ConsoleCommand> builtins[] = {
-        {"scene", cmdScene},   {"load", cmdLoad},         {"step", cmdStep},
-        {"objects", cmdObjects}, {"find", cmdFind},       {"get", cmdGet},
-        {"set", cmdSet},       {"call", cmdCall},         {"fields", cmdFields},
-        {"prefs", cmdPrefs},   {"prefs_set", cmdPrefsSet}, {"prefs_delete", cmdPrefsDelete},
-        {"log", cmdLog},       {"help", cmdHelp},         {"quit", cmdQuit},
+    registerObjectFields();
+    const std::pair<const char*, SimpleConsoleCommand> simple[] = {
+        {"scene", cmdScene},   {"load", cmdLoad},         {"objects", cmdObjects},
+        {"find", cmdFind},     {"get", cmdGet},           {"set", cmdSet},
+        {"call", cmdCall},     {"fields", cmdFields},     {"prefs", cmdPrefs},
+        {"prefs_set", cmdPrefsSet}, {"prefs_delete", cmdPrefsDelete}, {"log", cmdLog},
+        {"help", cmdHelp},
     };
-    for (const auto& [name, fn] : builtins) commands().emplace(name, fn);  // never replaces
+    for (const auto& [name, fn] : simple) commands().emplace(name, withCall(fn));  // never replaces
+    commands().emplace("step", cmdStep);
+    commands().emplace("quit", cmdQuit);
 }
 
 }  // namespace
 
 void registerConsoleCommand(const std::string& name, ConsoleCommand fn) { commands()[name] = std::move(fn); }
+void registerConsoleCommand(const std::string& name, SimpleConsoleCommand fn) { commands()[name] = withCall(std::move(fn)); }
 
 Console::Console(World& w) : world_(w) { installBuiltins(); }
 
@@ -680,19 +557,18 @@ std::string Console::handleLine(const std::string& line) {
     auto found = commands().find(name);
     if (found == commands().end()) return fail(fmt::format("unknown command '{}'", name));
 
-    g_frameTime = frameTime_;
-    g_quitAsked = false;
     std::string error;
+    ConsoleCall call{world_, req, answer, error, frameTime_};
     bool ok = false;
     try {
         world_.makeCurrent();
-        ok = found->second(world_, req, answer, error);
+        ok = found->second(call);
     } catch (const std::exception& e) {
         // A command must never end the session; report what went wrong instead.
         ok = false;
         error = fmt::format("{} failed: {}", name, e.what());
     }
-    if (g_quitAsked) quit_ = true;
+    if (call.quit) quit_ = true;
     if (!ok) return fail(error.empty() ? name + " failed" : error);
     Json out = {{"ok", true}};
     for (auto& [k, v] : answer.items()) out[k] = v;

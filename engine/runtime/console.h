@@ -22,11 +22,24 @@
 
 namespace engine {
 
-// A command handler reads the request and fills `answer` with its fields ("ok" is added by the
-// console). Return false with `error` set to fail the command; the session goes on.
-using ConsoleCommand = std::function<bool(World& w, const Json& request, Json& answer, std::string& error)>;
+// One command's call: it reads the request and fills `answer` with its fields ("ok" is added
+// by the console). Return false with `error` set to fail the command; the session goes on.
+// `frameTime` is the console's (seconds per stepped frame); setting `quit` ends the session
+// after the answer.
+struct ConsoleCall {
+    World& world;
+    const Json& request;
+    Json& answer;
+    std::string& error;
+    float frameTime;
+    bool quit = false;
+};
+using ConsoleCommand = std::function<bool(ConsoleCall& call)>;
+// The short form, for commands that need only the world and the request.
+using SimpleConsoleCommand = std::function<bool(World& w, const Json& request, Json& answer, std::string& error)>;
 // Adds or replaces a command. Built-in commands never replace a registered one.
 void registerConsoleCommand(const std::string& name, ConsoleCommand fn);
+void registerConsoleCommand(const std::string& name, SimpleConsoleCommand fn);
 
 class Console {
 public:

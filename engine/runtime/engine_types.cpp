@@ -3,6 +3,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/data/loader.h"
+#include "engine/data/object_fields.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/platform/minimap.h"
@@ -21,6 +22,7 @@ void registerEngineTypes() {
     if (done) return;
     done = true;
     registerTemplateLoader();
+    registerObjectFields();
     registerPhysicsTypes();
     registerNavTypes();
     registerUiTypes();
