@@ -25,6 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/combat/prop_damage.h"
 
 namespace engine {
 class AudioSource;
@@ -36,7 +37,7 @@ namespace game {
 
 class WeaponEffects;
 
-class ExplosiveObject : public engine::Component {
+class ExplosiveObject : public engine::Component, public PropDamage {
 public:
     float hitPoints = 100;
     float initialHitPoints = 100;  // copied from hitPoints on the first frame
@@ -57,7 +58,7 @@ public:
     engine::Handle<engine::Transform> myTransform;
     engine::Handle<engine::AudioSource> aSource;
 
-    void ApplyDamage(float damage);
+    void ApplyDamage(float damage) override;
     // Starts a detonation unless one is under way or done (hit points play no part).
     void Detonate(bool playExplosionFX);
 
