@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "game/combat/npc_registry.h"
 #include "game/game_types.h"
 #include "game/npc/ai.h"
+#include "bench/ratios.h"
 
 namespace {
 
@@ -138,7 +140,7 @@ public:
         query_ = dtAllocNavMeshQuery();
         query_->init(mesh_, 2048);
         crowd_ = dtAllocCrowd();
-        crowd_->init(int(t.soldiers.size()), 5.f, mesh_);
+        crowd_->init(std::max(1, int(t.soldiers.size())), 5.f, mesh_);
         dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
         oa.velBias = 0.5f;
         oa.adaptiveDivs = 5;
@@ -207,6 +209,7 @@ class RawBullet {
 public:
     explicit RawBullet(Town& t) : t_(t), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.getPairCache()->setOverlapFilterCallback(&filter_);
         for (engine::Collider* c : t.world.findComponents<engine::Collider>()) {
             if (!c->inWorld() || c->isTrigger()) continue;
             std::unique_ptr<btCollisionShape> shape = shapeOf(*c);
@@ -231,7 +234,7 @@ public:
             bodies_.push_back(std::move(body));
         }
         target_ = t.player->transform().position() + Vec3(0, 0.475f, 0);
-        mask_ = t.soldiers.front()->searchMask;
+        mask_ = t.soldiers.empty() ? 0 : t.soldiers.front()->searchMask;
     }
     ~RawBullet() {
         for (auto& b : bodies_) world_.removeRigidBody(b.get());
@@ -266,6 +269,16 @@ public:
     }
 
 private:
+    // The collision groups carry the layers (for the casts' masks), so the pairs that Bullet's
+    // default groups would leave out, static or kinematic with static or kinematic, are left out
+    // here.
+    struct MovingPairsOnly : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+            auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+            return !(oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject());
+        }
+    };
     struct AllConvexHits : btCollisionWorld::ConvexResultCallback {
         int hits = 0;
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
@@ -283,6 +296,7 @@ private:
         return nullptr;
     }
     btVector3 nextEye() {
+        if (t_.soldiers.empty()) return btVector3(0, 0, 0);
         const Vec3 eye = t_.soldiers[next_++ % t_.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
         return btVector3(eye.x, eye.y, eye.z);
     }
@@ -292,6 +306,7 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
+    MovingPairsOnly filter_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<btRigidBody*> moving_;
@@ -302,9 +317,9 @@ private:
     int found_ = 0;
 };
 
-// The frame and the game's share of the runs so far, by soldier count (for the ratios to 25).
+// The figures of the runs so far, by soldier count (for the ratios to 25 and the summary).
 struct Figures {
-    double mean = 0, game = 0;
+    double mean = 0, game = 0, p99 = 0, detour = 0, bullet = 0;
 };
 std::map<int, Figures>& bySize() {
     static std::map<int, Figures> m;
@@ -344,7 +359,7 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted[std::min(size_t(n - 1), size_t(n * 0.99))];
     const double detour = ms(inDetour) / n, physics = ms(inBullet) / n, libraries = detour + physics;
-    bySize()[count] = {mean, mean - libraries};
+    bySize()[count] = {mean, mean - libraries, p99, detour, physics};
 
     state.counters["soldiers"] = double(t.soldiers.size());
     state.counters["engaged"] = t.engaged();
@@ -364,9 +379,33 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     }
 }
 
+// The targets, after the report.
+void printSummary() {
+    auto& m = bySize();
+    if (m.empty()) return;
+    std::printf("\n%-9s %9s %9s %10s %10s %9s %13s\n", "soldiers", "mean ms", "p99 ms", "Detour ms", "Bullet ms",
+                "game ms", "game / libs");
+    for (const auto& [n, f] : m)
+        std::printf("%-9d %9.3f %9.3f %10.3f %10.3f %9.3f %8.2f %s\n", n, f.mean, f.p99, f.detour, f.bullet, f.game,
+                    f.game / (f.detour + f.bullet), f.game <= f.detour + f.bullet ? "ok" : "OVER (goal <= 1)");
+    if (m.count(30))
+        std::printf("30 soldiers: mean %.3f ms %s, p99 %.3f ms %s\n", m[30].mean, m[30].mean <= 0.5 ? "ok" : "OVER 0.5",
+                    m[30].p99, m[30].p99 <= 2 ? "ok" : "OVER 2");
+    if (m.count(25) && m.count(100))
+        std::printf("100 / 25 soldiers: frame %.2f, game's share %.2f (goal <= 4.5)\n", m[100].mean / m[25].mean,
+                    m[100].game / m[25].game);
+}
+
 }  // namespace
 
+int main(int argc, char** argv) {
+    const int status = td_bench::run(argc, argv);
+    printSummary();
+    return status;
+}
+
 BENCHMARK(BM_SoldiersEngaging)
+    ->Arg(0)
     ->Arg(25)
     ->Arg(30)
     ->Arg(50)

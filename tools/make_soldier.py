@@ -56,7 +56,7 @@ class Body:
         return self.part(name, [x, -0.04, 0], [
             shape("Thigh", "box", [0, -0.43, 0], [0.15, 0.86, 0.17], UNIFORM),
             shape("Boot", "box", [0, -0.86, 0.04], [0.16, 0.1, 0.27], BOOT),
-        ], {"type": "BoxCollider", "center": [0, -0.45, 0], "size": [0.17, 0.9, 0.19]}, 0.6)
+        ])
 
     def rifle(self):
         kids = [
@@ -75,7 +75,7 @@ class Body:
         return self.part(name, [x, 0.52, 0], [
             shape("Sleeve", "box", [0, -0.25, 0], [0.12, 0.5, 0.13], UNIFORM),
             shape("Hand", "sphere", [0, -0.53, 0], [0.1, 0.1, 0.1], SKIN),
-        ] + list(extra), {"type": "BoxCollider", "center": [0, -0.25, 0], "size": [0.13, 0.52, 0.14]}, 0.6, rest=rest)
+        ] + list(extra), rest=rest)
 
     def model(self, components=()):
         head = self.part("Head", [0, 0.66, 0], [
@@ -88,11 +88,13 @@ class Body:
             head,
             self.arm("Arm R", 0.27, {"pitch": -35}, [self.rifle()]),
             self.arm("Arm L", -0.27, {"pitch": -48, "yaw": 22}),
-        ], {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [0.42, 0.6, 0.28]}, 1)
+        ], {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [0.5, 0.62, 0.3]}, 1)
+        # Three body parts take hits: the head, the torso (arms in front of it hit it) and the
+        # legs, one box on the hips.
         hips = self.part("Hips", [0, HIPS_Y, 0], [
             shape("Pelvis", "box", [0, 0, 0], [0.34, 0.2, 0.22], UNIFORM),
             self.leg("Leg L", -0.1), self.leg("Leg R", 0.1), torso,
-        ])
+        ], {"type": "BoxCollider", "center": [0, -0.45, 0.02], "size": [0.38, 1.0, 0.24]}, 0.6)
         return {"name": "Model", "components": list(components), "children": [hips]}
 
 

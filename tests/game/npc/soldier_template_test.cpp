@@ -51,7 +51,7 @@ TEST(SoldierTemplate, PartsAreWiredToTheirSoldier) {
             parts.insert(ld->gameObject().name());
         }
         EXPECT_EQ(heads, 1);
-        EXPECT_EQ(parts, (std::set<std::string>{"Head", "Torso", "Arm R", "Arm L", "Leg L", "Leg R"}));
+        EXPECT_EQ(parts, (std::set<std::string>{"Head", "Torso", "Hips"}));  // head, body, legs
         // Each animator state has its clip.
         engine::Animator* animator = ai->AnimatorComponent.get();
         ASSERT_NE(animator, nullptr);
