@@ -1,6 +1,8 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -19,5 +21,10 @@ void Button::onPointerUp(const PointerEvent&) {
 }
 
 void Button::onPointerClick(const PointerEvent&) { click(); }
+
+void Button::onDisable() {
+    if (EventSystem* es = world().findSystem<EventSystem>()) es->cancelPresses(gameObject());
+    pressCount_ = 0;
+}
 
 }  // namespace engine

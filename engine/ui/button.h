@@ -34,7 +34,8 @@ public:
     void onPointerClick(const PointerEvent& e) override;
 
 protected:
-    void onDisable() override { pressCount_ = 0; }
+    // A press under way ends without a click (see EventSystem::cancelPresses).
+    void onDisable() override;
 
 private:
     int pressCount_ = 0;

@@ -19,17 +19,18 @@ GameObject* findHandler(GameObject* from) {
     return nullptr;
 }
 
-// Sends to every active, enabled component of `target` implementing I. Handlers may change the
-// object's components, so the receivers are collected (by id) first.
+// Sends to every active, enabled component of `target` implementing I (with `evenInactive`, to
+// every live one: a cancelled press reaches an element that is going away). Handlers may change
+// the object's components, so the receivers are collected (by id) first.
 template <class I, class F>
-void send(GameObject* target, F fn) {
-    if (!target || !target->activeInHierarchy()) return;
+void send(GameObject* target, F fn, bool evenInactive = false) {
+    if (!target || (!evenInactive && !target->activeInHierarchy())) return;
     std::vector<Id> ids;
     for (const auto& c : target->allComponents())
         if (dynamic_cast<I*>(c.get())) ids.push_back(c->id());
     for (Id id : ids) {
         auto* c = dynamic_cast<Component*>(Registry::resolve(id));
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || (!evenInactive && !c->isActiveAndEnabled())) continue;
         if (auto* h = dynamic_cast<I*>(c)) fn(*h);
     }
 }
@@ -136,6 +137,30 @@ void EventSystem::pointerUp(int id, Vec2 screen) {
     if (c && hit && hit->transform().isChildOf(c->transform()))
         send<PointerClickHandler>(c, [&](PointerClickHandler& h) { h.onPointerClick(e); });
     send<DragHandler>(drag.get(), [&](DragHandler& h) { h.onEndDrag(e); });
+}
+
+void EventSystem::cancelPresses(GameObject& element) {
+    const Id gone = element.id();
+    // An element being destroyed (its scene ends) takes its presses along: nothing to tell it.
+    const bool tell = !element.isBeingDestroyed();
+    std::vector<int> held;
+    for (const auto& [id, s] : pointers_)
+        if (s.down && (s.pressed.id() == gone || s.upTarget.id() == gone || s.clickTarget.id() == gone ||
+                       s.dragTarget.id() == gone))
+            held.push_back(id);
+    for (int id : held) {
+        auto it = pointers_.find(id);  // an earlier release's handler may have changed the map
+        if (it == pointers_.end() || !it->second.down) continue;
+        PointerState& s = it->second;
+        PointerEvent e = makeEvent(id, s, nullptr);
+        Handle<GameObject> up = s.upTarget, drag = s.dragTarget;
+        s.down = false;
+        s.synthetic = false;
+        s.pressed = s.upTarget = s.clickTarget = s.dragTarget = {};
+        if (!tell) continue;
+        send<PointerUpHandler>(up.get(), [&](PointerUpHandler& h) { h.onPointerUp(e); }, up.id() == gone);
+        send<DragHandler>(drag.get(), [&](DragHandler& h) { h.onEndDrag(e); }, drag.id() == gone);
+    }
 }
 
 void EventSystem::beginFrame(World& w) {

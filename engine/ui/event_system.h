@@ -9,6 +9,10 @@
 // down on an element send drag to its drag handler; Ended/Canceled touches send up to the
 // pressed object, then click if the pointer is still over it. A touch that began on no element
 // is free: game code uses its movement to look around.
+//
+// A pressed element that goes away (deactivated or disabled while a finger holds it) would
+// never hear its pointer-up, since events skip inactive targets: its components call
+// cancelPresses when they are disabled, which releases the press at once (up, no click).
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +48,11 @@ public:
     GameObject* pointerDown(int pointerId, Vec2 screen);
     void pointerMove(int pointerId, Vec2 screen);
     void pointerUp(int pointerId, Vec2 screen);
+    // Ends every press held on `element`: its up handlers hear the release now, even while it is
+    // being deactivated or disabled, and the end of drag follows; no click. The fingers stay on
+    // the screen but press nothing: their later moves and lifts reach no element. An element being
+    // destroyed is told nothing.
+    void cancelPresses(GameObject& element);
 
     void beginFrame(World& w) override;
     void afterLateTick(World& w) override;

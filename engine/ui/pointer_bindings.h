@@ -4,6 +4,8 @@
 //   { "type": "PointerBindings",
 //     "pointerDown": [ { "target": "GameUI", "component": "GameUI", "method": "DefuseBtn_OnPointerDown" } ],
 //     "pointerUp":   [ ... ], "click": [ ... ], "drag": [ ... ] }
+// Deactivated or disabled while a pointer holds it, the element releases that press at once
+// (its pointerUp list runs), so a hidden button never stays held.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,6 +29,9 @@ public:
     void onPointerUp(const PointerEvent&) override { invokeAll(pointerUp); }
     void onPointerClick(const PointerEvent&) override { invokeAll(click); }
     void onDrag(const PointerEvent&) override { invokeAll(drag); }
+
+protected:
+    void onDisable() override;
 };
 
 }  // namespace engine

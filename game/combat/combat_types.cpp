@@ -10,6 +10,7 @@
 #include "game/combat/gun_sway.h"
 #include "game/combat/input_control.h"
 #include "game/combat/ironsights.h"
+#include "game/combat/joystick.h"
 #include "game/combat/lean_collider_damage.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/mine_explosion.h"
@@ -35,6 +36,7 @@ void registerCombatTypes() {
     registerPlayerWeaponsTypes();
     registerWalkerTypes();
     registerInputControlTypes();
+    registerJoystickTypes();
     registerSmoothMouseLookTypes();
     registerIronsightsTypes();
     registerGunSwayTypes();

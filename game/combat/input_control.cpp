@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "game/combat/fps_player.h"
+#include "game/combat/joystick.h"
+#include "game/hud/controls.h"
 
 namespace game {
 
@@ -36,6 +38,8 @@ void InputControl::UnlockZoom() { zoomLocked = false; }
 
 void InputControl::onStart() {
     if (!FPSPlayerComponent) FPSPlayerComponent = component<FPSPlayer>();
+    joystick = Joystick::Current();
+    controls = Controls::Current();
 }
 
 void InputControl::onTick() {
@@ -49,11 +53,26 @@ void InputControl::onTick() {
     auto down = [&](const char* k) { return in && in->getKeyDown(k); };
     auto axis = [&](const char* a) { return in ? in->getAxis(a) : 0.f; };
 
-    // Keyboard directions stand in for the movement stick.
-    leftHold = key("A") || key("Left");
-    rightHold = key("D") || key("Right");
-    forwardHold = key("W") || key("Up");
-    backHold = key("S") || key("Down");
+    // The HUD may come after the player's first frame (or be replaced): take the scene's stick
+    // and panel once they exist.
+    if (!joystick) joystick = Joystick::Current();
+    if (!controls) controls = Controls::Current();
+    const Joystick* stick = joystick.get();
+    const Controls* buttons = controls.get();
+
+    // Stick directions past the threshold (digital, diagonals give both), then the keyboard's.
+    bool stickLeft = false, stickRight = false, stickForward = false, stickBack = false;
+    if (stick) {
+        const Vec2 v = stick->Input();
+        stickLeft = v.x < -joystickThreshold;
+        stickRight = v.x > joystickThreshold;
+        stickForward = v.y > joystickThreshold;
+        stickBack = v.y < -joystickThreshold;
+    }
+    leftHold = stickLeft || key("A") || key("Left");
+    rightHold = stickRight || key("D") || key("Right");
+    forwardHold = stickForward || key("W") || key("Up");
+    backHold = stickBack || key("S") || key("Down");
     moveXButton = (leftHold && !rightHold) ? -1.f : (rightHold && !leftHold) ? 1.f : 0.f;
     moveYButton = (forwardHold && !backHold) ? 1.f : (backHold && !forwardHold) ? -1.f : 0.f;
     moveInput = ApplyDeadzone({axis("Joystick Move X"), axis("Joystick Move Y")}, deadzone);
@@ -63,15 +82,19 @@ void InputControl::onTick() {
         moveY = moveYButton + moveInput.y;
     }
 
-    // Look: the last free finger that moved this frame, then the captured mouse as one more
-    // such drag (its counts stand for a finger's pixels: linear, nothing dropped), so every
-    // look goes through the one touch path and its sensitivity.
+    // Look: the last finger that moved this frame and is neither the stick's (compared by
+    // identifier: touch order changes as fingers lift) nor over a UI element; then the captured
+    // mouse as one more such drag (its counts stand for a finger's pixels: linear, nothing
+    // dropped), so every look goes through the one touch path and its sensitivity.
     float dx = 0, dy = 0;
     const bool mouseCaptured = in && in->mouseCaptured();
     if (in) {
-        engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
+        const engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
+        const int stickFinger = stick ? stick->PointerId() : -1;
         for (const engine::Touch& t : in->touches()) {
-            if (t.phase != engine::TouchPhase::Moved || (ui && !ui->isPointerFree(t.fingerId))) continue;
+            if (t.phase != engine::TouchPhase::Moved) continue;
+            if (stickFinger != -1 && t.fingerId == stickFinger) continue;
+            if (ui && ui->isPointerOverElement(t.fingerId)) continue;
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;
         }
@@ -91,8 +114,8 @@ void InputControl::onTick() {
     // a pointer for the UI (or the click that captures).
     auto mouseKey = [&](const char* k) { return mouseCaptured && key(k); };
     auto mouseDown = [&](const char* k) { return mouseCaptured && down(k); };
-    if (!fireLocked) fireHold = mouseKey("Mouse 0") || key("Left Ctrl");
-    if (!zoomLocked) zoomHold = mouseKey("Mouse 1") || key("Z");
+    if (!fireLocked) fireHold = (buttons && buttons->FireBtnHeld()) || mouseKey("Mouse 0") || key("Left Ctrl");
+    if (!zoomLocked) zoomHold = (buttons && buttons->ZoomBtnHeld()) || mouseKey("Mouse 1") || key("Z");
 
     // Direction pad edges.
     float px = axis("Xbox Dpad X");
@@ -134,13 +157,15 @@ void InputControl::onTick() {
         xbdpUstate = xbdpDstate = false;
     }
 
-    if (!fireLocked) firePress = mouseDown("Mouse 0") || down("Left Ctrl");
-    reloadPress = down("R") || (in && in->getKeyDown("Joystick X"));
-    if (!zoomLocked) zoomPress = mouseDown("Mouse 1") || down("Z");
+    if (!fireLocked) firePress = (buttons && buttons->FireBtnPressed()) || mouseDown("Mouse 0") || down("Left Ctrl");
+    reloadPress = (buttons && buttons->ReloadBtnPressed()) || down("R") || (in && in->getKeyDown("Joystick X"));
+    if (!zoomLocked) zoomPress = (buttons && buttons->ZoomBtnPressed()) || mouseDown("Mouse 1") || down("Z");
     const float wheel = axis("Mouse Scroll Wheel");
-    selectNextPress = down("Q") || down("Tab") || xboxDpadRightPress || wheel < 0;
+    selectNextPress = (buttons && buttons->SwitchBtnPressed()) || down("Q") || down("Tab") || xboxDpadRightPress ||
+                      wheel < 0;
     selectPrevPress = xboxDpadLeftPress || wheel > 0;
-    sprintHold = key("Left Shift");
+    // Pushing the stick past its threshold sprints; on a keyboard Left Shift does.
+    sprintHold = stickLeft || stickRight || stickForward || stickBack || key("Left Shift");
 
     jumpHold = key("Space");
     jumpPress = down("Space");
@@ -161,6 +186,8 @@ void registerInputControlTypes() {
     engine::TypeRegistry::instance()
         .add<InputControl>("InputControl")
         .state("FPSPlayerComponent", &I::FPSPlayerComponent)
+        .state("joystick", &I::joystick)
+        .state("controls", &I::controls)
         .field("deadzone", &I::deadzone)
         .field("joystickThreshold", &I::joystickThreshold)
         .state("leftHold", &I::leftHold)

@@ -1,27 +1,38 @@
 #pragma once
 // InputControl: the player's input state of one frame, recomputed every frame tick from the
-// engine's Input (keys, axes, touches). The body, the look, the weapons and the mission code
-// read the flags; the mission code writes crouchHold and the locks.
+// touch screen and, on desktops and with controllers, from keys and axes. The body, the look,
+// the weapons and the mission code read the flags; the mission code writes crouchHold and the
+// locks.
 //
-// Desktop mapping: W/A/S/D or arrows move; free finger drags and the captured mouse (its
-// "Mouse X"/"Mouse Y" counts, taken as a finger's pixels) look; while the mouse is captured its
+// Touch: the movement stick (Joystick) gives digital directions past joystickThreshold, and
+// pushing it sprints; a finger dragged anywhere else turns the view by its movement in pixels,
+// except the stick's own finger and fingers over a UI element; the action-button panel
+// (Controls) gives fire, reload, zoom and next-weapon. Stick and panel are the scene's ones
+// (found again when the HUD comes later); a scene without them (the training range, tests)
+// simply lacks their input.
+//
+// Desktop mapping, into the same flags: W/A/S/D or arrows move; the captured mouse (its
+// "Mouse X"/"Mouse Y" counts, taken as a finger's pixels) looks; while the mouse is captured its
 // left button fires and its right button holds the sights (a zoom starts on the press); Left
 // Ctrl fires and Z aims too. R reloads, Q or Tab selects the next weapon, 1-9 select weapons by
 // number, Space jumps, C toggles the crouch, Left Shift sprints while held, F uses, V toggles the
 // third-person camera (held: the orbit turns). Controller: the "Joystick Move/Look" axes with a
-// dead zone, the "Xbox Dpad" axes for the pad flags. The touch action buttons and the movement
-// stick feed the same flags once the HUD exists.
+// dead zone, the "Xbox Dpad" axes for the pad flags.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace game {
 
+class Controls;
 class FPSPlayer;
+class Joystick;
 
 class InputControl : public engine::Component {
 public:
     engine::Handle<FPSPlayer> FPSPlayerComponent;
+    engine::Handle<Joystick> joystick;  // the scene's movement stick, or none
+    engine::Handle<Controls> controls;  // the scene's action-button panel, or none
     float deadzone = 0.25f;
     float joystickThreshold = 0.2f;
     bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;

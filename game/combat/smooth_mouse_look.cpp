@@ -12,22 +12,12 @@
 
 namespace game {
 
-namespace {
-#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
-bool g_touchPlatform = true;
-#else
-bool g_touchPlatform = false;
-#endif
-}  // namespace
-
-bool SmoothMouseLook::touchPlatform() { return g_touchPlatform; }
-void SmoothMouseLook::setTouchPlatform(bool on) { g_touchPlatform = on; }
-
 void SmoothMouseLook::InitSensi() {
-    float s = touchPlatform() ? touchSensitivity : mouseSensitivity;
-    sensitivity = s;
-    sensitivityAmt = s;
+    sensitivity = touchSensitivity;
+    sensitivityAmt = touchSensitivity;
 }
+
+float SmoothMouseLook::LookSensitivity() const { return sensitivityAmt; }
 
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
     angle = std::fmod(angle, 360.f);  // keeps the sign of angle
@@ -64,7 +54,7 @@ void SmoothMouseLook::onTick() {
     InputControl* in = InputComponent.get();
     const float lx = in ? in->lookX : 0, ly = in ? in->lookY : 0;
     const float oldX = rotationX;
-    const float k = sensitivityAmt * clock.timeScale;
+    const float k = LookSensitivity() * clock.timeScale;
     if (!dzAiming) {
         rotationX += lx * k;
         rotationY += invertVerticalLook ? -ly * k : ly * k;

@@ -4,6 +4,10 @@
 // recoil added, eased or snapped, never rolled. Frozen while the time scale is 0. On desktops it
 // wants the mouse captured for looking while the game runs, and gives it back while paused or
 // when disabled.
+//
+// Every look input of this game comes through the touch path (a desktop's captured mouse feeds
+// it as a finger's drag would), so the aim sensitivity in use is touchSensitivity on every
+// platform: degrees of turn per pixel of finger (or count of mouse) movement.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -16,8 +20,8 @@ class SmoothMouseLook : public engine::Component {
 public:
     engine::Handle<InputControl> InputComponent;
     engine::Handle<engine::GameObject> playerObj;
-    float mouseSensitivity = 4;
-    float touchSensitivity = 4;
+    float mouseSensitivity = 4;  // kept for data: no look input bypasses the touch path
+    float touchSensitivity = 4;  // the aim sensitivity (the mission writes the player's setting)
     float sensitivity = 4;
     float sensitivityAmt = 4;
     float minimumX = -360, maximumX = 360;
@@ -37,12 +41,11 @@ public:
     bool invertVerticalLook = false;
     bool thirdPerson = false, tpIdleCamRotate = false;
 
-    // Phones use touchSensitivity, other platforms mouseSensitivity. Tests and touch-screen
-    // desktops can choose the touch behaviour.
-    static bool touchPlatform();
-    static void setTouchPlatform(bool on);
-
+    // sensitivity and sensitivityAmt := touchSensitivity (see above).
     void InitSensi();
+    // Degrees per pixel of look input this frame: sensitivityAmt (the one place where aiming
+    // through the sights would pick a sensitivity of its own).
+    float LookSensitivity() const;
     static float ClampAngle(float angle, float min, float max);
     void Snap();
 

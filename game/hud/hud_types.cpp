@@ -1,6 +1,9 @@
 #include "game/hud/hud_types.h"
 
+#include "game/hud/controls.h"
+#include "game/hud/crosshair.h"
 #include "game/hud/fps_display.h"
+#include "game/hud/game_ui.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_keys.h"
@@ -14,6 +17,9 @@ void registerHudTypes() {
     registerLevelFailScreenTypes();
     registerFPSDisplayTypes();
     registerPauseKeysTypes();
+    registerGameUITypes();
+    registerControlsTypes();
+    registerCrosshairTypes();
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/app/singleton.h"
 #include "game/frontend/popup_handler.h"
 #include "game/hud/pause_screen.h"
-#include "game/services/audio_manager.h"
 
 namespace game {
 
@@ -36,18 +35,11 @@ void PauseKeys::onTick() {
         if (screen->IsShown()) {
             if (!dialogUp(world())) screen->ResumeBtn_OnClick();
         } else if (CanPause()) {
-            Pause(*screen, true);
+            screen->Pause(true);
         }
     } else if ((!in.focused() || in.focusLost()) && CanPause()) {
-        Pause(*screen, false);
+        screen->Pause(false);
     }
-}
-
-// What the HUD's pause button does; the click only for a key, not for a lost focus.
-void PauseKeys::Pause(PauseScreen& screen, bool click) {
-    if (click) playButtonSound();
-    world().clock().timeScale = 0;
-    screen.SetVisibility(true);
 }
 
 void registerPauseKeysTypes() {

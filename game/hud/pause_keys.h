@@ -26,8 +26,6 @@ protected:
     void onTick() override;
 
 private:
-    void Pause(PauseScreen& screen, bool click);
-
     static engine::Handle<PauseKeys> instance;
 };
 

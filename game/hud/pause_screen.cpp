@@ -13,6 +13,12 @@ void PauseScreen::onCreate() { current = this; }
 
 void PauseScreen::SetVisibility(bool visible) { gameObject().setActive(visible); }
 
+void PauseScreen::Pause(bool click) {
+    if (click) playButtonSound();
+    world().clock().timeScale = 0;
+    SetVisibility(true);
+}
+
 bool PauseScreen::IsShown() const { return gameObject().activeInHierarchy(); }
 
 void PauseScreen::ResumeBtn_OnClick() {
@@ -36,6 +42,7 @@ void registerPauseScreenTypes() {
         .add<PauseScreen>("PauseScreen")
         .property("IsShown", &PauseScreen::IsShown, nullptr)
         .method("SetVisibility", &PauseScreen::SetVisibility)
+        .method("Pause", &PauseScreen::Pause)
         .method("ResumeBtn_OnClick", &PauseScreen::ResumeBtn_OnClick)
         .method("RestartBtn_OnClick", &PauseScreen::RestartBtn_OnClick)
         .method("HomeBtn_OnClick", &PauseScreen::HomeBtn_OnClick);

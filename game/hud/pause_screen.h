@@ -16,6 +16,9 @@ public:
     static PauseScreen* Current() { return current.get(); }
 
     void SetVisibility(bool visible);  // activates or deactivates the screen's own object
+    // What the HUD's pause button and the pause keys do: the click (unless `click` is false, as
+    // for a lost focus), the game clock stopped, the screen shown.
+    void Pause(bool click = true);
     bool IsShown() const;
 
     void ResumeBtn_OnClick();   // time scale 1, hidden

@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_bindings.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
@@ -130,6 +131,52 @@ TEST_F(UiTest, TouchOnNoElementIsFreeAndOnAnElementIsNot) {
     EXPECT_TRUE(es.isPointerFree(1));
     EXPECT_TRUE(es.isPointerOverElement(1));
     EXPECT_EQ(recorder().calls, std::vector<std::string>{"down"});
+}
+
+// A pressed element that goes away while the finger stays (hidden, or its bindings disabled)
+// hears its release at once; the finger's later lift, on the element shown again, adds nothing.
+TEST(UiRelease, APressedElementThatGoesAwayHearsItsReleaseOnce) {
+    registerTestTypes();
+    for (const std::string way : {"deactivated", "parent deactivated", "bindings disabled"}) {
+        SCOPED_TRACE(way);
+        test::HeadlessWorld h;
+        Input& input = h.world().system<Input>();
+        EventSystem& es = h.world().system<EventSystem>();
+        ASSERT_TRUE(h.loadJson(kButtons).ok);
+        auto& calls = h.find<Recorder>("Receiver")->calls;
+        GameObject& btn = *h.find("HUD/DefuseBtn");
+        input.queueTouch(3, TouchPhase::Began, {640, 360});
+        h.step();
+        if (way == "deactivated") btn.setActive(false);
+        else if (way == "parent deactivated") h.find("HUD")->setActive(false);
+        else btn.component<PointerBindings>()->setEnabled(false);
+        EXPECT_EQ(calls, (std::vector<std::string>{"down", "up"}));
+        h.step(2);
+        btn.setActive(true);
+        h.find("HUD")->setActive(true);
+        btn.component<PointerBindings>()->setEnabled(true);
+        input.queueTouch(3, TouchPhase::Moved, {650, 360});
+        h.step();
+        EXPECT_FALSE(es.isPointerFree(3)) << "it pressed something: no look";
+        input.queueTouch(3, TouchPhase::Ended, {650, 360});
+        h.step();
+        EXPECT_EQ(calls, (std::vector<std::string>{"down", "up"}));
+    }
+}
+
+// A button hidden mid-press and shown again before the finger lifts does not click.
+TEST_F(UiTest, AButtonHiddenMidPressDoesNotClick) {
+    load(kButtons);
+    h.find("HUD/Panel")->setActive(true);
+    input().queueTouch(3, TouchPhase::Began, {1040, 360});
+    h.step();
+    h.find("HUD/Panel")->setActive(false);
+    h.find("HUD/Panel")->setActive(true);
+    input().queueTouch(3, TouchPhase::Ended, {1040, 360});
+    h.step();
+    EXPECT_TRUE(recorder().calls.empty());
+    tap({1040, 360});
+    EXPECT_EQ(recorder().calls, std::vector<std::string>{"click"});
 }
 
 TEST_F(UiTest, ButtonUnderInactiveParentReceivesNothing) {

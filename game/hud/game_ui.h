@@ -1,0 +1,99 @@
+#pragma once
+// GameUI: the mission HUD, on the root of the HUD canvas (the scene object named "GameUI"). It
+// shows what the mission manager pushes into it (hit points, ammunition, countdown, the bomb's
+// height hint, the defuse progress) and keeps no game state of its own. It owns the pause button
+// and the defuse button: the defuse button shows only while the player is at the bomb, and
+// holding it raises the class-level BombDefuseStarted, letting go BombDefuseStopped, which the
+// mission manager turns into the defusal.
+//
+// Display rules: hit points are floored and never below 0, red under 20; the countdown is whole
+// seconds (halves to even), never below 0, red at 14 and under; icons take their number's
+// colour. Defuse button down: the defusal panel shows, the parts listed in
+// objectsToHideWhileDefusing hide, then BombDefuseStarted; up: the panel hides,
+// BombDefuseStopped, then the parts show again. A defuse button hidden while held (the player
+// left the bomb, the HUD hid) is released there and then, so the defusal always hears its stop.
+//
+// On its first frame it makes the pause screen from pauseScreenPrefab, hidden, and hides the
+// defuse button and panel. The pause button pauses as the Escape key does (PauseScreen::Pause).
+// On desktops holding E holds the defuse button, through the same press and release a finger
+// makes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Image;
+class Template;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class PauseScreen;
+
+class GameUI : public engine::Component {
+public:
+    std::shared_ptr<engine::Template> pauseScreenPrefab;
+    engine::Handle<engine::Text> playerHPTxt;          // hit-point number
+    engine::Handle<engine::Image> playerHPImg;         // health icon, coloured like the number
+    engine::Handle<engine::Text> ammoTxt;              // "bullets/magazine"
+    engine::Handle<engine::Text> bombTimerTxt;         // countdown, whole seconds
+    engine::Handle<engine::Image> bombTimerImg;        // countdown icon, coloured like the number
+    engine::Handle<engine::Text> bombHeightInfoTxt;    // the bomb's height hint
+    engine::Handle<engine::GameObject> defuseBtn;      // shown only near the bomb
+    engine::Handle<engine::GameObject> defuseInfo;     // the defusal panel, shown while defusing
+    engine::Handle<engine::Image> defuseProgressImg;   // filled image: the progress in [0, 1]
+    std::vector<engine::Handle<engine::GameObject>> objectsToHideWhileDefusing;
+    engine::Handle<engine::GameObject> pauseScreen;    // made on the first frame
+    engine::Handle<PauseScreen> pauseScreenHandler;    // its component
+
+    // Shared by every HUD; handlers are told nothing else.
+    static engine::Event<> BombDefuseStarted;
+    static engine::Event<> BombDefuseStopped;
+
+    void UpdatePlayerHP(float hitPoints);
+    void UpdateAmmo(int bullets, int ammo);
+    void UpdateBombTimer(float time);  // seconds left
+    void SetAmmoTxt(const std::string& txt);
+    void SetAmmoColor(const engine::Color& clr);
+    void SetHPColor(const engine::Color& clr);  // the number and the icon
+    void SetBombHeightInfoTxt(const std::string& txt);
+    void SetBombDefuseProgress(float progress);
+    void ShowDefuseBtn(bool show);
+    void ShowDefuseInfo(bool show);
+    void ShowObjectsToHideWhileDefusing(bool show);  // in array order
+    void EnableUI(bool enable);                      // the whole HUD
+
+    void PauseBtn_OnClick();
+    void DefuseBtn_OnPointerDown();
+    void DefuseBtn_OnPointerUp();
+
+    // The HUD's size as a factor of its authored size (the canvas scales about the screen).
+    void SetHudScale(float scale);
+
+    // The numbers shown: hit points floored, at least 0; seconds rounded (halves to even), at
+    // least 0. Values beyond an int's range show its end; not-a-number shows 0.
+    static int ShownHitPoints(float hitPoints);
+    static int ShownSeconds(float time);
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+
+private:
+    void OnPlayerEnteredBombVicinity();
+    void OnPlayerLeftBombVicinity();
+
+    engine::Vec2 authoredReference_{0.f};  // the canvas's reference resolution at creation
+};
+
+void registerGameUITypes();
+
+}  // namespace game
