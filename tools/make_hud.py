@@ -148,7 +148,7 @@ def pictures():
 SIDE, TOP, BOTTOM = 56, 20, 28  # safe margins, canvas units
 
 DARK = [0.06, 0.07, 0.09, 0.5]     # button faces and plates
-PLATE = [0.05, 0.06, 0.08, 0.55]
+PLATE = [0.05, 0.06, 0.08, 0.62]
 RING = [1, 1, 1, 0.7]
 ICON = [1, 1, 1, 0.95]
 FIRE = [0.62, 0.09, 0.07, 0.6]

@@ -173,10 +173,32 @@ TEST(TouchButtons, HeldZoomHoldsAndPulsesOnlyAtThePress) {
         EXPECT_TRUE(t.in->zoomHold);
         EXPECT_EQ(t.in->zoomPress, f < 2);
     }
-    EXPECT_TRUE(t.player->zoomed);
     t.up(4, zoom);
     t.h.step(1);
     EXPECT_FALSE(t.in->zoomHold);
+}
+
+// The crosshair hides while aiming through the sights; a shot that lands shows the hit marker
+// for a moment.
+TEST(TouchButtons, AimingHidesTheCrosshairAndAHitShowsItsMarker) {
+    TouchPlayer t;
+    engine::GameObject& mark = t.element("Crosshair/Mark");
+    engine::GameObject& marker = t.element("Crosshair/HitMarker");
+    EXPECT_TRUE(mark.activeSelf());
+    EXPECT_FALSE(marker.activeSelf());
+    const Vec2 zoom = t.centre("Controls/ZoomBtn");
+    t.down(4, zoom);
+    t.h.step(3);
+    ASSERT_TRUE(t.player->zoomed);
+    EXPECT_FALSE(mark.activeSelf());
+    t.up(4, zoom);
+    t.h.step(2);
+    EXPECT_TRUE(mark.activeSelf());
+    t.player->UpdateHitTime();
+    t.h.step(1);
+    EXPECT_TRUE(marker.activeSelf());
+    t.h.stepSeconds(0.3f);
+    EXPECT_FALSE(marker.activeSelf());
 }
 
 // Reload and switch act on the press alone.
