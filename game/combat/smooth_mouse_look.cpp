@@ -7,8 +7,12 @@
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "game/app/prefs.h"
 #include "game/camera/camera_control.h"
+#include "game/combat/fps_player.h"
 #include "game/combat/input_control.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
 
 namespace game {
 
@@ -17,7 +21,20 @@ void SmoothMouseLook::InitSensi() {
     sensitivityAmt = touchSensitivity;
 }
 
-float SmoothMouseLook::LookSensitivity() const { return sensitivityAmt; }
+float SmoothMouseLook::LookSensitivity() const {
+    const engine::GameObject* p = playerObj.get();
+    const FPSPlayer* player = p ? p->component<FPSPlayer>() : nullptr;
+    if (!player || !player->zoomed || player->baseFieldOfView <= 0) return sensitivityAmt;
+    const PlayerWeapons* weapons = player->PlayerWeaponsComponent.get();
+    const WeaponBehavior* weapon = weapons ? weapons->CurrentWeaponBehaviorComponent.get() : nullptr;
+    if (!weapon || weapon->zoomIsBlock) return sensitivityAmt;  // a block does not narrow the view
+    // Through the sights: the player's own sights sensitivity once set, else the aim sensitivity
+    // scaled by the zoom's field of view over the view's, so the view turns as fast on screen.
+    const float ratio = weapon->zoomFOV / player->baseFieldOfView;
+    if (const Prefs* prefs = Prefs::Instance(); prefs && prefs->HasZoomAimSensitivity())
+        return prefs->ZoomAimSensitivity(ratio);
+    return sensitivityAmt * ratio;
+}
 
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
     angle = std::fmod(angle, 360.f);  // keeps the sign of angle

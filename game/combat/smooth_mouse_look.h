@@ -43,8 +43,9 @@ public:
 
     // sensitivity and sensitivityAmt := touchSensitivity (see above).
     void InitSensi();
-    // Degrees per pixel of look input this frame: sensitivityAmt (the one place where aiming
-    // through the sights would pick a sensitivity of its own).
+    // Degrees per pixel of look input this frame: sensitivityAmt, or through the sights the
+    // player's sights sensitivity (Prefs) when set, else sensitivityAmt × the zoom's field of
+    // view over the view's.
     float LookSensitivity() const;
     static float ClampAngle(float angle, float min, float max);
     void Snap();

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/app/prefs.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/pause_screen.h"
 
@@ -146,6 +147,7 @@ void GameUI::onStart() {
     }
     ShowDefuseBtn(false);
     ShowDefuseInfo(false);
+    if (const Prefs* prefs = Prefs::Instance()) SetHudScale(prefs->HudScale());  // the player's HUD size
     // Desktops: E holds the defuse button as a finger would.
     if (engine::GameObject* btn = defuseBtn.get()) engine::bindKeyToElement("E", engine::World::pathOf(*btn));
 }

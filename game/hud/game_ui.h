@@ -13,8 +13,8 @@
 // BombDefuseStopped, then the parts show again. A defuse button hidden while held (the player
 // left the bomb, the HUD hid) is released there and then, so the defusal always hears its stop.
 //
-// On its first frame it makes the pause screen from pauseScreenPrefab, hidden, and hides the
-// defuse button and panel. The pause button pauses as the Escape key does (PauseScreen::Pause).
+// On its first frame it makes the pause screen from pauseScreenPrefab, hidden, hides the defuse
+// button and panel, and takes the player's HUD size setting (Prefs) for its canvas. The pause button pauses as the Escape key does (PauseScreen::Pause).
 // On desktops holding E holds the defuse button, through the same press and release a finger
 // makes.
 #include <memory>

@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/platform/prefs_store.h"
+#include "game/app/prefs.h"
+#include "game/combat/player_weapons.h"
+#include "game/combat/weapon_behavior.h"
 #include "tests/game/combat/touch_fixture.h"
 
 using namespace combat_test;
@@ -39,6 +43,37 @@ TEST(Look, SensitivityIsDegreesPerPixel) {
     t.input().queueAxisDelta("Mouse X", -10);
     t.h.step(1);
     EXPECT_NEAR(t.look->rotationX - yaw, 0, 1e-4f);
+}
+
+// Through the sights the view turns by the player's sights sensitivity, or, while none is set,
+// by the aim sensitivity scaled by the zoom's field of view over the view's.
+TEST(Look, ThroughTheSightsTheSightsSensitivityTurns) {
+    engine::PrefsStore::instance().openInMemory();
+    engine::PrefsStore::instance().deleteAll();
+    TouchPlayer t;
+    t.look->touchSensitivity = 0.3f;
+    t.look->InitSensi();
+    auto turn = [&] {
+        const float yaw = t.look->rotationX;
+        drag(t, {10, 0});
+        return t.look->rotationX - yaw;
+    };
+    const Vec2 zoom = t.centre("Controls/ZoomBtn");
+    t.down(4, zoom);
+    t.h.step(3);
+    ASSERT_TRUE(t.player->zoomed);
+    const game::WeaponBehavior* weapon = t.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    const float ratio = weapon->zoomFOV / t.player->baseFieldOfView;
+    ASSERT_LT(ratio, 0.99f);
+    EXPECT_NEAR(turn(), 10 * 0.3f * ratio, 1e-4f);
+    game::Prefs& prefs = t.h.world().createObject("Prefs").addComponent<game::Prefs>();
+    EXPECT_NEAR(turn(), 10 * 0.3f * ratio, 1e-4f) << "nothing stored yet";
+    prefs.SetZoomAimSensitivity(0.05f);
+    EXPECT_NEAR(turn(), 0.5f, 1e-4f);
+    t.up(4, zoom);
+    t.h.step(2);
+    ASSERT_FALSE(t.player->zoomed);
+    EXPECT_NEAR(turn(), 3, 1e-4f) << "off the sights: the aim sensitivity";
 }
 
 TEST(Look, PitchStopsAtItsLimits) {

@@ -3,6 +3,7 @@
 // finger, the bomb's vicinity, the pause button, and its layout on phone and desktop screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/platform/prefs_store.h"
+#include "game/app/prefs.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/pause_screen.h"
@@ -29,7 +32,13 @@ struct Hud : scenario::GameScene {
     game::GameUI* ui = nullptr;
     std::vector<std::string> events;  // defuse events, with what the HUD showed at each
 
-    Hud() {
+    // With a stored HUD size, the preferences exist (in memory) before the HUD's first frame.
+    explicit Hud(float storedHudScale = 0) {
+        if (storedHudScale > 0) {
+            engine::PrefsStore::instance().openInMemory();
+            engine::PrefsStore::instance().deleteAll();
+            h.world().createObject("Prefs").addComponent<game::Prefs>().SetHudScale(storedHudScale);
+        }
         std::string err;
         auto t = engine::Resources::load<engine::Template>("Templates/UI/GameUI", &err);
         if (!t) throw std::runtime_error(err);
@@ -241,6 +250,25 @@ TEST(HudLayout, ControlsAreApartInsideTheMarginsAndThumbSized) {
             for (const char* p : {"Controls/ReloadBtn", "Controls/ZoomBtn", "Controls/SwitchBtn"}) EXPECT_GE(mm(p), 9) << p;
             EXPECT_GE(mm("PauseBtn"), 7.5f);
         }
+    }
+}
+
+// The player's HUD size setting scales the whole HUD about the screen.
+TEST(HudLayout, FollowsThePlayersHudSize) {
+    auto width = [](Hud& hud, const char* p) {
+        return hud.element(p).component<engine::RectTransform>()->screenRect().width;
+    };
+    float authored = 0;
+    {
+        Hud hud;
+        engine::layoutUi(hud.h.world());
+        authored = width(hud, "Controls/FireBtn");
+    }
+    for (float scale : {0.75f, 1.5f, 3.f}) {
+        SCOPED_TRACE(scale);
+        Hud hud(scale);
+        engine::layoutUi(hud.h.world());
+        EXPECT_NEAR(width(hud, "Controls/FireBtn"), authored * std::min(scale, 1.5f), 1e-3f) << "stored values read clamped";
     }
 }
 
