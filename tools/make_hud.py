@@ -147,8 +147,8 @@ def pictures():
 # --------------------------------------------------------------------------- template
 SIDE, TOP, BOTTOM = 56, 20, 28  # safe margins, canvas units
 
-DARK = [0.06, 0.07, 0.09, 0.5]     # button faces and plates
-PLATE = [0.05, 0.06, 0.08, 0.62]
+DARK = [0.06, 0.07, 0.09, 0.5]  # button faces
+PLATE = [0.05, 0.06, 0.08, 0.62]  # behind readouts
 RING = [1, 1, 1, 0.7]
 ICON = [1, 1, 1, 0.95]
 FIRE = [0.62, 0.09, 0.07, 0.6]

@@ -90,10 +90,9 @@ void InputControl::onTick() {
     const bool mouseCaptured = in && in->mouseCaptured();
     if (in) {
         const engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
-        const int stickFinger = stick ? stick->PointerId() : -1;
         for (const engine::Touch& t : in->touches()) {
             if (t.phase != engine::TouchPhase::Moved) continue;
-            if (stickFinger != -1 && t.fingerId == stickFinger) continue;
+            if (stick && stick->Held() && t.fingerId == stick->PointerId()) continue;
             if (ui && ui->isPointerOverElement(t.fingerId)) continue;
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;

@@ -16,7 +16,7 @@ void Joystick::onDisable() { Release(); }
 void Joystick::onPointerDown(const engine::PointerEvent& e) { onDrag(e); }
 
 void Joystick::onDrag(const engine::PointerEvent& e) {
-    if (pointerId != -1 && e.pointerId != pointerId) return;  // another finger holds it
+    if (held_ && e.pointerId != pointerId) return;  // another finger holds it
     engine::Image* bg = bgImg.get();
     engine::RectTransform* rt = bg ? bg->rectTransform() : nullptr;
     if (!rt) return;
@@ -28,16 +28,18 @@ void Joystick::onDrag(const engine::PointerEvent& e) {
     if (glm::length(v) > 1) v = glm::normalize(v);
     inputVector = v;
     pointerId = e.pointerId;
+    held_ = true;
     PlaceKnob();
 }
 
 void Joystick::onPointerUp(const engine::PointerEvent& e) {
-    if (e.pointerId == pointerId) Release();
+    if (held_ && e.pointerId == pointerId) Release();
 }
 
 void Joystick::Release() {
     inputVector = engine::Vec2(0.f);
     pointerId = -1;
+    held_ = false;
     PlaceKnob();
 }
 

@@ -7,8 +7,9 @@
 //
 // The stick belongs to one finger at a time: while one holds it, other fingers on it are ignored
 // (a second finger lifting must not let go of the first one's stick). `pointerId` is the holding
-// finger's identifier, or -1; InputControl skips that finger for looking. A stick that is
-// disabled (hidden) while held lets go at once, so the player stops walking.
+// finger's identifier, or -1; InputControl skips that finger for looking. (A desktop's free
+// mouse is a pointer whose identifier is -1 too: Held tells whether anything holds the stick.)
+// A stick that is disabled (hidden) while held lets go at once, so the player stops walking.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -32,6 +33,7 @@ public:
 
     engine::Vec2 Input() const { return inputVector; }
     int PointerId() const { return pointerId; }
+    bool Held() const { return held_; }
 
     // The stick made last that still exists (the scene has one), or null.
     static Joystick* Current() { return current.get(); }
@@ -47,6 +49,8 @@ protected:
 private:
     void Release();
     void PlaceKnob();
+
+    bool held_ = false;
 
     static engine::Handle<Joystick> current;
 };

@@ -14,8 +14,6 @@
 
 namespace game {
 
-class PauseScreen;
-
 class PauseKeys : public engine::Component {
 public:
     // The mission can be paused now (see above).

@@ -92,6 +92,25 @@ TEST(TouchStick, ItsFingerNeverLooksOthersDo) {
     EXPECT_FLOAT_EQ(t.in->moveX, 1);
 }
 
+// A desktop's free mouse is the pointer -1, the stick's "released" value: it holds the stick as
+// a finger does, and its drag off the stick still does not look.
+TEST(TouchStick, TheFreeMouseHoldsItAsAFingerDoes) {
+    TouchPlayer t;
+    t.down(engine::kMouseTouchId, t.onStick({0, 0.5f}));
+    t.h.step(1);
+    EXPECT_TRUE(t.stick->Held());
+    t.move(engine::kMouseTouchId, t.onStick({2.5f, 0}));
+    t.down(8, t.onStick({0, -0.5f}));
+    t.h.step(1);
+    EXPECT_FLOAT_EQ(t.in->moveX, 1);
+    EXPECT_FLOAT_EQ(t.in->moveY, 0) << "the finger that came second is ignored";
+    EXPECT_FLOAT_EQ(t.in->lookX, 0);
+    t.up(engine::kMouseTouchId, t.onStick({2.5f, 0}));
+    t.h.step(1);
+    EXPECT_FALSE(t.stick->Held());
+    EXPECT_FLOAT_EQ(t.in->moveX, 0);
+}
+
 TEST(TouchStick, ASecondFingerOnItNeitherTakesItNorLetsItGo) {
     TouchPlayer t;
     t.down(7, t.onStick({0, 0.8f}));
