@@ -7,6 +7,7 @@
 #include "game/frontend/frontend_types.h"
 #include "game/hud/hud_types.h"
 #include "game/npc/npc_types.h"
+#include "game/pet/pet_types.h"
 #include "game/scenery/scenery_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
@@ -27,6 +28,7 @@ void registerGameTypes() {
     registerExplosivesTypes();
     registerCombatTypes();
     registerNPCTypes();
+    registerPetTypes();
     registerSceneryTypes();
     registerCameraTypes();
     registerTrainingTypes();

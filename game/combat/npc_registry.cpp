@@ -48,7 +48,7 @@ bool NPCRegistry::MayTarget(int myFaction, int theirs) {
 }
 
 void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myPos, float distance, int myFaction) {
-    if (!me) return;
+    if (!me || me->nonCombatant) return;
     if (!playerTransform) TakePlayer();  // the player came after our first frame
     engine::Transform* player = playerTransform.get();
     FPSRigidBodyWalker* walker = FPSWalker.get();
@@ -64,7 +64,7 @@ void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myP
     AI* candidate = nullptr;
     for (const auto& h : Npcs) {
         AI* other = h.get();
-        if (!other || other == me || other->IsDead()) continue;
+        if (!other || other == me || other->nonCombatant || other->IsDead()) continue;
         NpcDist = engine::math::distance(myPos, other->transform().position());
         if (NpcDist < distance && NpcDist < nearestNpcDist && MayTarget(myFaction, other->factionNum)) {
             candidate = other;

@@ -4,7 +4,8 @@
 // notice while crouching), and passes the player's move order to friendly followers.
 //
 // Entries stay in registration order; an NPC that registers twice is listed twice. Entries
-// whose NPC is gone (removed without unregistering) or dead are skipped.
+// whose NPC is gone (removed without unregistering) or dead are skipped, and so are
+// non-combatants (the pet): they neither get nor are given a target.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -255,6 +255,7 @@ void registerAITypes() {
         .state("attackedTime", &A::attackedTime)
         .state("damaged", &A::damaged)
         .field("randomSpawnChance", &A::randomSpawnChance)
+        .field("nonCombatant", &A::nonCombatant)
         .field("runSpeed", &A::runSpeed)
         .field("walkSpeed", &A::walkSpeed)
         .state("speedAmt", &A::speedAmt)

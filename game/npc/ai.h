@@ -78,6 +78,9 @@ public:
     float attackedTime = -16;
     bool damaged = false;
     float randomSpawnChance = 1;
+    // A companion that only goes where it is sent (the pet): it never looks for, hears or
+    // engages a target, and no NPC ever picks it as one.
+    bool nonCombatant = false;
 
     // --- movement ---
     float runSpeed = 6;

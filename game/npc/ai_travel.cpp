@@ -66,6 +66,7 @@ void AI::IgnorePlayerCollision() {
 }
 
 bool AI::LookForTarget() {
+    if (nonCombatant) return false;
     CanSeeTarget();
     if ((target && targetVisible) || heardPlayer || heardTarget) return true;
     if (NPCRegistry* reg = NPCRegistryComponent.get())

@@ -1,6 +1,7 @@
 #include "game/scenery/scenery_types.h"
 
 #include "game/scenery/dead_body_anim_handler.h"
+#include "game/scenery/follow_waypoints.h"
 #include "game/scenery/waypoint_group.h"
 
 namespace game {
@@ -8,6 +9,7 @@ namespace game {
 void registerSceneryTypes() {
     registerWaypointGroupTypes();
     registerDeadBodyAnimHandlerTypes();
+    registerFollowWaypointsTypes();
 }
 
 }  // namespace game

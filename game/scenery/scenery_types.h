@@ -1,5 +1,5 @@
 #pragma once
 namespace game {
-// Registers the scenery's component types (waypoint routes, dead-body animation).
+// Registers the scenery's component types (waypoint routes and their followers, dead-body animation).
 void registerSceneryTypes();
 }
