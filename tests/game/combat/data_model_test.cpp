@@ -40,7 +40,7 @@ TEST(AIData, FieldsOtherPartsReadAreRegisteredInDataModelOrder) {
         "WeaponBehaviorComponent", "NPCMgrObj", "NPCRegistryComponent", "NPCAttackComponent", "CharacterDamageComponent",
         "agent",
         "colliders", "collisionState", "factionNum", "huntPlayer", "spawned", "playerAttacked",
-        "ignoreFriendlyFire", "attackedTime", "damaged", "randomSpawnChance", "runSpeed", "walkSpeed", "speedAmt",
+        "ignoreFriendlyFire", "attackedTime", "damaged", "randomSpawnChance", "nonCombatant", "runSpeed", "walkSpeed", "speedAmt",
         "lastRunTime", "startPosition", "upVec", "spawnTime", "pickNextDestDist", "waypointGroup", "firstWaypoint",
         "curWayPoint",
         "patrolOnce", "walkOnPatrol", "countBackwards", "standWatch", "followPlayer", "followOnUse", "leadPlayer",
