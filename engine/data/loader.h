@@ -79,8 +79,11 @@ GameObject& instantiate(const GameObject& original, const Vec3& position, const 
 // any error no object of the file is left and no callback of them has run.
 LoadResult loadSceneFile(World& w, const std::string& file);
 LoadResult loadSceneJson(World& w, std::string_view text, const std::string& fileName);
-// Makes World::loadScene read <data root>/Scenes/<name>.json. Each error is logged on its own
-// line and the load fails. Names with "..", "/" or "\\" are refused.
+// Makes World::loadScene read <data root>/Scenes/<name>.json. The file is read and checked (its
+// structure, then a trial build in a private world, as a template's check) before the current
+// scene is replaced, so a missing or faulty scene leaves the world as it was; only a fault of
+// a scene setting (a navigation bake) shows once the new scene is being built. Each error is
+// logged on its own line and the load fails. Names with "..", "/" or "\\" are refused.
 void installSceneLoader(World& w);
 // The result of the last scene load through the installed loader.
 const LoadResult& lastSceneLoadResult();
