@@ -6,6 +6,7 @@
 #include "game/explosives/explosives_types.h"
 #include "game/frontend/frontend_types.h"
 #include "game/hud/hud_types.h"
+#include "game/mission/mission_types.h"
 #include "game/npc/npc_types.h"
 #include "game/pet/pet_types.h"
 #include "game/scenery/scenery_types.h"
@@ -31,6 +32,7 @@ void registerGameTypes() {
     registerPetTypes();
     registerSceneryTypes();
     registerCameraTypes();
+    registerMissionTypes();
     registerTrainingTypes();
 }
 

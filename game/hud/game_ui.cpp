@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/app/prefs.h"
 #include "game/explosives/bomb.h"
+#include "game/hud/pause_keys.h"
 #include "game/hud/pause_screen.h"
 
 namespace game {
@@ -95,6 +96,9 @@ void GameUI::ShowObjectsToHideWhileDefusing(bool show) {
 void GameUI::EnableUI(bool enable) { gameObject().setActive(enable); }
 
 void GameUI::PauseBtn_OnClick() {
+    // The briefing, the result screens and a pause already on own the time scale: a press then
+    // would freeze (or un-freeze) the game under them.
+    if (!MissionCanPause(world())) return;
     // Without its pause screen a stopped clock could not be started again: no pause then.
     if (PauseScreen* screen = pauseScreenHandler.get()) screen->Pause(true);
     else engine::Log::warning("GameUI: the pause button has no pause screen (pauseScreenPrefab)");

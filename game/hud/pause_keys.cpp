@@ -22,10 +22,12 @@ bool loadingScreenUp() {
 }
 }  // namespace
 
-bool PauseKeys::CanPause() const {
+bool MissionCanPause(const engine::World& w) {
     PauseScreen* screen = PauseScreen::Current();
-    return screen && !screen->IsShown() && world().clock().timeScale > 0 && !loadingScreenUp() && !dialogUp(world());
+    return screen && !screen->IsShown() && w.clock().timeScale > 0 && !loadingScreenUp() && !dialogUp(w);
 }
+
+bool PauseKeys::CanPause() const { return MissionCanPause(world()); }
 
 void PauseKeys::onTick() {
     PauseScreen* screen = PauseScreen::Current();

@@ -12,7 +12,15 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
+
+// The mission can be paused now (see above): the pause keys and the HUD's pause button ask it,
+// so neither pauses under a dialog, the loading screen, a result screen or a pause already on.
+bool MissionCanPause(const engine::World& w);
 
 class PauseKeys : public engine::Component {
 public:

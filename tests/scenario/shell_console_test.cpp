@@ -83,8 +83,9 @@ TEST_F(ShellConsole, APopupMadeAndFilledAndBadTemplatesRefused) {
 }
 
 TEST_F(ShellConsole, EscapeAndALostFocusPauseTheMission) {
+    ok(R"({"cmd":"prefs_set","key":"StartPopupShown","value":1,"type":"int"})");
     call("LevelLoader", "LevelLoader", "StartGame", "[false]");
-    ok(R"({"cmd":"step","frames":2})");
+    ok(R"({"cmd":"step","seconds":2.1})");  // the mission's start-up, behind its loading screen
     ok(R"({"cmd":"key","key":"Escape","down":true})");
     ok(R"({"cmd":"step","frames":1})");
     ok(R"({"cmd":"key","key":"Escape","down":false})");

@@ -12,6 +12,11 @@
 
 namespace scenario {
 
+// The preferences of a player who has read the mission's briefing: a mission starts without it.
+inline void briefingSeen(engine::PrefsStore& p) { p.setInt("StartPopupShown", 1); }
+// A mission's start-up: its loading screen for 2 s, then the player has the controls.
+constexpr float kMissionStartUp = 2.1f;
+
 class ShellScene : public GameScene {
 public:
     // `prefs` runs on the empty store before the first scene loads (stored switches, mission).

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(s.loaded);
         game::LevelLoader::Instance()->StartGame(false);
-        s.h.step(2);
+        s.h.stepSeconds(scenario::kMissionStartUp);
         ASSERT_EQ(s.scene(), "Town Scene");
         ASSERT_NE(pause(), nullptr);
         ASSERT_FALSE(pause()->IsShown());
@@ -42,7 +42,7 @@ protected:
     }
     bool clickSounding() { return game::AudioManager::Instance()->soundsSource->isPlaying(); }
 
-    scenario::ShellScene s;
+    scenario::ShellScene s{scenario::briefingSeen};
 };
 
 TEST_F(PauseKeys, EscapePausesAndEscapeAgainResumes) {

@@ -56,7 +56,7 @@ protected:
         ClickProbe::seen = &seen;
         ASSERT_TRUE(s.loaded);
         game::LevelLoader::Instance()->StartGame(false);
-        s.h.step(2);
+        s.h.stepSeconds(scenario::kMissionStartUp);
         ASSERT_EQ(s.scene(), "Town Scene");
         probeTemplate = s.h.templateFromJson(R"({"name": "ProbeScreen", "components": [{"type": "ClickProbe"}]})");
         game::LoadingScreenManager::Instance()->loadingScreenPrefab = probeTemplate;
@@ -82,7 +82,7 @@ protected:
         return *screen.transform().find(path)->gameObject().component<engine::Text>();
     }
 
-    scenario::ShellScene s;
+    scenario::ShellScene s{scenario::briefingSeen};
     std::vector<std::string> seen;
     std::shared_ptr<engine::Template> probeTemplate;
 };
@@ -110,7 +110,7 @@ TEST_F(Screens, EveryButtonClicksFirstThenDoesItsWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.button);
         if (s.scene() != "Town Scene") game::LevelLoader::Instance()->StartGame(false);
-        s.h.step(2);  // the mission's first frame (its player starts the clock) is behind us
+        s.h.stepSeconds(scenario::kMissionStartUp);  // the mission's start-up (its player starts the clock) is behind us
         engine::GameObject& screen = s.h.instantiate("Templates/UI/" + std::string(c.screen));
         screen.addComponent<ClickProbe>();
         clock().timeScale = 0;

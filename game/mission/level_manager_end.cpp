@@ -1,0 +1,129 @@
+// The end of a mission: one conclusion, the rewards of a cleared mission, the clear and fail
+// screens, and the one-time briefing popup at the start.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/data/loader.h"
+#include "engine/platform/ads.h"
+#include "game/app/prefs.h"
+#include "game/combat/fps_player.h"
+#include "game/frontend/popup_handler.h"
+#include "game/hud/game_ui.h"
+#include "game/hud/level_clear_screen.h"
+#include "game/hud/level_fail_screen.h"
+#include "game/mission/level_manager.h"
+#include "game/services/audio_manager.h"
+
+namespace game {
+
+namespace {
+void setTimeScale(engine::Component& c, float scale) { c.world().clock().timeScale = scale; }
+void setMusicVolume(float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->SetBGMusicVolume(volume);
+}
+// Kills (or headshots) behind a sum of cash; none when each one pays nothing.
+int countOf(int cash, int cashEach) { return cashEach > 0 ? cash / cashEach : 0; }
+}  // namespace
+
+void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
+    if (missionConcluded) return;
+    // What the mission pays is what was earned up to now: cash credited later (a wave still
+    // running) neither shows on the clear screen nor is stored.
+    rewardKillCash = killCash;
+    rewardHeadshotCash = headshotCash;
+    engine::Event<LevelConclusion>& ev = clear ? MissionCleared : MissionFailed;
+    if (!ev.empty()) ev.raise(conclusion);
+    missionConcluded = true;
+}
+
+void LevelManager::OnPlayerDied(FPSPlayer*) {
+    if (bombDefuseCo) stopRoutine(bombDefuseCo);
+    // A dead player defuses nothing: the button goes whether or not a defusal ran.
+    if (GameUI* ui = gameUI.get()) {
+        ui->ShowDefuseBtn(false);
+        ui->ShowDefuseInfo(false);
+    }
+    ConcludeMission(false, LevelConclusion::PLAYER_DIED);
+}
+
+void LevelManager::OnAmmoFinished(WeaponBehavior*) { ConcludeMission(false, LevelConclusion::OUT_OF_AMMO); }
+
+std::string LevelManager::FailReason(LevelConclusion conclusion) {
+    switch (conclusion) {
+        case LevelConclusion::PLAYER_DIED: return "You were killed by the enemies!";
+        case LevelConclusion::BOMB_EXPLODED: return "The bomb exploded!";
+        case LevelConclusion::OUT_OF_AMMO: return "You ran out of ammunition!";
+        default: return "";
+    }
+}
+
+float LevelManager::FailScreenDelay(LevelConclusion conclusion) {
+    return conclusion == LevelConclusion::PLAYER_DIED || conclusion == LevelConclusion::BOMB_EXPLODED ? 2.f : 0.f;
+}
+
+void LevelManager::OnMissionCleared(LevelConclusion) {
+    if (Prefs* prefs = Prefs::Instance()) {
+        prefs->SetCurrentLevel(prefs->CurrentLevel() + 1);
+        prefs->SetCurrentCash(prefs->CurrentCash() + rewardKillCash + rewardHeadshotCash);
+    }
+    startRoutine(LevelClearScreenCo(1));
+}
+
+void LevelManager::OnMissionFailed(LevelConclusion conclusion) {
+    startRoutine(LevelFailScreenCo(FailReason(conclusion), FailScreenDelay(conclusion)));
+}
+
+engine::Routine LevelManager::LevelClearScreenCo(float delay) {
+    co_await engine::waitSeconds(delay);
+    setTimeScale(*this, 0);
+    if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
+    if (levelClearScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*levelClearScreenPrefab);
+        if (LevelClearScreen* clear = screen.component<LevelClearScreen>()) {
+            const Prefs* prefs = Prefs::Instance();
+            const int total = prefs ? prefs->CurrentCash() : rewardKillCash + rewardHeadshotCash;
+            clear->SetTotalCashTxt(std::to_string(total - rewardKillCash - rewardHeadshotCash));
+            clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, cashPerKill),
+                              countOf(rewardHeadshotCash, cashPerHeadshot), total);
+        }
+    }
+    setMusicVolume(1);
+    ShowAd();
+}
+
+engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay) {
+    co_await engine::waitSeconds(delay);
+    setTimeScale(*this, 0);
+    if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
+    if (levelFailScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*levelFailScreenPrefab);
+        if (LevelFailScreen* fail = screen.component<LevelFailScreen>()) fail->SetReasonTxt(reason);
+    }
+    setMusicVolume(1);
+    ShowAd();
+}
+
+void LevelManager::ShowStartingMsg() {
+    PopupHandler* popup = nullptr;
+    if (popupPrefab) popup = engine::instantiate(*popupPrefab).component<PopupHandler>();
+    if (!popup) {
+        // Nothing to answer: the game must not stay frozen behind a dialog that is not there.
+        engine::Log::error("LevelManager: the popup template has no PopupHandler; no briefing");
+        return;
+    }
+    setTimeScale(*this, 0);
+    engine::Handle<PopupHandler> handle(popup);
+    popup->SetupPopup(startingInfoHeading, startingInfoMsg, [handle] {
+        playButtonSound();
+        if (PopupHandler* p = handle.get()) p->DestroyPopup();
+        engine::gameClock().timeScale = 1;
+    }, nullptr);
+    popup->SetPositiveBtnTxt("GOT IT");
+    popup->HideCloseBtn();
+}
+
+void LevelManager::ShowAd() { engine::Ads::instance().showInterstitial(); }
+
+}  // namespace game

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the mission flow's component types (LevelManager, SpawnTrigger).
+namespace game {
+void registerMissionTypes();
+}
