@@ -64,11 +64,11 @@ def model(components):
         shape("Collar", "cylinder", [0, 0.03, 0.0], [0.15, 0.03, 0.15], COLLAR, [-30, 0, 0]),
         head,
     ], pitch=0)
-    tail = joint("Tail", [0, 0.07, -0.31], [
-        shape("Brush", "capsule", [0, 0.12, 0], [0.05, 0.13, 0.05], DARK_FUR),
+    tail = joint("Tail", [0, 0.06, -0.27], [
+        shape("Brush", "capsule", [0, 0.1, 0], [0.05, 0.13, 0.05], DARK_FUR),
     ], pitch=-35)
     body = joint("Body", [0, BODY_Y, 0], [
-        shape("Trunk", "capsule", [0, 0, 0], [0.24, 0.33, 0.24], FUR, [90, 0, 0]),
+        shape("Trunk", "capsule", [0, 0, -0.02], [0.22, 0.28, 0.23], FUR, [90, 0, 0]),
         shape("Chest", "sphere", [0, -0.03, 0.2], [0.2, 0.2, 0.18], BELLY),
         neck, tail,
         leg("Leg FL", -0.075, 0.2, FUR), leg("Leg FR", 0.075, 0.2, FUR),
@@ -112,7 +112,7 @@ def clips():
         # Sitting: front legs upright, hind legs folded forward, looking ahead, the tail wagging
         # on the ground.
         "Sit": clip(0.4, {("body", "height"): 0.28, ("body", "pitch"): sit_pitch, ("neck", "pitch"): 15,
-                          ("head", "pitch"): 12, ("tail", "pitch"): 55, ("tail", "yaw"): wag,
+                          ("head", "pitch"): 12, ("tail", "pitch"): -70, ("tail", "yaw"): wag,
                           ("fl", "pitch"): -sit_pitch, ("fr", "pitch"): -sit_pitch, ("bl", "pitch"): -42,
                           ("br", "pitch"): -42}),
         # A trot: diagonal pairs together.
