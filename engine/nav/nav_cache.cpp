@@ -16,6 +16,8 @@ namespace {
 constexpr char kMagic[8] = {'T', 'D', 'N', 'A', 'V', '0', '0', '2'};
 constexpr size_t kHeaderSize = 32;  // magic, key, size, checksum
 constexpr uint64_t kMaxData = 1ull << 30;
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kSlack = 1.f;  // metres a vertex may lie outside the tile's bounds
 
 uint64_t checksum(const unsigned char* p, size_t n) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -69,6 +71,17 @@ bool checkNavTile(const unsigned char* data, size_t size, std::string& why) {
     if (!finite(&h.walkableHeight, 3) || !finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor))
         return fail("a bound that is no number");
     if (!(h.bmax[0] > h.bmin[0] && h.bmax[1] >= h.bmin[1] && h.bmax[2] > h.bmin[2])) return fail("empty bounds");
+    // Coordinates within a million metres, so that no distance Detour works out overflows.
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(h.bmin[i]) <= kMaxCoordinate && std::fabs(h.bmax[i]) <= kMaxCoordinate)) return fail("bounds out of range");
+    auto inBounds = [&](size_t offset, int count) {
+        for (int v = 0; v < count; ++v)
+            for (int i = 0; i < 3; ++i) {
+                float c = element<float>(data, offset, size_t(v) * 3 + size_t(i));
+                if (!(c >= h.bmin[i] - kSlack && c <= h.bmax[i] + kSlack)) return false;  // NaN fails too
+            }
+        return true;
+    };
 
     // The layout Detour reads: each array after the other, each padded to 4 bytes.
     const size_t verts = align4(sizeof(dtMeshHeader));
@@ -81,10 +94,8 @@ bool checkNavTile(const unsigned char* data, size_t size, std::string& why) {
     const size_t end = bvTree + align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
     if (end != size) return fail("its size does not match its header");
 
-    for (int i = 0; i < h.vertCount * 3; ++i)
-        if (!std::isfinite(element<float>(data, verts, size_t(i)))) return fail("a vertex that is no number");
-    for (int i = 0; i < h.detailVertCount * 3; ++i)
-        if (!std::isfinite(element<float>(data, detailVerts, size_t(i)))) return fail("a detail vertex that is no number");
+    if (!inBounds(verts, h.vertCount)) return fail("a vertex outside the tile's bounds");
+    if (!inBounds(detailVerts, h.detailVertCount)) return fail("a detail vertex outside the tile's bounds");
 
     for (int i = 0; i < h.polyCount; ++i) {
         const auto p = element<dtPoly>(data, polys, size_t(i));
@@ -99,10 +110,18 @@ bool checkNavTile(const unsigned char* data, size_t size, std::string& why) {
         if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount))
             return fail("a detail mesh out of range");
-        for (int t = 0; t < d.triCount; ++t)
+        // Detour's nearest-point search takes an edge of the detail mesh for granted: at least
+        // one triangle, each with three different corners, and an edge on the polygon's border.
+        if (d.triCount == 0) return fail("a polygon without detail triangles");
+        bool border = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = data + detailTris + (size_t(d.triBase) + size_t(t)) * 4;
             for (int k = 0; k < 3; ++k)
-                if (data[detailTris + (size_t(d.triBase) + size_t(t)) * 4 + size_t(k)] >= p.vertCount + d.vertCount)
-                    return fail("a detail triangle vertex out of range");
+                if (tri[k] >= p.vertCount + d.vertCount) return fail("a detail triangle vertex out of range");
+            if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return fail("a detail triangle with a repeated corner");
+            border = border || (tri[3] & 0x15) != 0;  // DT_DETAIL_EDGE_BOUNDARY on any of its edges
+        }
+        if (!border) return fail("a detail mesh without a border edge");
     }
 
     if (h.bvNodeCount > 0) {
