@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-
 #include <fmt/format.h>
+
+#include "engine/core/file_read.h"
 
 namespace engine {
 
@@ -116,12 +115,12 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromWavFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open";
+    std::string text, why;
+    if (FileRead got = readRegularFile(file, text, why); got != FileRead::Ok) {
+        error = file + ": " + (got == FileRead::Missing ? std::string("cannot open") : why);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
     return fromWavBytes(bytes, file, error);
 }
 

@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/core/file_read.h"
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
 #include "engine/data/resources.h"
@@ -16,11 +14,11 @@ namespace engine {
 namespace {
 
 uint64_t fileHash(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = bool(in);
+    std::string bytes, why;
+    ok = readRegularFile(path, bytes, why) == FileRead::Ok;
     uint64_t h = 1469598103934665603ull;
-    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-        h ^= static_cast<unsigned char>(*it);
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return h;

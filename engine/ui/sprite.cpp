@@ -2,13 +2,19 @@
 
 #include <stb_image.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& file, std::string* error) {
+    std::string bytes, why;
+    if (readRegularFile(file, bytes, why) != FileRead::Ok) {
+        if (error) *error = file + ": cannot read picture (it " + why + ")";
+        return nullptr;
+    }
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = file + ": cannot read picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
         return nullptr;

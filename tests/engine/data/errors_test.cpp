@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/ui/sprite.h"
 #include "tests/engine/data/test_types.h"
 #include "tests/support/headless.h"
 
@@ -190,6 +192,14 @@ TEST_F(DataErrors, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(h.loadScene("PipeScene"));
     EXPECT_NE(lastSceneLoadResult().message().find("Scenes/PipeScene.json: is a named pipe, not a file"), std::string::npos)
         << lastSceneLoadResult().message();
+
+    // Pictures and sounds too.
+    const std::string pipe = h.data().path() + "/Templates/Pipe.json";
+    std::string error;
+    EXPECT_EQ(Texture::fromFile(pipe, &error), nullptr);
+    EXPECT_NE(error.find("is a named pipe"), std::string::npos) << error;
+    EXPECT_EQ(AudioClip::fromWavFile(pipe, error), nullptr);
+    EXPECT_NE(error.find("is a named pipe"), std::string::npos) << error;
 }
 
 TEST_F(DataErrors, FailedSceneLoadLogsEachFaultAndLeavesNothing) {
