@@ -5,6 +5,7 @@
 // virtual calls.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
 #include <string>
@@ -145,7 +146,36 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-TD_RATIO("routine resume (in a frame) / virtual call", "BM_Resume10kRoutinesPerFrame", "BM_VirtualCall10k", 3.0);
+// The goal's figure: a frame of 10,000 routine resumes and 10,000 virtual calls in turn inside
+// each iteration, each timed on its own (a load spike on a shared machine falls on both).
+void BM_ResumeAgainstVirtualCall(benchmark::State& state) {
+    World w;
+    Owner& o = w.createObject("owner").addComponent<Owner>();
+    for (int i = 0; i < kCount; ++i) o.startRoutine(Forever());
+    std::vector<std::unique_ptr<Ticker>> objs;
+    volatile int mix = 7;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % mix == 0) objs.push_back(std::make_unique<DoublingTicker>());
+        else objs.push_back(std::make_unique<CountingTicker>());
+    }
+    using Clock = std::chrono::steady_clock;
+    double resumes = 0, calls = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        w.step(1.f / 60.f);
+        auto t1 = Clock::now();
+        for (auto& t : objs) t->tick();
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        resumes += std::chrono::duration<double>(t1 - t0).count();
+        calls += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["ratio"] = calls > 0 ? resumes / calls : 0;
+}
+BENCHMARK(BM_ResumeAgainstVirtualCall)->UseManualTime();
+
+TD_COUNTER_GOAL("routine resume (in a frame) / virtual call", "BM_ResumeAgainstVirtualCall/manual_time", "ratio", 3.0);
 TD_RATIO("bare C++20 coroutine resume / virtual call", "BM_RawCoroutineResume10k", "BM_VirtualCall10k", 0);
 TD_RATIO("routine start to end (in a frame) / virtual call", "BM_Start10kRoutinesPerFrame", "BM_VirtualCall10k", 0);
 

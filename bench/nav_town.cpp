@@ -8,6 +8,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -75,44 +76,33 @@ struct Walkers {
     }
 };
 
-void BM_NavAgentsFrame(benchmark::State& state) {
+// Both sides step in turn inside one iteration, each timed on its own, so a load spike on a
+// shared machine falls on both alike; the "ratio" counter is layer time over raw time.
+void BM_NavLayerAndRawCrowd(benchmark::State& state) {
+    const int n = int(state.range(0));
     Walkers s;
     if (!s.ok) {
         state.SkipWithError("bake failed");
         return;
     }
+    // The same points for both sides: starts, then destinations in turn.
+    std::vector<Vec3> points;
+    for (int i = 0; i < 4096; ++i) points.push_back(s.randomPoint());
+    size_t nextLayer = 0, nextRaw = 0;
+    auto pick = [&](size_t& next) { return points[next++ % points.size()]; };
+    // The engine's agents.
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < state.range(0); ++i) {
+    for (int i = 0; i < n; ++i) {
         GameObject& go = s.w.createObject("Agent");
-        go.transform().setPosition(s.randomPoint());
+        go.transform().setPosition(pick(nextLayer));
         auto& a = go.addComponent<NavMeshAgent>();
         a.speed = 4;
         a.acceleration = 60;
         a.stoppingDistance = 0.5f;
-        a.setDestination(s.randomPoint());
         agents.push_back(&a);
     }
-    for (int i = 0; i < 30; ++i) s.w.step(1.f / 60.f);  // paths planned, everyone walking
-    int moving = 0;
-    for (auto _ : state) {
-        s.nav->afterTick(s.w);  // the layer's whole frame (the clock's frame time stays 1/60 s)
-        state.PauseTiming();
-        moving = 0;
-        for (NavMeshAgent* a : agents) {
-            if (!a->hasPath() && !a->pathPending()) a->setDestination(s.randomPoint());
-            moving += glm::length(a->velocity()) > 0.1f;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["moving"] = moving;
-}
-
-void BM_RawCrowdFrame(benchmark::State& state) {
-    Walkers s;
-    if (!s.ok) {
-        state.SkipWithError("bake failed");
-        return;
-    }
+    for (NavMeshAgent* a : agents) a->setDestination(pick(nextLayer));
+    // A raw crowd on the same mesh with the parameters the layer gives its agents.
     auto* mesh = static_cast<dtNavMesh*>(s.nav->nativeMesh());
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtCrowd* crowd = dtAllocCrowd();
@@ -136,7 +126,7 @@ void BM_RawCrowdFrame(benchmark::State& state) {
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     auto target = [&](int slot) {
-        Vec3 to = s.randomPoint();
+        Vec3 to = pick(nextRaw);
         const float ext[3] = {2, 4, 2};
         dtPolyRef ref = 0;
         float at[3];
@@ -144,43 +134,56 @@ void BM_RawCrowdFrame(benchmark::State& state) {
         crowd->requestMoveTarget(slot, ref, at);
         return Vec3(at[0], at[1], at[2]);
     };
-    std::vector<Vec3> targets, positions(size_t(state.range(0)));
-    for (int i = 0; i < state.range(0); ++i) {
-        Vec3 from = s.randomPoint();
-        int slot = crowd->addAgent(&from.x, &p);
-        targets.push_back(target(slot));
+    std::vector<Vec3> targets;
+    std::vector<Vec3> positions(static_cast<size_t>(n), Vec3(0.f));
+    std::vector<int> slots;
+    for (int i = 0; i < n; ++i) {
+        Vec3 from = pick(nextRaw);
+        slots.push_back(crowd->addAgent(&from.x, &p));
     }
-    for (int i = 0; i < 30; ++i) crowd->update(1.f / 60.f, nullptr);
-    int moving = 0;
-    for (auto _ : state) {
+    for (int slot : slots) targets.push_back(target(slot));
+    for (int i = 0; i < 30; ++i) {  // paths planned, everyone walking
+        s.w.step(1.f / 60.f);
         crowd->update(1.f / 60.f, nullptr);
-        for (int i = 0; i < state.range(0); ++i) {
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double layer = 0, raw = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.nav->afterTick(s.w);  // the layer's whole frame (the clock's frame time stays 1/60 s)
+        auto t1 = Clock::now();
+        crowd->update(1.f / 60.f, nullptr);
+        for (int i = 0; i < n; ++i) {
             const float* at = crowd->getAgent(i)->npos;
             positions[size_t(i)] = Vec3(at[0], at[1], at[2]);
         }
         benchmark::DoNotOptimize(positions.data());
-        state.PauseTiming();
-        moving = 0;
-        for (int i = 0; i < state.range(0); ++i) {
-            const dtCrowdAgent* ag = crowd->getAgent(i);
+        auto t2 = Clock::now();
+        layer += std::chrono::duration<double>(t1 - t0).count();
+        raw += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        // New destinations for those that arrived, on both sides, outside the timing.
+        for (NavMeshAgent* a : agents)
+            if (!a->hasPath() && !a->pathPending()) a->setDestination(pick(nextLayer));
+        for (int i = 0; i < n; ++i)
             if (glm::length(positions[size_t(i)] - targets[size_t(i)]) <= 0.5f) targets[size_t(i)] = target(i);
-            moving += dtVlen(ag->vel) > 0.1f;
-        }
-        state.ResumeTiming();
     }
-    state.counters["moving"] = moving;
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["layer_us"] = layer / iterations * 1e6;
+    state.counters["raw_us"] = raw / iterations * 1e6;
+    state.counters["ratio"] = raw > 0 ? layer / raw : 0;
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
 }
 
-TD_RATIO("navigation frame / raw Detour crowd, 25 agents", "BM_NavAgentsFrame/25", "BM_RawCrowdFrame/25", 1.1);
-TD_RATIO("navigation frame / raw Detour crowd, 50 agents", "BM_NavAgentsFrame/50", "BM_RawCrowdFrame/50", 1.1);
-TD_RATIO("navigation frame / raw Detour crowd, 100 agents", "BM_NavAgentsFrame/100", "BM_RawCrowdFrame/100", 1.1);
+TD_COUNTER_GOAL("navigation layer frame / raw Detour crowd, 25 agents", "BM_NavLayerAndRawCrowd/25/manual_time", "ratio", 1.1);
+TD_COUNTER_GOAL("navigation layer frame / raw Detour crowd, 50 agents", "BM_NavLayerAndRawCrowd/50/manual_time", "ratio", 1.1);
+TD_COUNTER_GOAL("navigation layer frame / raw Detour crowd, 100 agents", "BM_NavLayerAndRawCrowd/100/manual_time", "ratio", 1.1);
 
 }  // namespace
 
 BENCHMARK(BM_NavBakeTown)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NavAgentsFrame)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawCrowdFrame)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavLayerAndRawCrowd)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 TD_BENCH_MAIN()

@@ -347,9 +347,12 @@ void NavSystem::afterTick(World& w) {
         a->written_ = t.position();
         Vec3 v = v3(ag->vel);
         v.y = 0;
-        if (a->updateRotation && glm::length(v) > 0.05f) {
-            Quat target = math::lookRotation(v);
-            t.setRotation(math::rotateTowards(t.rotation(), target, a->angularSpeed * dt));
+        const float speed = glm::length(v);
+        if (a->updateRotation && speed > 0.05f) {
+            const Quat now = t.rotation();
+            // Walking straight on (the common case) leaves the rotation as it is.
+            if (glm::dot(now * math::kForward, v / speed) < 1.f - 1e-6f)
+                t.setRotation(math::rotateTowards(now, math::lookRotation(v), a->angularSpeed * dt));
         }
     }
 }
