@@ -27,7 +27,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (the frame cap then paces the window)");
     cli.add_option("--max-fps", opts.maxFps, "Frames a second at most in a window without vsync (default 60; 0: no cap)")
         ->check(CLI::Range(0, 1000));
+    std::string quality = "auto";
+    cli.add_option("--quality", quality, "Picture quality: low, medium, high or auto (from the frame time; default)")
+        ->check([](const std::string& v) {
+            return engine::parseQualitySetting(v) ? std::string() : "must be low, medium, high or auto";
+        });
     CLI11_PARSE(cli, argc, argv);
+    opts.quality = *engine::parseQualitySetting(quality);
 
     if (*seedOpt) opts.seed = seed;
     opts.vsync = !noVsync;

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/sprite.h"
@@ -11,13 +13,13 @@ namespace engine::gpu {
 
 namespace {
 
-unsigned compile(GLenum kind, GlApi api, const char* name, const char* src) {
+unsigned compile(GLenum kind, GlApi api, const char* name, const char* src, const char* defines) {
     const char* header = api == GlApi::Gles30
-                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
                              : "#version 330 core\n";
-    const char* parts[2] = {header, src};
+    const char* parts[3] = {header, defines, src};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 2, parts, nullptr);
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -34,9 +36,9 @@ unsigned compile(GLenum kind, GlApi api, const char* name, const char* src) {
 
 }  // namespace
 
-unsigned buildProgram(GlApi api, const char* name, const char* vs, const char* fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, api, name, vs);
-    GLuint f = compile(GL_FRAGMENT_SHADER, api, name, fs);
+unsigned buildProgram(GlApi api, const char* name, const char* vs, const char* fs, const char* defines) {
+    GLuint v = compile(GL_VERTEX_SHADER, api, name, vs, defines);
+    GLuint f = compile(GL_FRAGMENT_SHADER, api, name, fs, defines);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -88,6 +90,8 @@ const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
     glBindVertexArray(0);
     b.indexCount = int(m->indices.size());
     b.version = m->version;
@@ -116,6 +120,35 @@ unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
     return o.id;
 }
 
+unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
+        return white();
+    static const bool canFilter = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    TextureObject& o = surfaces_[t.get()];
+    bool same = !o.owner.expired() && o.owner.lock() == t;
+    if (!same || o.revision != t->revision) {
+        if (!o.id) glGenTextures(1, &o.id);
+        glBindTexture(GL_TEXTURE_2D, o.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        o.revision = t->revision;
+        o.owner = t;
+        o.anisotropy = 1;
+    }
+    if (canFilter && o.anisotropy != anisotropy) {
+        glBindTexture(GL_TEXTURE_2D, o.id);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(1.f, anisotropy));
+        o.anisotropy = anisotropy;
+    }
+    return o.id;
+}
+
 unsigned Cache::white() {
     if (!white_) {
         const uint8_t px[4] = {255, 255, 255, 255};
@@ -139,14 +172,15 @@ void Cache::collect() {
             ++it;
         }
     }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
+    for (auto* map : {&textures_, &surfaces_})
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = map->erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
 }
 
 void Cache::release() {
@@ -156,8 +190,10 @@ void Cache::release() {
         glDeleteBuffers(1, &b.ibo);
     }
     meshes_.clear();
-    for (auto& [k, o] : textures_) glDeleteTextures(1, &o.id);
-    textures_.clear();
+    for (auto* map : {&textures_, &surfaces_}) {
+        for (auto& [k, o] : *map) glDeleteTextures(1, &o.id);
+        map->clear();
+    }
     if (white_) glDeleteTextures(1, &white_);
     white_ = 0;
 }
@@ -199,35 +235,80 @@ void Stream::release() {
     capacity_ = 0;
 }
 
+namespace {
+bool complete(const char* what, glm::ivec2 s) {
+    GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (st == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::error(fmt::format("renderer: {} {}x{} incomplete (0x{:x})", what, s.x, s.y, st));
+    return false;
+}
+
+unsigned depthTexture(glm::ivec2 s, GLint filter) {
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s.x, s.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+}  // namespace
+
 bool Framebuffer::ensure(glm::ivec2 s) {
     if (fbo && s == size) return true;
     release();
     size = s;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+    depthTexture = gpu::depthTexture(s, GL_NEAREST);
+    glGenFramebuffers(1, &colorOnly);
+    glBindFramebuffer(GL_FRAMEBUFFER, colorOnly);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (st != GL_FRAMEBUFFER_COMPLETE) {
-        Log::error(fmt::format("renderer: framebuffer {}x{} incomplete (0x{:x})", s.x, s.y, st));
-        release();
-        return false;
-    }
-    return true;
+    bool ok = complete("colour framebuffer", s);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    ok = complete("framebuffer", s) && ok;
+    if (!ok) release();
+    return ok;
 }
 
 void Framebuffer::release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorOnly) glDeleteFramebuffers(1, &colorOnly);
     if (color) glDeleteRenderbuffers(1, &color);
-    if (depth) glDeleteRenderbuffers(1, &depth);
-    fbo = color = depth = 0;
+    if (depthTexture) glDeleteTextures(1, &depthTexture);
+    fbo = colorOnly = color = depthTexture = 0;
     size = {0, 0};
+}
+
+bool ShadowMap::ensure(int s) {
+    if (fbo && s == size) return true;
+    release();
+    size = s;
+    depthTexture = gpu::depthTexture({s, s}, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (complete("shadow map", {s, s})) return true;
+    release();
+    return false;
+}
+
+void ShadowMap::release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depthTexture) glDeleteTextures(1, &depthTexture);
+    fbo = depthTexture = 0;
+    size = 0;
 }
 
 }  // namespace engine::gpu

@@ -18,8 +18,10 @@ class Texture;
 namespace gpu {
 
 // Compiles one shader source for the API: the version line (and precision for GLES) is
-// prepended, so one source serves OpenGL 3.3 core and OpenGL ES 3.0. 0 on failure (logged).
-unsigned buildProgram(GlApi api, const char* name, const char* vertexSrc, const char* fragmentSrc);
+// prepended, so one source serves OpenGL 3.3 core and OpenGL ES 3.0; `defines` ("#define X 1\n"
+// lines) follow it, for variants of one source. 0 on failure (logged).
+unsigned buildProgram(GlApi api, const char* name, const char* vertexSrc, const char* fragmentSrc,
+                      const char* defines = "");
 int uniform(unsigned program, const char* name);
 
 struct MeshBuffers {
@@ -31,6 +33,7 @@ struct MeshBuffers {
 struct TextureObject {
     unsigned id = 0;
     uint64_t revision = 0;
+    float anisotropy = 1;  // surface textures: the filtering set last
     std::weak_ptr<Texture> owner;
 };
 
@@ -40,14 +43,17 @@ class Cache {
 public:
     ~Cache();
     const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);
-    unsigned texture(const std::shared_ptr<Texture>& t);
+    unsigned texture(const std::shared_ptr<Texture>& t);  // for the UI: as stored, clamped, no mipmaps
+    // For meshes: sRGB colours read as linear light, repeating, mipmapped, filtered at grazing
+    // angles up to `anisotropy` (1: off) where the driver offers it.
+    unsigned surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy);
     unsigned white();  // a 1x1 white texture for untextured draws
     void collect();    // drops GL objects of expired owners
     void release();    // frees everything (before the context goes)
 
 private:
     std::unordered_map<const Mesh*, MeshBuffers> meshes_;
-    std::unordered_map<const Texture*, TextureObject> textures_;
+    std::unordered_map<const Texture*, TextureObject> textures_, surfaces_;
     unsigned white_ = 0;
 };
 
@@ -69,11 +75,20 @@ private:
     size_t capacity_ = 0;
 };
 
-// Colour RGBA8 plus depth framebuffer of a given size.
+// Colour RGBA8 plus depth framebuffer of a given size. The depth is a texture the effects read
+// (soft particles) while drawing through `colorOnly`, the same colour without the depth.
 struct Framebuffer {
-    unsigned fbo = 0, color = 0, depth = 0;
+    unsigned fbo = 0, colorOnly = 0, color = 0, depthTexture = 0;
     glm::ivec2 size{0};
     bool ensure(glm::ivec2 s);  // (re)makes it at that size; false when incomplete (logged)
+    void release();
+};
+
+// The sun's depth map: a square depth texture compared on lookup (filtered shadow edges).
+struct ShadowMap {
+    unsigned fbo = 0, depthTexture = 0;
+    int size = 0;
+    bool ensure(int s);  // false when incomplete (logged)
     void release();
 };
 

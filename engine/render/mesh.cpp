@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -22,39 +23,40 @@ void addTri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
     m.indices.insert(m.indices.end(), {a, b, c});
 }
 
-void addQuad(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 normal) {
+// A face of nu x nv cells around `center`, spanning +-u and +-v; uv 0..1 across it.
+void addGrid(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 normal, int nu, int nv) {
     uint32_t base = uint32_t(m.vertices.size());
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const Vec3 ps[4] = {center - u - v, center + u - v, center + u + v, center - u + v};
-    for (int i = 0; i < 4; ++i) m.vertices.push_back({ps[i], normal, uvs[i]});
-    addTri(m, base, base + 1, base + 2);
-    addTri(m, base, base + 2, base + 3);
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            float a = float(i) / float(nu), b = float(j) / float(nv);
+            m.vertices.push_back({center + u * (2 * a - 1) + v * (2 * b - 1), normal, {a, b}});
+        }
+    uint32_t row = uint32_t(nu + 1);
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            uint32_t c = base + uint32_t(j) * row + uint32_t(i);
+            addTri(m, c, c + 1, c + row + 1);
+            addTri(m, c, c + row + 1, c + row);
+        }
 }
 
-std::shared_ptr<Mesh> makeBox() {
+// The unit box with each face cut into cells: `cells` per axis.
+std::shared_ptr<Mesh> makeBox(glm::ivec3 cells = {1, 1, 1}) {
     auto m = std::make_shared<Mesh>();
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a)
         for (float s : {-1.f, 1.f}) {
             Vec3 n = axes[a] * s;
-            Vec3 u = axes[(a + 1) % 3] * 0.5f, v = axes[(a + 2) % 3] * 0.5f;
-            addQuad(*m, n * 0.5f, u, v, n);
+            int ua = (a + 1) % 3, va = (a + 2) % 3;
+            addGrid(*m, n * 0.5f, axes[ua] * 0.5f, axes[va] * 0.5f, n, cells[ua], cells[va]);
         }
     return m;
 }
 
-std::shared_ptr<Mesh> makePlane() {
+// 10 x 10 cells by default so point lights and fog shade it smoothly.
+std::shared_ptr<Mesh> makePlane(int nx = 10, int nz = 10) {
     auto m = std::make_shared<Mesh>();
-    const int n = 10;  // 10 x 10 cells so point lights and fog shade it smoothly
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            m->vertices.push_back({{x - 5.f, 0, z - 5.f}, {0, 1, 0}, {x / float(n), z / float(n)}});
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            uint32_t i = uint32_t(z * (n + 1) + x);
-            addTri(*m, i, i + 1, i + n + 2);
-            addTri(*m, i, i + n + 2, i + n + 1);
-        }
+    addGrid(*m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}, nx, nz);
     return m;
 }
 
@@ -133,24 +135,182 @@ std::shared_ptr<Mesh> Mesh::primitive(std::string_view name) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts) {
+namespace {
+
+// Texture coordinates in metres of a vertex of a mesh with bounds from `lo` of size `size`,
+// drawn at `scale` (see UvMapping). Each face reads left to right seen from outside, up is up.
+Vec2 mappedUv(const MeshVertex& v, Vec3 lo, Vec3 size, Vec3 scale, UvMapping mapping) {
+    Vec3 p = (v.position - lo) * scale, s = size * scale;
+    Vec3 n = v.normal, a = glm::abs(n);
+    if (mapping == UvMapping::Cylinder && a.y < 0.7f)  // the mesh's u goes once around
+        return {v.uv.x * math::kPi * 0.5f * (s.x + s.z), p.y};
+    if (a.y >= a.x && a.y >= a.z) return {p.x, n.y > 0 ? p.z : s.z - p.z};
+    if (a.x >= a.z) return {n.x > 0 ? p.z : s.z - p.z, p.y};
+    return {n.z > 0 ? s.x - p.x : p.x, p.y};
+}
+
+Vec3 scaleOf(const Mat4& m) { return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))}; }
+
+// A box around an occluding part, for the occlusion rays.
+struct OccluderBox {
+    Mat4 toLocal;       // merged space into the part's mesh space
+    Vec3 lo, hi;        // the part mesh's bounds
+    Vec3 worldLo, worldHi;
+    const Mesh* mesh;
+    Mat4 transform;
+};
+
+// Distance along `dir` (unit, merged space) from `o` to the box, or a negative number for none.
+float hitBox(const OccluderBox& b, Vec3 o, Vec3 dir, float maxT) {
+    Vec3 lo = Vec3(b.toLocal * Vec4(o, 1.f)), d = Vec3(b.toLocal * Vec4(dir, 0.f));
+    float t0 = 0, t1 = maxT;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-8f) {
+            if (lo[i] < b.lo[i] - 1e-4f || lo[i] > b.hi[i] + 1e-4f) return -1;
+            continue;
+        }
+        float ta = (b.lo[i] - lo[i]) / d[i], tb = (b.hi[i] - lo[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return -1;
+    }
+    return t0;
+}
+
+// Directions over the hemisphere around +y, denser towards the pole (cosine weighted).
+const std::vector<Vec3>& hemisphere() {
+    static const std::vector<Vec3> dirs = [] {
+        std::vector<Vec3> d;
+        const int n = 16;
+        for (int i = 0; i < n; ++i) {
+            float r = std::sqrt((i + 0.5f) / n), a = 2.39996323f * float(i);  // golden angle
+            d.push_back({r * std::cos(a), std::sqrt(std::max(0.f, 1 - r * r)), r * std::sin(a)});
+        }
+        return d;
+    }();
+    return dirs;
+}
+
+// How open the point is: 1 with nothing around, less the more of the hemisphere over `n` the
+// occluders cover (nearer ones count more).
+float openness(Vec3 p, Vec3 n, const std::vector<const OccluderBox*>& near, float radius, float strength) {
+    Vec3 t = std::abs(n.y) < 0.9f ? glm::normalize(glm::cross(n, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
+    Vec3 b = glm::cross(n, t);
+    Vec3 o = p + n * 0.01f;
+    float shut = 0;
+    for (const Vec3& h : hemisphere()) {
+        Vec3 dir = t * h.x + n * h.y + b * h.z;
+        float nearest = -1;
+        for (const OccluderBox* box : near) {
+            float d = hitBox(*box, o, dir, radius);
+            if (d >= 0 && (nearest < 0 || d < nearest)) nearest = d;
+        }
+        if (nearest >= 0) shut += 1 - nearest / radius;
+    }
+    return 1 - strength * shut / float(hemisphere().size());
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::mapped(const std::shared_ptr<Mesh>& source, Vec3 scale, UvMapping mapping) {
+    if (!source || mapping == UvMapping::Mesh) return source;
+    struct Entry {
+        std::weak_ptr<Mesh> source, copy;
+        uint64_t version;
+        UvMapping mapping;
+        glm::ivec3 mm;
+    };
+    static std::vector<Entry> cache;
+    glm::ivec3 mm = glm::ivec3(glm::round(glm::abs(scale) * 1000.f));
+    for (auto it = cache.begin(); it != cache.end();) {
+        auto src = it->source.lock();
+        auto copy = it->copy.lock();
+        if (!src || !copy) {
+            it = cache.erase(it);
+            continue;
+        }
+        if (src == source && it->version == source->version && it->mapping == mapping && it->mm == mm) return copy;
+        ++it;
+    }
+    auto out = std::make_shared<Mesh>(*source);
+    out->version = 1;
+    out->boundsVersion_ = 0;
+    Vec3 lo = source->boundsMin(), size = source->boundsMax() - lo;
+    for (MeshVertex& v : out->vertices) v.uv = mappedUv(v, lo, size, glm::abs(scale), mapping);
+    cache.push_back({source, out, source->version, mapping, mm});
+    return out;
+}
+
+std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusion& occlusion) {
     auto out = std::make_shared<Mesh>();
+    const Mesh* box = primitive("box").get();
+    const Mesh* plane = primitive("plane").get();
+    const bool bake = occlusion.strength > 0 && occlusion.radius > 0;
+
+    std::vector<OccluderBox> occluders;
+    if (bake)
+        for (const Part& o : occlusion.occluders ? *occlusion.occluders : parts) {
+            if (!o.mesh || o.mesh->vertices.empty()) continue;
+            OccluderBox b{glm::inverse(o.transform), o.mesh->boundsMin(), o.mesh->boundsMax(), Vec3(1e30f), Vec3(-1e30f),
+                          o.mesh, o.transform};
+            for (int c = 0; c < 8; ++c) {
+                Vec3 corner{c & 1 ? b.hi.x : b.lo.x, c & 2 ? b.hi.y : b.lo.y, c & 4 ? b.hi.z : b.lo.z};
+                Vec3 w = Vec3(o.transform * Vec4(corner, 1.f));
+                b.worldLo = glm::min(b.worldLo, w);
+                b.worldHi = glm::max(b.worldHi, w);
+            }
+            occluders.push_back(b);
+        }
+
+    std::vector<const OccluderBox*> near;
     for (const Part& p : parts) {
         if (!p.mesh) continue;
+        const Mesh* src = p.mesh;
+        std::shared_ptr<Mesh> cut;  // a box or plane cut into cells for the baked darkening
+        Vec3 extent = scaleOf(p.transform) * (src->boundsMax() - src->boundsMin());
+        auto cells = [&](float metres) { return std::clamp(int(std::ceil(metres / occlusion.cell)), 1, 32); };
+        if (bake && occlusion.cell > 0 && src == box) {
+            cut = makeBox({cells(extent.x), cells(extent.y), cells(extent.z)});
+        } else if (bake && occlusion.cell > 0 && src == plane) {
+            cut = makePlane(cells(extent.x), cells(extent.z));
+        }
+        const Mesh& m = cut ? *cut : *src;
+
         uint32_t base = uint32_t(out->vertices.size());
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
         // A mirroring transform flips the winding; swap to keep front faces clockwise.
         bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
-        for (MeshVertex v : p.mesh->vertices) {
+        Vec3 lo = src->boundsMin(), size = src->boundsMax() - lo;
+        if (bake) {
+            near.clear();
+            Vec3 partLo(1e30f), partHi(-1e30f);
+            for (const MeshVertex& v : m.vertices) {
+                Vec3 w = Vec3(p.transform * Vec4(v.position, 1.f));
+                partLo = glm::min(partLo, w);
+                partHi = glm::max(partHi, w);
+            }
+            for (const OccluderBox& o : occluders) {
+                if (o.mesh == p.mesh && o.transform == p.transform) continue;  // a part does not shade itself
+                if (glm::any(glm::lessThan(o.worldHi + occlusion.radius, partLo)) ||
+                    glm::any(glm::greaterThan(o.worldLo - occlusion.radius, partHi)))
+                    continue;
+                near.push_back(&o);
+            }
+        }
+        for (MeshVertex v : m.vertices) {
+            if (p.mapping != UvMapping::Mesh) v.uv = mappedUv(v, lo, size, p.scale, p.mapping);
             v.position = Vec3(p.transform * Vec4(v.position, 1.f));
             v.normal = math::normalize(nm * v.normal);
             Color vc{(v.color & 0xff) / 255.f, ((v.color >> 8) & 0xff) / 255.f, ((v.color >> 16) & 0xff) / 255.f,
                      (v.color >> 24) / 255.f};
             v.color = packColor({vc.r * p.color.r, vc.g * p.color.g, vc.b * p.color.b, vc.a * p.color.a});
+            if (bake && !near.empty())
+                v.occlusion *= openness(v.position, v.normal, near, occlusion.radius, occlusion.strength);
             out->vertices.push_back(v);
         }
-        for (size_t i = 0; i + 2 < p.mesh->indices.size(); i += 3) {
-            uint32_t a = p.mesh->indices[i], b = p.mesh->indices[i + 1], c = p.mesh->indices[i + 2];
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
             if (mirrored) std::swap(b, c);
             out->indices.insert(out->indices.end(), {base + a, base + b, base + c});
         }
@@ -158,17 +318,23 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts) {
     return out;
 }
 
+void Mesh::updateBounds() const {
+    if (boundsVersion_ == version && boundsVersion_ != 0) return;
+    boundsMin_ = boundsMax_ = vertices.empty() ? Vec3(0.f) : vertices[0].position;
+    for (const auto& v : vertices) {
+        boundsMin_ = glm::min(boundsMin_, v.position);
+        boundsMax_ = glm::max(boundsMax_, v.position);
+    }
+    boundsVersion_ = version;
+}
+
 Vec3 Mesh::boundsMin() const {
-    if (vertices.empty()) return Vec3(0.f);
-    Vec3 m = vertices[0].position;
-    for (const auto& v : vertices) m = glm::min(m, v.position);
-    return m;
+    updateBounds();
+    return boundsMin_;
 }
 Vec3 Mesh::boundsMax() const {
-    if (vertices.empty()) return Vec3(0.f);
-    Vec3 m = vertices[0].position;
-    for (const auto& v : vertices) m = glm::max(m, v.position);
-    return m;
+    updateBounds();
+    return boundsMax_;
 }
 
 }  // namespace engine

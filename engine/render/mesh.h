@@ -3,7 +3,9 @@
 // changes. Primitives (box, sphere, capsule, cylinder, plane) are shared instances sized like
 // the usual unit primitives: box 1 m cube, sphere 1 m diameter, capsule 2 m tall 1 m wide,
 // cylinder 2 m tall 1 m wide, plane 10 m x 10 m facing up. A static block of many parts can be
-// merged into one mesh (Mesh::merge) to draw it with one call.
+// merged into one mesh (Mesh::merge) to draw it with one call, its texture coordinates measured
+// in metres (box or cylinder mapping, see material.h) and its corners darkened where parts meet
+// (occlusion baked into the vertices).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/data/resources.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
@@ -20,6 +23,7 @@ struct MeshVertex {
     Vec3 normal{0.f, 1.f, 0.f};
     Vec2 uv{0.f};
     uint32_t color = 0xffffffffu;  // RGBA8, R in the lowest byte; multiplied with the material
+    float occlusion = 1;           // 1 open, towards 0 in corners: scales the light from the sky
 };
 
 class Mesh : public Resource {
@@ -31,17 +35,39 @@ public:
     // A shared primitive by name ("box", "sphere", "capsule", "cylinder", "plane"), or null.
     static std::shared_ptr<Mesh> primitive(std::string_view name);
 
+    // A copy with texture coordinates in metres for a mesh drawn at `scale` (box or cylinder
+    // mapping; see UvMapping). Shared: the same source, scale and mapping give the same copy while
+    // it is in use. The source itself for UvMapping::Mesh.
+    static std::shared_ptr<Mesh> mapped(const std::shared_ptr<Mesh>& source, Vec3 scale, UvMapping mapping);
+
     struct Part {
         const Mesh* mesh = nullptr;
         Mat4 transform{1.f};  // into the merged mesh's space
         Color color = Color::white();
+        UvMapping mapping = UvMapping::Mesh;
+        Vec3 scale{1.f};      // the part's scale in the world, for box and cylinder mapping
+    };
+    // Corner darkening baked while merging: each vertex looks around its normal for the boxes
+    // bounding the occluders within `radius` metres. Box and plane parts are first cut into
+    // cells of at most `cell` metres so the darkening has vertices to live on.
+    struct Occlusion {
+        float strength = 0;                          // 0: none; 1: a fully closed corner is black
+        float radius = 1.5f;
+        float cell = 1.f;
+        const std::vector<Part>* occluders = nullptr;  // default: the merged parts themselves
     };
     // One mesh holding every part, with each part's colour baked into its vertices.
-    static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts);
+    static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts, const Occlusion& occlusion);
+    static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts) { return merge(parts, Occlusion()); }
 
-    // Axis-aligned bounds of the vertices (zero for an empty mesh).
+    // Axis-aligned bounds of the vertices (zero for an empty mesh), kept until `version` changes.
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
+
+private:
+    void updateBounds() const;
+    mutable Vec3 boundsMin_{0.f}, boundsMax_{0.f};
+    mutable uint64_t boundsVersion_ = 0;
 };
 
 uint32_t packColor(const Color& c);

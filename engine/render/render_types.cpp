@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_settings.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 
 void registerRenderTypes() {
+    registerMaterialLoader();
     auto& r = TypeRegistry::instance();
     r.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
@@ -32,10 +34,14 @@ void registerRenderTypes() {
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("color", &MeshRenderer::color)
+        .field("material", &MeshRenderer::material)
         .field("texture", &MeshRenderer::texture)
         .field("unlit", &MeshRenderer::unlit)
         .property("enabled", &Component::enabled, &Component::setEnabled);
-    r.add<StaticMeshBatch>("StaticMeshBatch").property("mergedCount", &StaticMeshBatch::mergedCount, nullptr);
+    r.add<StaticMeshBatch>("StaticMeshBatch")
+        .field("occlusion", &StaticMeshBatch::occlusion)
+        .field("occlusionRadius", &StaticMeshBatch::occlusionRadius)
+        .property("mergedCount", &StaticMeshBatch::mergedCount, nullptr);
     r.add<ParticleEmitter>("ParticleEmitter")
         .field("color", &ParticleEmitter::color)
         .field("endColor", &ParticleEmitter::endColor)
@@ -60,6 +66,7 @@ void registerRenderTypes() {
         .property("enabled", &Component::enabled, &Component::setEnabled);
     r.add<RenderSettings>("RenderSettings")
         .field("ambientColor", &RenderSettings::ambientColor)
+        .field("ambientGroundColor", &RenderSettings::ambientGroundColor)
         .field("fog", &RenderSettings::fog)
         .field("fogMode", &RenderSettings::fogMode)
         .field("fogColor", &RenderSettings::fogColor)

@@ -1,9 +1,11 @@
 #pragma once
-// The renderer: an engine System that draws the world in the `render` hook — every enabled
-// camera (sky or colour clear, lit meshes with fog, lines and tracers, particles), then the UI
+// The renderer: an engine System that draws the world in the `render` hook — the sun's shadow
+// map, then every enabled camera (sky with the sun or a colour clear, lit and textured meshes
+// with fog, decals, see-through meshes, lines and tracers, soft particles), then the UI
 // canvases in order, the minimap overlay and the debug labels — into its own framebuffer,
 // which a RenderSurface then shows (a window) or keeps (offscreen). The last frame stays
-// readable for screenshots until the next one is drawn.
+// readable for screenshots until the next one is drawn. How much it draws is its quality
+// (render_quality.h): a fixed level or chosen from its measured frame time.
 //
 // The drivers make it: attachOffscreenRenderer (offscreen.h) or the windowed driver. One
 // renderer per world; it owns its GL resources and the surface.
@@ -14,6 +16,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/render/render_quality.h"
 
 namespace engine {
 
@@ -57,6 +60,11 @@ public:
     const Stats& stats() const;
     // With it on, every frame ends in glFinish and its wait is measured apart (benchmarks).
     void setMeasureDriver(bool on);
+
+    // Medium until set. Auto starts at Medium and follows QualityGovernor.
+    void setQuality(QualitySetting q);
+    QualitySetting qualitySetting() const;
+    RenderQuality quality() const;  // the level frames are drawn at now
 
     struct Impl;
 

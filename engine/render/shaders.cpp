@@ -2,12 +2,16 @@
 
 namespace engine::shaders {
 
-// Lit meshes: one directional light, up to 8 point lights, ambient, distance fog.
+// Lit meshes: one directional light (with its shadow when SHADOW_TAPS is 4 or 9), up to 8
+// point lights, ambient light from the sky above and the ground below (less in baked corners),
+// distance fog. Colours arrive in sRGB and are lit in linear light; textures are sRGB textures
+// (read as linear); the result is encoded back to sRGB.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 4) in float a_occlusion;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
@@ -15,47 +19,89 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out float v_occlusion;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
     v_normal = u_normalMat * a_normal;
     v_uv = a_uv;
     v_color = a_color;
+    v_occlusion = a_occlusion;
     gl_Position = u_viewProj * w;
 }
 )";
 
 const char* const kMeshFragment = R"(
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 0
+#endif
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in float v_occlusion;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
+uniform vec4 u_uvTransform;  // uv * xy + zw
 uniform int u_unlit;
-uniform vec3 u_ambient;
+uniform vec3 u_ambientSky;     // linear, from above
+uniform vec3 u_ambientGround;  // linear, from below
 uniform vec3 u_sunDir;     // direction the light travels
-uniform vec3 u_sunColor;   // zero: no directional light
+uniform vec3 u_sunColor;   // linear; zero: no directional light
 uniform int u_pointCount;
 uniform vec4 u_pointPosRange[8];
 uniform vec3 u_pointColor[8];
 uniform vec3 u_cameraPos;
 uniform int u_fogMode;     // -1 none, 0 linear, 1 exp, 2 exp2
-uniform vec3 u_fogColor;
+uniform vec3 u_fogColor;   // linear
 uniform vec3 u_fogParams;  // density, start, end
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow u_shadow;
+uniform mat4 u_shadowMatrix;  // world to shadow map (uv, depth)
+uniform vec4 u_shadowParams;  // texel size in uv, normal offset in metres, fade start, fade end
+float sunShadow(vec3 n) {
+    vec4 s = u_shadowMatrix * vec4(v_world + n * u_shadowParams.y, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float t = u_shadowParams.x;
+    float lit = 0.0;
+#if SHADOW_TAPS == 4
+    lit += texture(u_shadow, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z));
+    lit += texture(u_shadow, vec3(s.xy + vec2(0.5, -0.5) * t, s.z));
+    lit += texture(u_shadow, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z));
+    lit += texture(u_shadow, vec3(s.xy + vec2(0.5, 0.5) * t, s.z));
+    lit *= 0.25;
+#else
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) lit += texture(u_shadow, vec3(s.xy + vec2(float(x), float(y)) * t, s.z));
+    lit *= 1.0 / 9.0;
+#endif
+    float fade = smoothstep(u_shadowParams.z, u_shadowParams.w, length(v_world - u_cameraPos));
+    return mix(lit, 1.0, fade);
+}
+#endif
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 base = u_color * v_color * texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
-    vec3 rgb = base.rgb;
+    vec2 uv = v_uv * u_uvTransform.xy + u_uvTransform.zw;
+    vec4 tex = texture(u_tex, vec2(uv.x, 1.0 - uv.y));
+    vec4 tint = u_color * v_color;
+    vec3 rgb = toLinear(tint.rgb) * tex.rgb;
+    float alpha = tint.a * tex.a;
     if (u_unlit == 0) {
         vec3 n = normalize(v_normal);
-        vec3 light = u_ambient + u_sunColor * max(dot(n, -u_sunDir), 0.0);
+        vec3 light = mix(u_ambientGround, u_ambientSky, 0.5 + 0.5 * n.y) * v_occlusion;
+        float sun = max(dot(n, -u_sunDir), 0.0);
+#if SHADOW_TAPS > 0
+        if (sun > 0.0) sun *= sunShadow(n);
+#endif
+        float direct = 0.5 + 0.5 * v_occlusion;  // corners stay a little darker in sunlight too
+        light += u_sunColor * sun * direct;
         for (int i = 0; i < 8; ++i) {
             if (i >= u_pointCount) break;
             vec3 d = u_pointPosRange[i].xyz - v_world;
             float dist = length(d);
             float fall = clamp(1.0 - dist / u_pointPosRange[i].w, 0.0, 1.0);
-            light += u_pointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
+            light += u_pointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0) * direct;
         }
         rgb *= light;
         if (u_fogMode >= 0) {
@@ -67,11 +113,25 @@ void main() {
             rgb = mix(u_fogColor, rgb, f);
         }
     }
-    o_color = vec4(rgb, base.a);
+    o_color = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
 }
 )";
 
-// A full-screen triangle shading a vertical gradient from the view ray.
+// The shadow pass: depth only, from the sun.
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+void main() { gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+// A full-screen triangle shading the sky from the view ray: a gradient from the horizon (the
+// fog's colour when there is fog, so distant geometry melts into it) up to the zenith, and the
+// sun's disc with its glow.
 const char* const kSkyVertex = R"(
 out vec2 v_ndc;
 void main() {
@@ -86,17 +146,28 @@ in vec2 v_ndc;
 uniform mat4 u_invViewProj;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
+uniform vec3 u_toSun;     // unit vector towards the sun
+uniform vec3 u_sunColor;  // zero: no sun
 layout(location = 0) out vec4 o_color;
 void main() {
     vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
     vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     float t = clamp(dir.y, 0.0, 1.0);
-    o_color = vec4(mix(u_horizon, u_sky, sqrt(t)), 1.0);
+    vec3 c = mix(u_horizon, u_sky, sqrt(t));
+    float d = max(dot(dir, u_toSun), 0.0);
+    float up = smoothstep(-0.02, 0.02, dir.y);  // no sun below the horizon
+    c += u_sunColor * (0.25 * pow(d, 12.0) + 0.35 * pow(d, 180.0)) * up;
+    float disc = smoothstep(0.99965, 0.99985, d) * up;
+    c = mix(c, vec3(1.0, 0.97, 0.88), disc);
+    o_color = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
 
 // Particles, lines and tracers: world-space quads built on the CPU.
+// Each reads the scene's depth (the frame's depth texture, not attached while they draw): they
+// hide behind geometry themselves and fade out where they come near it (`u_softness` metres),
+// so fire and smoke are not cut flat by the ground.
 const char* const kFxVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -115,9 +186,19 @@ const char* const kFxFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform int u_round;
+uniform sampler2D u_depth;
+uniform vec2 u_nearFar;
+uniform float u_softness;
 layout(location = 0) out vec4 o_color;
+float viewDepth(float d) {
+    float n = u_nearFar.x, f = u_nearFar.y;
+    return 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
+}
 void main() {
-    float a = v_color.a;
+    float scene = viewDepth(texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r);
+    float gap = scene - viewDepth(gl_FragCoord.z);
+    if (gap <= 0.0) discard;
+    float a = v_color.a * clamp(gap / u_softness, 0.0, 1.0);
     if (u_round != 0) a *= 1.0 - smoothstep(0.4, 1.0, length(v_uv * 2.0 - 1.0));
     o_color = vec4(v_color.rgb, a);
 }

@@ -1,15 +1,21 @@
 #pragma once
-// Merges the mesh renderers of a static block (a building and its parts) into one mesh drawn
-// with one call. On its first frame it collects every enabled, untextured MeshRenderer on
-// active objects below its own object (including its own), bakes their transforms and colours
-// into one mesh in this object's space, disables them and draws the merged mesh instead. The
-// parts must not move afterwards; their colliders and other components are untouched.
+// Merges the mesh renderers of a static block (a building and its parts, a street) into one mesh
+// per material, each drawn with one call. On its first frame it collects every enabled,
+// lit MeshRenderer on active objects below its own object (including its own) that has no
+// loose `texture`, bakes their transforms, colours and texture coordinates (the material's
+// mapping, in metres at each part's scale) into meshes in this object's space, darkens the
+// corners where parts meet (the ground of the block included, when it is a part), disables
+// the parts' renderers and draws the merged meshes instead. The parts must not move
+// afterwards; their colliders and other components are untouched.
 #include "engine/core/component.h"
 
 namespace engine {
 
 class StaticMeshBatch : public Component {
 public:
+    float occlusion = 0.7f;       // corner darkening: 0 none, 1 a closed corner turns black
+    float occlusionRadius = 1.5f; // metres around a vertex that occluders count within
+
     int mergedCount() const { return merged_; }
 
 protected:

@@ -260,6 +260,7 @@ int runHeadless(World& w, const AppOptions& opts) {
         fatal("--screenshot needs an offscreen renderer, and none could be made (see the log)");
         return 1;
     }
+    if (auto* r = w.findSystem<Renderer>()) r->setQuality(opts.quality);
     int code = opts.console ? runConsole(w, opts) : runHeadlessFrames(w, opts);
     if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) {
         fatal(fmt::format("could not write the screenshot {} (see the log)", opts.screenshot));
@@ -325,6 +326,7 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
             wo.maxFps = opts.maxFps;
             wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
             wo.screenshot = opts.screenshot;
+            wo.quality = opts.quality;
             code = opts.console ? runWindowedConsole(w, opts, wo) : runWindowed(w, wo);
         }
     }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/render_quality.h"
+
 namespace engine {
 
 struct AppOptions {
@@ -31,6 +33,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool vsync = true;              // windowed: present at the display's refresh
     int maxFps = 60;                // windowed without vsync: frames a second at most (0: no cap)
+    QualitySetting quality = QualitySetting::Auto;  // the renderer's (see render_quality.h)
 };
 
 // Runs the application and returns the process exit status. `registerGameTypes` registers the

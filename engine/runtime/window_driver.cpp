@@ -180,6 +180,7 @@ int runWindowed(World& w, const WindowOptions& opts) {
     }
     auto owned = std::make_unique<Renderer>(w, std::move(surface));
     Renderer& renderer = *owned;
+    renderer.setQuality(opts.quality);
     w.addSystem(typeid(Renderer), std::move(owned));
     if (!renderer.ok()) {
         renderer.shutdown();

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/render_quality.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ struct WindowOptions {
     int frames = 0;           // stop after this many frames (0: until closed)
     std::string title = "Town Defuse";
     std::string screenshot;   // write the last frame here as PNG on exit (empty: none)
+    QualitySetting quality = QualitySetting::Auto;  // the renderer's
     // When set, called once per loop (after the window's events) instead of advancing the
     // world by real time: the automation console steps the world itself. False ends the loop.
     std::function<bool()> pump;

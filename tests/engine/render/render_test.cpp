@@ -204,6 +204,7 @@ TEST_P(RenderTest, PointLightSwitchesOnAndOff) {
     camera(ClearMode::Color);
     auto& rs = w->createObject("Settings").addComponent<RenderSettings>();
     rs.ambientColor = Color::black();
+    rs.ambientGroundColor = Color::black();
     box({0, 0, 0}, Color::white()).transform().setLocalScale({4, 4, 1});
     auto& lg = w->createObject("Danger Light");
     lg.transform().setPosition({0, 0, -1});

@@ -1,0 +1,46 @@
+#pragma once
+// How much the renderer draws, traded against its frame time.
+//   Low     textures, sky and fog, corner darkening, no shadows: the cost of the plain renderer
+//   Medium  adds the sun's shadows (a 1024-texel map over the nearest 35 m, filtered edges)
+//   High    a 2048-texel shadow map over 60 m with softer edges, sharper textures at grazing angles
+// The command line (`--quality low|medium|high|auto`) sets it; a settings screen sets it the
+// same way through Renderer::setQuality. Auto starts at Medium and lets QualityGovernor move it
+// by the measured frame time.
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
+
+// A fixed level, or Auto (chosen from the measured frame time).
+enum class QualitySetting { Auto = -1, Low = 0, Medium = 1, High = 2 };
+
+// "low", "medium", "high" or "auto" (any case); nothing for anything else.
+std::optional<QualitySetting> parseQualitySetting(std::string_view text);
+const char* qualityName(RenderQuality q);
+
+// Picks the level from the renderer's frame times. It waits out a warm-up (uploads, the first
+// shadow map), then judges each window of frames by its median: over the budget it steps
+// down, under a third of it (and never having stepped down) it steps up. After a step down
+// it never steps up again, so it cannot swing between two levels.
+class QualityGovernor {
+public:
+    static constexpr double kBudgetMs = 12;  // the renderer's share of a 60 Hz frame
+    static constexpr int kWarmupFrames = 20;
+    static constexpr int kWindowFrames = 45;
+
+    explicit QualityGovernor(RenderQuality start = RenderQuality::Medium) : level_(start) {}
+    // One frame's cost in milliseconds; returns the level for the next frame.
+    RenderQuality record(double frameMs);
+    RenderQuality level() const { return level_; }
+
+private:
+    RenderQuality level_;
+    bool steppedDown_ = false;
+    int skip_ = kWarmupFrames;
+    double window_[kWindowFrames] = {};
+    int count_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,280 @@
+// The cameras' views: each camera by depth clears (sky or colour), then draws the opaque meshes,
+// decals, see-through meshes and the effects. The mesh renderers are gathered once a frame;
+// the sun's shadow map is drawn once, fitted to the first camera.
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer_impl.h"
+
+namespace engine {
+
+namespace {
+
+// The smallest a decal is drawn on screen, across its bounds.
+constexpr float kMinDecalPixels = 10;
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+// sRGB as authored to linear light (the shaders' approximation).
+Vec3 linear(const Color& c) { return glm::pow(glm::max(rgb(c), Vec3(0.f)), Vec3(2.2f)); }
+Vec3 scaleOf(const Mat4& m) { return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))}; }
+
+// Frustum planes from a view-projection matrix (OpenGL clip space), for sphere culling.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool visible(const Vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+void Renderer::Impl::gatherItems() {
+    items.clear();
+    float anisotropy = qualityParams(level).anisotropy;
+    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        Mat4 model = r->transform().localToWorld();
+        Vec3 scale = scaleOf(model);
+        auto mesh = r->drawnMesh(scale);
+        const gpu::MeshBuffers* b = cache.mesh(mesh);
+        if (!b) continue;
+        const Material* mat = r->material.get();
+        const auto& tex = mat && mat->texture ? mat->texture : r->texture;
+        Color color = r->color;
+        Vec4 uvt{1, 1, 0, 0};
+        if (mat) {
+            color = {color.r * mat->color.r, color.g * mat->color.g, color.b * mat->color.b, color.a * mat->color.a};
+            uvt = {1.f / mat->tileSize.x, 1.f / mat->tileSize.y, mat->tileOffset.x / mat->tileSize.x,
+                   mat->tileOffset.y / mat->tileSize.y};
+        }
+        Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+        DrawItem it;
+        it.buffers = b;
+        it.texture = tex ? cache.surfaceTexture(tex, anisotropy) : cache.white();
+        it.model = model;
+        it.color = color;
+        it.uvTransform = uvt;
+        it.center = Vec3(model * Vec4((lo + hi) * 0.5f, 1.f));
+        it.radius = glm::length(hi - lo) * 0.5f * std::max({scale.x, scale.y, scale.z});
+        it.layerBit = 1u << r->gameObject().layer();
+        it.unlit = r->unlit;
+        it.decal = mat && mat->decal;
+        it.blended = color.a < 0.999f;
+        it.distance = 0;
+        items.push_back(it);
+    }
+}
+
+void Renderer::Impl::drawScene(glm::ivec2 size) {
+    // Cameras by depth; the first clears.
+    std::vector<Camera*> cams;
+    for (Camera* c : world.findComponents<Camera>())
+        if (c->enabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    glDepthMask(GL_TRUE);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cams.empty()) return;
+
+    RenderSettings defaults;
+    const RenderSettings* rs = &defaults;
+    for (RenderSettings* r : world.findComponents<RenderSettings>())
+        if (r->enabled()) {
+            rs = r;
+            break;
+        }
+
+    // Lights: the brightest directional one; point lights are chosen per camera.
+    const Light* sun = nullptr;
+    std::vector<const Light*> points;
+    for (Light* l : world.findComponents<Light>()) {
+        if (!l->enabled() || l->intensity <= 0) continue;
+        if (l->type == LightType::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else if (l->range > 0) {
+            points.push_back(l);
+        }
+    }
+    gatherItems();
+
+    float aspect = float(size.x) / float(size.y);
+    ShadowView shadow = drawShadow(*cams.front(), aspect, sun, size);
+    const MeshProgram& prog = meshProgs[shadow.on ? int(level) : 0];
+
+    std::vector<const DrawItem*> opaque, decals, blended;
+    for (Camera* cam : cams) {
+        Mat4 view = cam->viewMatrix();
+        Mat4 proj = clipFromView(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
+        Mat4 viewProj = proj * view;
+        Vec3 eye = cam->transform().position();
+        Frustum frustum(viewProj);
+        Vec3 sunDir = sun ? sun->transform().forward() : Vec3(0, -1, 0);
+
+        switch (cam->clearMode) {
+            case ClearMode::Color:
+                glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, cam->clearColor.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case ClearMode::Sky: {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                glUseProgram(skyProg);
+                Mat4 inv = glm::inverse(viewProj);
+                glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, &inv[0][0]);
+                Vec3 sky = rgb(rs->skyColor), hor = rs->fog ? rgb(rs->fogColor) : rgb(rs->horizonColor);
+                Vec3 toSun = -sunDir, sunColor = sun ? glm::min(rgb(sun->color) * sun->intensity, Vec3(1.5f)) : Vec3(0.f);
+                glUniform3fv(su.sky, 1, &sky[0]);
+                glUniform3fv(su.horizon, 1, &hor[0]);
+                glUniform3fv(su.toSun, 1, &toSun[0]);
+                glUniform3fv(su.sunColor, 1, &sunColor[0]);
+                glBindVertexArray(emptyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++stats.drawCalls;
+                glDepthMask(GL_TRUE);
+                break;
+            }
+            case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case ClearMode::Nothing: break;
+        }
+
+        // Visible meshes.
+        opaque.clear();
+        decals.clear();
+        blended.clear();
+        for (DrawItem& it : items) {
+            if (!(cam->cullingMask & it.layerBit) || !frustum.visible(it.center, it.radius)) continue;
+            it.distance = glm::length(it.center - eye);
+            (it.decal ? decals : it.blended ? blended : opaque).push_back(&it);
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+            return a->texture != b->texture ? a->texture < b->texture : a->buffers < b->buffers;
+        });
+        auto farFirst = [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; };
+        std::sort(decals.begin(), decals.end(), farFirst);
+        std::sort(blended.begin(), blended.end(), farFirst);
+
+        // Lights of this camera: the point lights nearest to it.
+        std::vector<const Light*> near = points;
+        std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
+            return math::distance(a->transform().position(), eye) < math::distance(b->transform().position(), eye);
+        });
+        if (near.size() > size_t(Light::kMaxPointLights)) near.resize(Light::kMaxPointLights);
+
+        glUseProgram(prog.id);
+        glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        Vec3 ambSky = linear(rs->ambientColor), ambGround = linear(rs->ambientGroundColor);
+        glUniform3fv(prog.ambientSky, 1, &ambSky[0]);
+        glUniform3fv(prog.ambientGround, 1, &ambGround[0]);
+        Vec3 sunColor = sun ? linear(sun->color) * sun->intensity : Vec3(0.f);
+        glUniform3fv(prog.sunDir, 1, &sunDir[0]);
+        glUniform3fv(prog.sunColor, 1, &sunColor[0]);
+        Vec4 posRange[Light::kMaxPointLights];
+        Vec3 pointColor[Light::kMaxPointLights];
+        for (size_t i = 0; i < near.size(); ++i) {
+            posRange[i] = Vec4(near[i]->transform().position(), near[i]->range);
+            pointColor[i] = linear(near[i]->color) * near[i]->intensity;
+        }
+        glUniform1i(prog.pointCount, int(near.size()));
+        if (!near.empty()) {
+            glUniform4fv(prog.pointPosRange, GLsizei(near.size()), &posRange[0][0]);
+            glUniform3fv(prog.pointColor, GLsizei(near.size()), &pointColor[0][0]);
+        }
+        glUniform3fv(prog.cameraPos, 1, &eye[0]);
+        glUniform1i(prog.fogMode, rs->fog ? int(rs->fogMode) : -1);
+        Vec3 fogColor = linear(rs->fogColor), fogParams{rs->fogDensity, rs->fogStart, rs->fogEnd};
+        glUniform3fv(prog.fogColor, 1, &fogColor[0]);
+        glUniform3fv(prog.fogParams, 1, &fogParams[0]);
+        glUniform1i(prog.tex, 0);
+        if (shadow.on) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture);
+            glUniform1i(prog.shadow, 1);
+            glUniformMatrix4fv(prog.shadowMatrix, 1, GL_FALSE, &shadow.lookup[0][0]);
+            glUniform4fv(prog.shadowParams, 1, &shadow.params[0]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // see mesh.h: front faces wind clockwise in the left-handed frame
+        unsigned boundTex = 0;
+        const gpu::MeshBuffers* boundMesh = nullptr;
+        auto draw = [&](const DrawItem& it) {
+            if (it.texture != boundTex) {
+                glBindTexture(GL_TEXTURE_2D, it.texture);
+                boundTex = it.texture;
+            }
+            if (it.buffers != boundMesh) {
+                glBindVertexArray(it.buffers->vao);
+                boundMesh = it.buffers;
+            }
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            glUniformMatrix4fv(prog.model, 1, GL_FALSE, &it.model[0][0]);
+            glUniformMatrix3fv(prog.normalMat, 1, GL_FALSE, &nm[0][0]);
+            glUniform4f(prog.color, it.color.r, it.color.g, it.color.b, it.color.a);
+            glUniform4fv(prog.uvTransform, 1, &it.uvTransform[0]);
+            glUniform1i(prog.unlit, it.unlit ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, it.buffers->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+            stats.triangles += it.buffers->indexCount / 3;
+        };
+        glDisable(GL_BLEND);
+        for (const DrawItem* it : opaque) draw(*it);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        // Decals lie on a surface: pulled towards the camera so they win the depth test, and
+        // never drawn smaller than a few pixels, so a mark still reads from across a street.
+        if (!decals.empty()) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.f, -4.f);
+            float pixelsPerRadian = float(size.y) * 0.5f / std::tan(math::clamp(cam->fieldOfView, 1.f, 179.f) * math::kDeg2Rad * 0.5f);
+            for (const DrawItem* it : decals) {
+                float pixels = 2 * it->radius / std::max(it->distance, 1e-3f) * pixelsPerRadian;
+                if (pixels >= kMinDecalPixels) {
+                    draw(*it);
+                    continue;
+                }
+                DrawItem grown = *it;
+                float k = kMinDecalPixels / std::max(pixels, 1e-3f);
+                Mat4 about = glm::translate(Mat4(1.f), it->center) * glm::scale(Mat4(1.f), Vec3(k)) *
+                             glm::translate(Mat4(1.f), -it->center);
+                grown.model = about * it->model;
+                draw(grown);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        for (const DrawItem* it : blended) draw(*it);
+        glDisable(GL_CULL_FACE);
+
+        drawEffects(*cam, viewProj);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+}  // namespace engine
