@@ -1,7 +1,14 @@
-// Frame cost of a shipped scene drawn offscreen at 1280x720 (GL 3.3 core), the scene and its
-// game code running as in the game. Counters split the renderer's frame into its own CPU work
-// (collecting, sorting, building quads, issuing GL calls: submit_ms) and the wait for the GL
-// driver to finish it (finish_ms, glFinish); own_share_% is the renderer's CPU part of that.
+// Frame cost of a shipped scene drawn offscreen at 1280x720 (GL 3.3 core) at each quality
+// level, the scene and its game code running as in the game. Counters split the renderer's
+// frame into its own CPU work (gathering, sorting, building quads, issuing GL calls: submit_ms)
+// and the wait for the GL driver to finish it (finish_ms, glFinish); own_share_% is the
+// renderer's CPU part of that. cpu_ms is the processor time the whole process spent a frame
+// (the game, the renderer and a software GL driver's threads): steadier than the wall clock on
+// a busy machine.
+//
+// BM_SceneFrame1280x720/<level> measures one level alone. BM_QualityRatios draws the levels in
+// turns of a few frames within one run (so a busy machine slows them alike) and reports Medium
+// and High as ratios to Low: the targets are Medium at most 1.6 x Low.
 //
 // Run: bench_render_scene [--scene NAME] [--data DIR] [--benchmark_min_time=2]
 // (default: the Training scene of the source tree's data folder)
@@ -9,7 +16,10 @@
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,55 +39,99 @@ namespace {
 std::string gScene = "Training";
 std::string gData = TD_SOURCE_DIR "/data";
 
-struct Measured {
-    double submitMs = 0, finishMs = 0;
-    int drawCalls = 0, triangles = 0;
+struct Scene {
+    World w;
+    Renderer* r = nullptr;
+    // Loads the scene and settles it; false (the benchmark skipped) when it cannot.
+    bool load(benchmark::State& state) {
+        w.makeCurrent();
+        w.system<Input>();
+        installSceneLoader(w);
+        if (!attachOffscreenRenderer(w, 1280, 720, GlApi::Desktop33)) {
+            state.SkipWithError("no offscreen GL context");
+            return false;
+        }
+        if (!w.loadSceneNow(gScene)) {
+            state.SkipWithError(fmt::format("scene '{}' does not load", gScene).c_str());
+            return false;
+        }
+        r = w.findSystem<Renderer>();
+        r->setMeasureDriver(true);
+        for (int i = 0; i < 30; ++i) w.step(1.f / 60);  // uploads, glyphs, the first settling
+        return true;
+    }
 };
 
-// Loads the scene, settles it and measures `state`'s iterations.
-bool measureScene(benchmark::State& state, Measured& m) {
-    World w;
-    w.makeCurrent();
-    w.system<Input>();
-    installSceneLoader(w);
-    if (!attachOffscreenRenderer(w, 1280, 720, GlApi::Desktop33)) {
-        state.SkipWithError("no offscreen GL context");
-        return false;
-    }
-    if (!w.loadSceneNow(gScene)) {
-        state.SkipWithError(fmt::format("scene '{}' does not load", gScene).c_str());
-        return false;
-    }
-    Renderer* r = w.findSystem<Renderer>();
-    r->setMeasureDriver(true);
-    for (int i = 0; i < 30; ++i) w.step(1.f / 60);  // uploads, glyphs, the first settling
-    int frames = 0;
-    for (auto _ : state) {
-        w.step(1.f / 60);
-        m.submitMs += r->stats().submitMs;
-        m.finishMs += r->stats().finishMs;
-        ++frames;
-    }
-    m.submitMs /= frames;
-    m.finishMs /= frames;
-    m.drawCalls = r->stats().drawCalls;
-    m.triangles = r->stats().triangles;
-    return true;
+// Processor time of the whole process so far, in milliseconds.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
+// One frame stepped and counted.
+struct Sum {
+    double submit = 0, finish = 0, cpu = 0;
+    int frames = 0;
+    void step(World& w, Renderer& r) {
+        double c0 = cpuMs();
+        w.step(1.f / 60);
+        cpu += cpuMs() - c0;
+        submit += r.stats().submitMs;
+        finish += r.stats().finishMs;
+        ++frames;
+    }
+    double renderMs() const { return frames ? (submit + finish) / frames : 0; }
+    double cpuPerFrame() const { return frames ? cpu / frames : 0; }
+    double ownShare() const { return submit + finish > 0 ? 100 * submit / (submit + finish) : 0; }
+};
+
 void BM_SceneFrame1280x720(benchmark::State& state) {
-    Measured m;
-    if (!measureScene(state, m)) return;
-    double render = m.submitMs + m.finishMs;
-    state.counters["submit_ms"] = m.submitMs;
-    state.counters["finish_ms"] = m.finishMs;
-    state.counters["render_ms"] = render;
-    state.counters["own_share_%"] = 100 * m.submitMs / render;
-    state.counters["draw_calls"] = m.drawCalls;
-    state.counters["triangles"] = m.triangles;
-    state.SetLabel(gScene);
+    Scene s;
+    if (!s.load(state)) return;
+    auto level = RenderQuality(state.range(0));
+    s.r->setQuality(QualitySetting(int(level)));
+    for (int i = 0; i < 5; ++i) s.w.step(1.f / 60);  // the level's shadow map
+    Sum sum;
+    for (auto _ : state) sum.step(s.w, *s.r);
+    state.counters["submit_ms"] = sum.submit / sum.frames;
+    state.counters["finish_ms"] = sum.finish / sum.frames;
+    state.counters["render_ms"] = sum.renderMs();
+    state.counters["cpu_ms"] = sum.cpuPerFrame();
+    state.counters["own_share_%"] = sum.ownShare();
+    state.counters["draw_calls"] = s.r->stats().drawCalls;
+    state.counters["triangles"] = s.r->stats().triangles;
+    state.SetLabel(fmt::format("{} {}", gScene, qualityName(level)));
 }
-BENCHMARK(BM_SceneFrame1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame1280x720)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_QualityRatios(benchmark::State& state) {
+    Scene s;
+    if (!s.load(state)) return;
+    constexpr int kTurn = 12, kSettle = 2;  // frames a level draws in a row; the first ones are not counted
+    Sum sums[3];
+    for (auto _ : state) {
+        for (int q = 0; q < 3; ++q) {
+            s.r->setQuality(QualitySetting(q));
+            for (int i = 0; i < kSettle; ++i) s.w.step(1.f / 60);
+            for (int i = kSettle; i < kTurn; ++i) sums[q].step(s.w, *s.r);
+        }
+    }
+    double low = sums[0].renderMs();
+    state.counters["low_ms"] = low;
+    state.counters["medium_ms"] = sums[1].renderMs();
+    state.counters["high_ms"] = sums[2].renderMs();
+    state.counters["medium_vs_low"] = sums[1].renderMs() / low;
+    state.counters["high_vs_low"] = sums[2].renderMs() / low;
+    state.counters["medium_vs_low_cpu"] = sums[1].cpuPerFrame() / sums[0].cpuPerFrame();
+    state.counters["high_vs_low_cpu"] = sums[2].cpuPerFrame() / sums[0].cpuPerFrame();
+    state.counters["low_own_%"] = sums[0].ownShare();
+    state.counters["medium_own_%"] = sums[1].ownShare();
+    state.counters["high_own_%"] = sums[2].ownShare();
+    state.SetLabel(fmt::format("{}: Medium at most 1.6 x Low", gScene));
+}
+BENCHMARK(BM_QualityRatios)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -120,7 +120,7 @@ unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
     return o.id;
 }
 
-unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy) {
+unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy, bool blendLevels) {
     if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
         return white();
     static const bool canFilter = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -131,7 +131,7 @@ unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotro
         if (!o.id) glGenTextures(1, &o.id);
         glBindTexture(GL_TEXTURE_2D, o.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -140,6 +140,12 @@ unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotro
         o.revision = t->revision;
         o.owner = t;
         o.anisotropy = 1;
+        o.blendLevels = true;
+    }
+    if (o.blendLevels != blendLevels) {
+        glBindTexture(GL_TEXTURE_2D, o.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        o.blendLevels = blendLevels;
     }
     if (canFilter && o.anisotropy != anisotropy) {
         glBindTexture(GL_TEXTURE_2D, o.id);

@@ -34,6 +34,7 @@ struct TextureObject {
     unsigned id = 0;
     uint64_t revision = 0;
     float anisotropy = 1;  // surface textures: the filtering set last
+    bool blendLevels = true;
     std::weak_ptr<Texture> owner;
 };
 
@@ -44,9 +45,10 @@ public:
     ~Cache();
     const MeshBuffers* mesh(const std::shared_ptr<Mesh>& m);
     unsigned texture(const std::shared_ptr<Texture>& t);  // for the UI: as stored, clamped, no mipmaps
-    // For meshes: sRGB colours read as linear light, repeating, mipmapped, filtered at grazing
-    // angles up to `anisotropy` (1: off) where the driver offers it.
-    unsigned surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy);
+    // For meshes: repeating, mipmapped (the shader squares what it reads: sRGB to linear), filtered at grazing
+    // angles up to `anisotropy` (1: off) where the driver offers it; `blendLevels` blends
+    // between the two nearest mipmap levels (trilinear), else it reads the nearest one.
+    unsigned surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy, bool blendLevels);
     unsigned white();  // a 1x1 white texture for untextured draws
     void collect();    // drops GL objects of expired owners
     void release();    // frees everything (before the context goes)

@@ -1,11 +1,17 @@
 #include "engine/render/material.h"
 
+#include <filesystem>
+
 #include "engine/data/data_file.h"
 
 namespace engine {
 
 void registerMaterialLoader() {
-    Resources::registerLoader<Material>([](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<Resource> {
+    Resources::registerLoader<Material>([](const std::string& path, const std::string& fileBase, std::string& error) -> std::shared_ptr<Resource> {
+        if (!std::filesystem::exists(fileBase + ".json")) {
+            error = "missing asset '" + path + "' (no file " + fileBase + ".json)";
+            return nullptr;
+        }
         auto m = std::make_shared<Material>();
         bool ok = readDataFile(fileBase, [&](const Json& root, FieldContext& c) {
             bool read = ObjectReader(root, c, "a material")

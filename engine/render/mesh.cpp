@@ -23,40 +23,49 @@ void addTri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
     m.indices.insert(m.indices.end(), {a, b, c});
 }
 
-// A face of nu x nv cells around `center`, spanning +-u and +-v; uv 0..1 across it.
-void addGrid(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 normal, int nu, int nv) {
+// A face around `center` spanning +-u and +-v, cut at the given fractions (0 and 1 included)
+// across each; uv 0..1 across it.
+void addGrid(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 normal, const std::vector<float>& cu, const std::vector<float>& cv) {
     uint32_t base = uint32_t(m.vertices.size());
-    for (int j = 0; j <= nv; ++j)
-        for (int i = 0; i <= nu; ++i) {
-            float a = float(i) / float(nu), b = float(j) / float(nv);
-            m.vertices.push_back({center + u * (2 * a - 1) + v * (2 * b - 1), normal, {a, b}});
-        }
-    uint32_t row = uint32_t(nu + 1);
-    for (int j = 0; j < nv; ++j)
-        for (int i = 0; i < nu; ++i) {
+    for (float b : cv)
+        for (float a : cu) m.vertices.push_back({center + u * (2 * a - 1) + v * (2 * b - 1), normal, {a, b}});
+    uint32_t row = uint32_t(cu.size());
+    for (size_t j = 0; j + 1 < cv.size(); ++j)
+        for (size_t i = 0; i + 1 < cu.size(); ++i) {
             uint32_t c = base + uint32_t(j) * row + uint32_t(i);
             addTri(m, c, c + 1, c + row + 1);
             addTri(m, c, c + row + 1, c + row);
         }
 }
 
-// The unit box with each face cut into cells: `cells` per axis.
-std::shared_ptr<Mesh> makeBox(glm::ivec3 cells = {1, 1, 1}) {
+std::vector<float> evenCuts(int n) {
+    std::vector<float> c;
+    for (int i = 0; i <= n; ++i) c.push_back(float(i) / float(n));
+    return c;
+}
+
+// The unit box, each face cut across each axis at `cuts[axis]` (fractions, 0 and 1 included).
+std::shared_ptr<Mesh> makeBox(const std::vector<float> (&cuts)[3]) {
     auto m = std::make_shared<Mesh>();
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a)
         for (float s : {-1.f, 1.f}) {
             Vec3 n = axes[a] * s;
             int ua = (a + 1) % 3, va = (a + 2) % 3;
-            addGrid(*m, n * 0.5f, axes[ua] * 0.5f, axes[va] * 0.5f, n, cells[ua], cells[va]);
+            addGrid(*m, n * 0.5f, axes[ua] * 0.5f, axes[va] * 0.5f, n, cuts[ua], cuts[va]);
         }
     return m;
 }
 
-// 10 x 10 cells by default so point lights and fog shade it smoothly.
-std::shared_ptr<Mesh> makePlane(int nx = 10, int nz = 10) {
+std::shared_ptr<Mesh> makeBox() {
+    const std::vector<float> whole[3] = {evenCuts(1), evenCuts(1), evenCuts(1)};
+    return makeBox(whole);
+}
+
+// 10 x 10 cells so point lights and fog shade it smoothly.
+std::shared_ptr<Mesh> makePlane() {
     auto m = std::make_shared<Mesh>();
-    addGrid(*m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}, nx, nz);
+    addGrid(*m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}, evenCuts(10), evenCuts(10));
     return m;
 }
 
@@ -211,6 +220,20 @@ float openness(Vec3 p, Vec3 n, const std::vector<const OccluderBox*>& near, floa
     return 1 - strength * shut / float(hemisphere().size());
 }
 
+// Fractions across a box side of `metres` to cut it at: its ends, and a quarter of the
+// occlusion radius and the whole radius in from each end.
+std::vector<float> edgeCuts(float metres, float radius) {
+    std::vector<float> c{0.f};
+    if (metres > 1e-4f)
+        for (float d : {0.25f * radius, radius}) {
+            float f = d / metres;
+            if (f < 0.5f - 0.1f) c.push_back(f);
+        }
+    for (size_t i = c.size(); i-- > 1;) c.push_back(1 - c[i]);
+    c.push_back(1.f);
+    return c;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::mapped(const std::shared_ptr<Mesh>& source, Vec3 scale, UvMapping mapping) {
@@ -245,7 +268,6 @@ std::shared_ptr<Mesh> Mesh::mapped(const std::shared_ptr<Mesh>& source, Vec3 sca
 std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusion& occlusion) {
     auto out = std::make_shared<Mesh>();
     const Mesh* box = primitive("box").get();
-    const Mesh* plane = primitive("plane").get();
     const bool bake = occlusion.strength > 0 && occlusion.radius > 0;
 
     std::vector<OccluderBox> occluders;
@@ -267,13 +289,14 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
     for (const Part& p : parts) {
         if (!p.mesh) continue;
         const Mesh* src = p.mesh;
-        std::shared_ptr<Mesh> cut;  // a box or plane cut into cells for the baked darkening
-        Vec3 extent = scaleOf(p.transform) * (src->boundsMax() - src->boundsMin());
-        auto cells = [&](float metres) { return std::clamp(int(std::ceil(metres / occlusion.cell)), 1, 32); };
-        if (bake && occlusion.cell > 0 && src == box) {
-            cut = makeBox({cells(extent.x), cells(extent.y), cells(extent.z)});
-        } else if (bake && occlusion.cell > 0 && src == plane) {
-            cut = makePlane(cells(extent.x), cells(extent.z));
+        // A box is cut near the edges of its faces, where it meets its neighbours, so that the
+        // darkening has vertices to live on.
+        std::shared_ptr<Mesh> cut;
+        if (bake && src == box) {
+            Vec3 extent = scaleOf(p.transform);
+            const std::vector<float> cuts[3] = {edgeCuts(extent.x, occlusion.radius), edgeCuts(extent.y, occlusion.radius),
+                                                edgeCuts(extent.z, occlusion.radius)};
+            cut = makeBox(cuts);
         }
         const Mesh& m = cut ? *cut : *src;
 

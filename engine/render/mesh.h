@@ -48,12 +48,11 @@ public:
         Vec3 scale{1.f};      // the part's scale in the world, for box and cylinder mapping
     };
     // Corner darkening baked while merging: each vertex looks around its normal for the boxes
-    // bounding the occluders within `radius` metres. Box and plane parts are first cut into
-    // cells of at most `cell` metres so the darkening has vertices to live on.
+    // bounding the occluders within `radius` metres. Box parts are first cut near the edges of
+    // their faces (a quarter radius and a radius in) so the darkening has vertices to live on.
     struct Occlusion {
         float strength = 0;                          // 0: none; 1: a fully closed corner is black
         float radius = 1.5f;
-        float cell = 1.f;
         const std::vector<Part>* occluders = nullptr;  // default: the merged parts themselves
     };
     // One mesh holding every part, with each part's colour baked into its vertices.

@@ -20,9 +20,9 @@ double msSince(SteadyClock::time_point t) { return std::chrono::duration<double,
 
 const QualityParams& qualityParams(RenderQuality q) {
     static const QualityParams table[3] = {
-        {0, 0, 0, 1},        // Low
-        {4, 1024, 35, 1},    // Medium
-        {9, 2048, 60, 8},    // High
+        {0, 0, 0, 1, false},     // Low
+        {1, 1024, 30, 1, true},  // Medium
+        {9, 2048, 60, 8, true},  // High
     };
     return table[int(q)];
 }
@@ -61,7 +61,7 @@ bool Renderer::Impl::init() {
         return false;
     }
     GlApi api = surface->api();
-    bool built = meshProgs[0].build(api, "mesh", "") && meshProgs[1].build(api, "mesh (shadows)", "#define SHADOW_TAPS 4\n") &&
+    bool built = meshProgs[0].build(api, "mesh", "") && meshProgs[1].build(api, "mesh (shadows)", "#define SHADOW_TAPS 1\n") &&
                  meshProgs[2].build(api, "mesh (soft shadows)", "#define SHADOW_TAPS 9\n");
     depthProg = gpu::buildProgram(api, "depth", shaders::kDepthVertex, shaders::kDepthFragment);
     skyProg = gpu::buildProgram(api, "sky", shaders::kSkyVertex, shaders::kSkyFragment);

@@ -63,6 +63,7 @@ struct QualityParams {
     int shadowSize;        // texels on a side
     float shadowDistance;  // metres from the camera
     float anisotropy;
+    bool trilinear;        // blends mipmap levels (else the nearest level: cheaper)
 };
 const QualityParams& qualityParams(RenderQuality q);
 

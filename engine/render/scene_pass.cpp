@@ -22,8 +22,8 @@ namespace {
 constexpr float kMinDecalPixels = 10;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
-// sRGB as authored to linear light (the shaders' approximation).
-Vec3 linear(const Color& c) { return glm::pow(glm::max(rgb(c), Vec3(0.f)), Vec3(2.2f)); }
+// sRGB as authored to linear light, as the shaders take it (a gamma of 2).
+Vec3 linear(const Color& c) { return rgb(c) * rgb(c); }
 Vec3 scaleOf(const Mat4& m) { return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))}; }
 
 // Frustum planes from a view-projection matrix (OpenGL clip space), for sphere culling.
@@ -50,7 +50,7 @@ struct Frustum {
 
 void Renderer::Impl::gatherItems() {
     items.clear();
-    float anisotropy = qualityParams(level).anisotropy;
+    const QualityParams& q = qualityParams(level);
     for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
         Mat4 model = r->transform().localToWorld();
@@ -70,7 +70,7 @@ void Renderer::Impl::gatherItems() {
         Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
         DrawItem it;
         it.buffers = b;
-        it.texture = tex ? cache.surfaceTexture(tex, anisotropy) : cache.white();
+        it.texture = tex ? cache.surfaceTexture(tex, q.anisotropy, q.trilinear) : cache.white();
         it.model = model;
         it.color = color;
         it.uvTransform = uvt;
@@ -235,7 +235,8 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
             glUniformMatrix4fv(prog.model, 1, GL_FALSE, &it.model[0][0]);
             glUniformMatrix3fv(prog.normalMat, 1, GL_FALSE, &nm[0][0]);
-            glUniform4f(prog.color, it.color.r, it.color.g, it.color.b, it.color.a);
+            Vec3 c = linear(it.color);
+            glUniform4f(prog.color, c.x, c.y, c.z, it.color.a);
             glUniform4fv(prog.uvTransform, 1, &it.uvTransform[0]);
             glUniform1i(prog.unlit, it.unlit ? 1 : 0);
             glDrawElements(GL_TRIANGLES, it.buffers->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -2,11 +2,15 @@
 
 namespace engine::shaders {
 
-// Lit meshes: one directional light (with its shadow when SHADOW_TAPS is 4 or 9), up to 8
+// Lit meshes: one directional light (with its shadow when SHADOW_TAPS is 1, 4 or 9), up to 8
 // point lights, ambient light from the sky above and the ground below (less in baked corners),
-// distance fog. Colours arrive in sRGB and are lit in linear light; textures are sRGB textures
-// (read as linear); the result is encoded back to sRGB.
+// distance fog. Lighting is in linear light, with sRGB taken as a gamma of 2 (cheap on phones
+// and software drivers alike): uniforms arrive linear, vertex and texture colours are squared
+// here, the result goes back through a square root.
 const char* const kMeshVertex = R"(
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 0
+#endif
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -20,12 +24,20 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out float v_occlusion;
+#if SHADOW_TAPS > 0
+uniform mat4 u_shadowMatrix;  // world to shadow map (uv, depth): affine, so it interpolates
+uniform vec4 u_shadowParams;  // texel size in uv, normal offset in metres, fade start, fade end
+out vec3 v_shadow;
+#endif
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
     v_normal = u_normalMat * a_normal;
+#if SHADOW_TAPS > 0
+    v_shadow = (u_shadowMatrix * vec4(w.xyz + normalize(v_normal) * u_shadowParams.y, 1.0)).xyz;
+#endif
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.rgb, a_color.a);  // linear, as u_color
     v_occlusion = a_occlusion;
     gl_Position = u_viewProj * w;
 }
@@ -40,7 +52,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_occlusion;
-uniform vec4 u_color;
+uniform vec4 u_color;         // linear
 uniform sampler2D u_tex;
 uniform vec4 u_uvTransform;  // uv * xy + zw
 uniform int u_unlit;
@@ -57,14 +69,16 @@ uniform vec3 u_fogColor;   // linear
 uniform vec3 u_fogParams;  // density, start, end
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow u_shadow;
-uniform mat4 u_shadowMatrix;  // world to shadow map (uv, depth)
 uniform vec4 u_shadowParams;  // texel size in uv, normal offset in metres, fade start, fade end
-float sunShadow(vec3 n) {
-    vec4 s = u_shadowMatrix * vec4(v_world + n * u_shadowParams.y, 1.0);
+in vec3 v_shadow;
+float sunShadow() {
+    vec3 s = v_shadow;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float t = u_shadowParams.x;
     float lit = 0.0;
-#if SHADOW_TAPS == 4
+#if SHADOW_TAPS == 1
+    lit = texture(u_shadow, s);  // the lookup itself blends the four nearest comparisons
+#elif SHADOW_TAPS == 4
     lit += texture(u_shadow, vec3(s.xy + vec2(-0.5, -0.5) * t, s.z));
     lit += texture(u_shadow, vec3(s.xy + vec2(0.5, -0.5) * t, s.z));
     lit += texture(u_shadow, vec3(s.xy + vec2(-0.5, 0.5) * t, s.z));
@@ -79,20 +93,19 @@ float sunShadow(vec3 n) {
     return mix(lit, 1.0, fade);
 }
 #endif
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 layout(location = 0) out vec4 o_color;
 void main() {
     vec2 uv = v_uv * u_uvTransform.xy + u_uvTransform.zw;
     vec4 tex = texture(u_tex, vec2(uv.x, 1.0 - uv.y));
     vec4 tint = u_color * v_color;
-    vec3 rgb = toLinear(tint.rgb) * tex.rgb;
+    vec3 rgb = tint.rgb * tex.rgb * tex.rgb;
     float alpha = tint.a * tex.a;
     if (u_unlit == 0) {
         vec3 n = normalize(v_normal);
         vec3 light = mix(u_ambientGround, u_ambientSky, 0.5 + 0.5 * n.y) * v_occlusion;
         float sun = max(dot(n, -u_sunDir), 0.0);
 #if SHADOW_TAPS > 0
-        if (sun > 0.0) sun *= sunShadow(n);
+        if (sun > 0.0) sun *= sunShadow();
 #endif
         float direct = 0.5 + 0.5 * v_occlusion;  // corners stay a little darker in sunlight too
         light += u_sunColor * sun * direct;
@@ -113,7 +126,7 @@ void main() {
             rgb = mix(u_fogColor, rgb, f);
         }
     }
-    o_color = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
+    o_color = vec4(sqrt(max(rgb, vec3(0.0))), alpha);
 }
 )";
 
@@ -153,13 +166,14 @@ void main() {
     vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
     vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float t = clamp(dir.y, 0.0, 1.0);
-    vec3 c = mix(u_horizon, u_sky, sqrt(t));
+    vec3 c = mix(u_horizon, u_sky, smoothstep(0.0, 0.4, dir.y));  // a band of haze, then the sky
     float d = max(dot(dir, u_toSun), 0.0);
-    float up = smoothstep(-0.02, 0.02, dir.y);  // no sun below the horizon
-    c += u_sunColor * (0.25 * pow(d, 12.0) + 0.35 * pow(d, 180.0)) * up;
-    float disc = smoothstep(0.99965, 0.99985, d) * up;
-    c = mix(c, vec3(1.0, 0.97, 0.88), disc);
+    if (d > 0.5 && dir.y > -0.02) {  // near the sun, above the horizon: its glow and disc
+        float d4 = d * d * d * d, d16 = d4 * d4 * d4 * d4, d128 = d16 * d16 * d16 * d16 * d16 * d16 * d16 * d16;
+        float up = clamp(dir.y * 50.0 + 1.0, 0.0, 1.0);
+        c += u_sunColor * (0.25 * d4 * d4 * d4 + 0.35 * d128 * d16 * d16 * d4) * up;
+        c = mix(c, vec3(1.0, 0.97, 0.88), smoothstep(0.99965, 0.99985, d) * up);
+    }
     o_color = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";

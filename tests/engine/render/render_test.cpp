@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/debug_label.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/particle_emitter.h"
@@ -309,6 +310,161 @@ TEST_P(RenderTest, ALongRunWaitsForTheDriverAndKeepsMemoryFlat) {
     double grown = residentMb() - before;
     // Without a bound on frames in flight the driver queued about 0.1 MB a frame here.
     EXPECT_LT(grown, 12.0) << "MB grown over 400 frames";
+
+// The pixel where a world point lands (y from the top, as Frame::at takes it).
+glm::ivec2 pixelOf(const Camera& cam, Vec3 p) {
+    Vec3 s = cam.worldToScreenPoint(p);
+    return {int(s.x), kH - 1 - int(s.y)};
+}
+int brightness(const Px& p) { return p.r + p.g + p.b; }
+
+TEST_P(RenderTest, TheSunsShadowFallsAtMediumAndHighQualityOnly) {
+    Renderer* r = w->findSystem<Renderer>();
+    auto& cam = camera(ClearMode::Color).transform();
+    cam.setPosition({0, 6, -6});
+    cam.setEulerAngles({45, 0, 0});
+    auto& ground = w->createObject("Ground").addComponent<MeshRenderer>();
+    ground.mesh = "plane";
+    auto& sun = w->createObject("Sun");
+    sun.transform().setEulerAngles({80, 0, 0});
+    sun.addComponent<Light>().type = LightType::Directional;
+    box({0, 1.5f, 0}, Color::white());
+    Vec3 dir = sun.transform().forward();
+    Vec3 shade = Vec3(0, 1.5f, 0) + dir * (1.5f / -dir.y), open{3, 0, 3};
+    const Camera& c = *w->findComponent<Camera>();
+
+    struct Case {
+        QualitySetting q;
+        bool shadow;
+    };
+    for (Case cs : {Case{QualitySetting::Low, false}, Case{QualitySetting::Medium, true}, Case{QualitySetting::High, true}}) {
+        r->setQuality(cs.q);
+        Frame f = draw();
+        glm::ivec2 ps = pixelOf(c, shade), po = pixelOf(c, open);
+        int inShade = brightness(f.at(ps.x, ps.y)), inSun = brightness(f.at(po.x, po.y));
+        if (cs.shadow) EXPECT_LT(inShade, inSun * 0.6) << int(cs.q);
+        else EXPECT_NEAR(inShade, inSun, 12) << int(cs.q);
+    }
+    r->setQuality(QualitySetting::Auto);
+    EXPECT_EQ(r->quality(), RenderQuality::Medium) << "auto starts in the middle";
+}
+
+TEST_P(RenderTest, MaterialTexturesRepeatByTheirSizeInMetresOnAnyScale) {
+    auto& cam = camera(ClearMode::Color).transform();
+    cam.setPosition({0, 8, 0});
+    cam.setEulerAngles({90, 0, 0});
+    // Two texels a side, red and green in a checker; one texel a metre.
+    const uint8_t R[4] = {255, 0, 0, 255}, G[4] = {0, 255, 0, 255};
+    std::vector<uint8_t> px;
+    for (const uint8_t* t : {R, G, G, R}) px.insert(px.end(), t, t + 4);
+    auto mat = std::make_shared<Material>();
+    mat->texture = Texture::fromPixels(2, 2, px);
+    mat->mapping = UvMapping::Box;
+    mat->tileSize = {2, 2};
+    auto& plane = w->createObject("Ground").addComponent<MeshRenderer>();
+    plane.mesh = "plane";
+    plane.unlit = true;
+    plane.material = mat;
+    const Camera& c = *w->findComponent<Camera>();
+    auto colorAt = [&](const Frame& f, float x) {
+        glm::ivec2 p = pixelOf(c, {x, 0, -2.5f});
+        return f.at(p.x, p.y);
+    };
+    for (float scale : {1.f, 2.f}) {
+        plane.transform().setLocalScale({scale, 1, scale});
+        Frame f = draw();
+        Px a = colorAt(f, -2.5f), b = colorAt(f, -1.5f), a2 = colorAt(f, -0.5f);
+        EXPECT_TRUE((a == Px{255, 0, 0, 255} && b == Px{0, 255, 0, 255}) || (a == Px{0, 255, 0, 255} && b == Px{255, 0, 0, 255}))
+            << "scale " << scale << ": " << a << " " << b;
+        EXPECT_EQ(a2, a) << "repeats every 2 m at scale " << scale;
+    }
+    // The same picture on the mesh's own coordinates covers the whole plane once: a texel is
+    // 5 m wide, a metre on is still mostly the same texel.
+    plane.material.reset();
+    plane.texture = mat->texture;
+    plane.transform().setLocalScale({1, 1, 1});
+    Frame f = draw();
+    Px a = colorAt(f, -2.5f), b = colorAt(f, -1.5f);
+    EXPECT_LT(std::abs(a.r - b.r), 128) << a << " " << b;
+}
+
+TEST_P(RenderTest, ParticlesFadeWhereTheyMeetTheGroundAndHideBelowIt) {
+    camera(ClearMode::Color).transform().setPosition({0, 1, -5});
+    auto& ground = w->createObject("Ground").addComponent<MeshRenderer>();
+    ground.mesh = "plane";
+    ground.unlit = true;
+    ground.color = Color::rgba(0.1f, 0.1f, 0.1f, 1);
+    ground.transform().setLocalScale({5, 1, 5});
+    auto& e = w->createObject("Fire").addComponent<ParticleEmitter>();
+    e.speed = 0;
+    e.size = e.endSize = 2;
+    e.color = e.endColor = Color::yellow();
+    e.lifetime = 10;
+    e.emit(1);
+    Frame f = draw();
+    const Camera& c = *w->findComponent<Camera>();
+    auto at = [&](float y) {
+        glm::ivec2 p = pixelOf(c, {0, y, 0});
+        return f.at(p.x, p.y);
+    };
+    Px nearGround = at(0.04f), above = at(0.35f), below = at(-0.3f);
+    EXPECT_GT(above.r, 240);
+    EXPECT_LT(nearGround.r, above.r - 60) << "a soft edge where the fire meets the ground, not a cut";
+    EXPECT_GT(nearGround.r, 60) << "faded, not hidden";
+    EXPECT_LT(below.r, 40) << "the ground hides what is below it";
+}
+
+TEST_P(RenderTest, TheSkyShowsTheSunAndMeltsIntoTheFogAtTheHorizon) {
+    auto& rs = w->createObject("Settings").addComponent<RenderSettings>();
+    rs.fog = true;
+    rs.fogColor = Color::rgba(0.8f, 0.6f, 0.4f, 1);
+    rs.skyColor = Color::rgba(0.1f, 0.3f, 0.9f, 1);
+    auto& cam = camera(ClearMode::Sky).transform();
+    cam.setPosition({0, 0, 0});
+    auto& sun = w->createObject("Sun");
+    sun.transform().setEulerAngles({10, 180, 0});  // shining back at the camera from 10 degrees up
+    sun.addComponent<Light>().type = LightType::Directional;
+    const Camera& c = *w->findComponent<Camera>();
+    Frame f = draw();
+    glm::ivec2 s = pixelOf(c, -sun.transform().forward() * 100.f);
+    Px disc = f.at(s.x, s.y);
+    EXPECT_GT(disc.r, 240);
+    EXPECT_GT(disc.b, 200);
+    // Away from the sun, just above the horizon: the fog's colour.
+    cam.setEulerAngles({0, 180, 0});
+    f = draw();
+    glm::ivec2 hz = pixelOf(c, Vec3(0, 0.002f, -1) * 100.f);
+    Px h = f.at(hz.x, hz.y);
+    SCOPED_TRACE(::testing::Message() << "horizon " << h << " at " << hz.x << "," << hz.y);
+    EXPECT_NEAR(h.r, 204, 8);
+    EXPECT_NEAR(h.g, 153, 8);
+    EXPECT_NEAR(h.b, 102, 8);
+    EXPECT_GT(f.at(kW / 2, 0).b, h.b + 40) << "bluer towards the zenith";
+}
+
+TEST_P(RenderTest, DecalsWinOverTheirSurfaceAndStayReadableFarAway) {
+    camera(ClearMode::Color);
+    w->findComponent<Camera>()->transform().setPosition({0, 0, 0});
+    auto& wall = box({0, 0, 40}, Color::white());
+    wall.unlit = true;
+    wall.transform().setLocalScale({10, 10, 0.2f});
+    // A mark 10 cm wide whose front face lies exactly on the wall's.
+    auto& mark = box({0, 0, 39.9f + 0.0015f}, Color::black());
+    mark.unlit = true;
+    mark.transform().setLocalScale({0.1f, 0.1f, 0.003f});
+    auto countDark = [](const Frame& f) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) n += brightness(f.at(x, y)) < 150;
+        return n;
+    };
+    int plain = countDark(draw());
+    auto decal = std::make_shared<Material>();
+    decal->decal = true;
+    mark.material = decal;
+    int asDecal = countDark(draw());
+    EXPECT_LE(plain, 2) << "a 10 cm box at 40 m is under a pixel";
+    EXPECT_GE(asDecal, 16) << "a decal is drawn a few pixels wide at least, in front of its wall";
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RenderTest, ::testing::Values(GlApi::Desktop33, GlApi::Gles30),

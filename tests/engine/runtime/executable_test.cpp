@@ -93,6 +93,9 @@ TEST_F(Executable, AMissingSceneOrDataFolderOrBadOptionIsAClearFailure) {
     EXPECT_NE(r.status, 0);
     r = runGame(headless({"--frame-time", "0"}), work);
     EXPECT_NE(r.status, 0);
+    r = runGame(headless({"--frames", "1", "--quality", "ultra"}), work);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("low, medium, high or auto"), std::string::npos) << r.err;
 }
 
 TEST_F(Executable, TheConsoleAnswersOnStandardOutputAndNothingElseDoes) {

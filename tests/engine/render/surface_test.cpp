@@ -1,0 +1,248 @@
+// Surfaces without a GL context: material files, texture coordinates in metres, the corner
+// darkening a static batch bakes, and the quality setting and its governor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
+#include "engine/render/screen_capture.h"
+#include "engine/render/static_mesh_batch.h"
+#include "tests/support/headless.h"
+
+using namespace engine;
+
+namespace {
+
+class Materials : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        std::vector<uint8_t> px(4 * 4 * 4, 200);
+        std::filesystem::create_directories(h.data().path() + "/Textures");
+        ASSERT_TRUE(writePng(h.data().path() + "/Textures/Grey.png", px, 4, 4, &err)) << err;
+    }
+    std::shared_ptr<Material> load(const std::string& path, std::string* err = nullptr) {
+        return Resources::load<Material>(path, err);
+    }
+    test::HeadlessWorld h;
+};
+
+TEST_F(Materials, AFileNamesItsTextureAndMappingAndIsSharedPerPath) {
+    h.data().write("Materials/Wall.json",
+                   R"({"texture": "Textures/Grey", "color": [1, 0.5, 0.5, 1], "mapping": 1, "tileSize": [2, 1.5], "tileOffset": [0.5, 0]})");
+    h.data().write("Materials/Other.json", R"({"texture": "Textures/Grey"})");
+    auto m = load("Materials/Wall");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->mapping, UvMapping::Box);
+    EXPECT_EQ(m->tileSize, Vec2(2, 1.5f));
+    EXPECT_EQ(m->tileOffset, Vec2(0.5f, 0));
+    EXPECT_FLOAT_EQ(m->color.g, 0.5f);
+    ASSERT_TRUE(m->texture);
+    EXPECT_EQ(m->texture->width, 4);
+    EXPECT_EQ(load("Materials/Wall"), m) << "one instance per path";
+    EXPECT_EQ(load("Materials/Other")->texture, m->texture) << "one texture per path, whoever names it";
+
+    // A renderer in a scene names it through its field.
+    auto r = h.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Materials/Wall"}]},
+                                        {"name": "B", "components": [{"type": "MeshRenderer", "material": "Materials/Wall"}]}]})");
+    ASSERT_TRUE(r.ok) << r.message();
+    EXPECT_EQ(h.find<MeshRenderer>("A")->material, m);
+    EXPECT_EQ(h.find<MeshRenderer>("B")->material, m);
+}
+
+TEST_F(Materials, BadFilesNameTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* expected;  // after "<file>: "
+    };
+    const Case cases[] = {
+        {R"({"texture": "Textures/Grey", "shine": 2})", "/shine: unknown field"},
+        {R"({"mapping": 7})", "/mapping: must be 0 (mesh), 1 (box) or 2 (cylinder)"},
+        {R"({"tileSize": [0, 1]})", "/tileSize: both sizes must be greater than 0"},
+        {R"({"texture": "Textures/Gone"})", "/texture: "},
+        {R"({"color": "red"})", "/color:"},
+        {R"({"texture": )", "syntax error"},
+        {R"([1, 2])", "expected a material"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string path = "Materials/Bad" + std::to_string(n++);
+        h.data().write(path + ".json", c.text);
+        std::string err;
+        EXPECT_FALSE(load(path, &err));
+        EXPECT_NE(err.find(path + ".json"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    }
+    // A scene naming a missing material fails at the renderer's field.
+    auto r = h.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Materials/None"}]}]})",
+                        "Scene.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message().find("Scene.json: /objects/0/components/0/material: missing asset 'Materials/None'"), std::string::npos)
+        << r.message();
+}
+
+// The range of a face's texture coordinates: the vertices facing `normal`.
+struct UvRange {
+    Vec2 lo{1e9f}, hi{-1e9f};
+    int count = 0;
+};
+UvRange faceUv(const Mesh& m, Vec3 normal) {
+    UvRange r;
+    for (const MeshVertex& v : m.vertices)
+        if (glm::dot(v.normal, normal) > 0.99f) {
+            r.lo = glm::min(r.lo, v.uv);
+            r.hi = glm::max(r.hi, v.uv);
+            ++r.count;
+        }
+    return r;
+}
+
+TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
+    auto box = Mesh::primitive("box");
+    auto mapped = Mesh::mapped(box, {4, 3, 2}, UvMapping::Box);
+    struct Case {
+        Vec3 normal;
+        Vec2 size;  // metres across the face: (u, v)
+    };
+    for (Case c : {Case{{1, 0, 0}, {2, 3}}, Case{{-1, 0, 0}, {2, 3}}, Case{{0, 0, 1}, {4, 3}}, Case{{0, 0, -1}, {4, 3}},
+                   Case{{0, 1, 0}, {4, 2}}}) {
+        UvRange r = faceUv(*mapped, c.normal);
+        EXPECT_EQ(r.lo, Vec2(0)) << c.normal.x << c.normal.y << c.normal.z;
+        EXPECT_EQ(r.hi, c.size) << c.normal.x << c.normal.y << c.normal.z;
+    }
+    // Seen from outside, u grows to the right: on the face towards -z (seen looking along +z)
+    // with x, on the face towards +z against it; v grows upwards.
+    for (const MeshVertex& v : mapped->vertices) {
+        if (v.normal.z < -0.99f) EXPECT_FLOAT_EQ(v.uv.x, (v.position.x + 0.5f) * 4);
+        if (v.normal.z > 0.99f) EXPECT_FLOAT_EQ(v.uv.x, (0.5f - v.position.x) * 4);
+        if (std::abs(v.normal.y) < 0.01f) EXPECT_FLOAT_EQ(v.uv.y, (v.position.y + 0.5f) * 3);
+    }
+    EXPECT_EQ(Mesh::mapped(box, {4, 3, 2}, UvMapping::Box), mapped) << "the same scale shares the copy";
+    EXPECT_NE(Mesh::mapped(box, {4, 3, 3}, UvMapping::Box), mapped);
+    EXPECT_EQ(Mesh::mapped(box, {4, 3, 2}, UvMapping::Mesh), box);
+    EXPECT_EQ(faceUv(*box, {1, 0, 0}).hi, Vec2(1)) << "the primitive itself keeps its 0..1 coordinates";
+
+    // A drum 0.6 m wide and 1.2 m tall: once round is pi * 0.6 m; the caps lie flat.
+    auto drum = Mesh::mapped(Mesh::primitive("cylinder"), {0.6f, 0.6f, 0.6f}, UvMapping::Cylinder);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const MeshVertex& v : drum->vertices)
+        if (std::abs(v.normal.y) < 0.01f) {
+            lo = glm::min(lo, v.uv);
+            hi = glm::max(hi, v.uv);
+        }
+    EXPECT_NEAR(hi.x - lo.x, math::kPi * 0.6f, 1e-4f);
+    EXPECT_NEAR(hi.y - lo.y, 1.2f, 1e-5f);
+    UvRange cap = faceUv(*drum, {0, 1, 0});
+    EXPECT_NEAR(cap.hi.x - cap.lo.x, 0.6f, 1e-5f);
+}
+
+// The occlusion at the vertices of `m` facing `normal` whose y is within [y0, y1] (and within
+// a metre of z = 0: the wall, not the ground's sides).
+std::pair<float, float> occlusionRange(const Mesh& m, Vec3 normal, float y0, float y1) {
+    float lo = 2, hi = -1;
+    for (const MeshVertex& v : m.vertices)
+        if (glm::dot(v.normal, normal) > 0.99f && v.position.y >= y0 && v.position.y <= y1 && std::abs(v.position.z) < 1) {
+            lo = std::min(lo, v.occlusion);
+            hi = std::max(hi, v.occlusion);
+        }
+    return {lo, hi};
+}
+
+TEST(MeshOcclusion, AWallStandingOnTheGroundDarkensAtItsFootOnly) {
+    auto box = Mesh::primitive("box");
+    auto at = [](Vec3 pos, Vec3 size) { return glm::translate(Mat4(1.f), pos) * glm::scale(Mat4(1.f), size); };
+    std::vector<Mesh::Part> parts = {
+        {box.get(), at({0, -0.1f, 0}, {12, 0.2f, 12})},  // the ground, top at y 0
+        {box.get(), at({0, 2, 0}, {4, 4, 0.3f})},        // a wall on it
+    };
+    Mesh::Occlusion occ;
+    occ.strength = 0.8f;
+    auto baked = Mesh::merge(parts, occ);
+    auto [footLo, footHi] = occlusionRange(*baked, {0, 0, -1}, -0.01f, 0.01f);
+    EXPECT_LT(footHi, 0.8f) << "the wall's foot, where it meets the ground";
+    auto [topLo, topHi] = occlusionRange(*baked, {0, 0, -1}, 3.99f, 4.01f);
+    EXPECT_GT(topLo, 0.99f) << "the wall's top edge sees open sky";
+    auto [midLo, midHi] = occlusionRange(*baked, {0, 0, -1}, 0.3f, 0.4f);
+    EXPECT_GT(midLo, footHi) << "the darkening fades up the wall";
+    EXPECT_LT(midHi, topLo);
+
+    // The plain merge keeps every vertex open and the primitive's own vertices.
+    auto plain = Mesh::merge(parts);
+    EXPECT_EQ(plain->vertices.size(), 2 * box->vertices.size());
+    EXPECT_TRUE(std::all_of(plain->vertices.begin(), plain->vertices.end(), [](const MeshVertex& v) { return v.occlusion == 1; }));
+    // A box alone has no corner to darken.
+    auto alone = Mesh::merge({parts[1]}, occ);
+    EXPECT_TRUE(std::all_of(alone->vertices.begin(), alone->vertices.end(), [](const MeshVertex& v) { return v.occlusion == 1; }));
+}
+
+TEST(StaticBatch, MergesOneMeshPerMaterialAndLeavesDecalsAlone) {
+    test::HeadlessWorld h;
+    h.data().write("Materials/A.json", R"({"mapping": 1})");
+    h.data().write("Materials/B.json", R"({"mapping": 0})");
+    h.data().write("Materials/Mark.json", R"({"decal": true})");
+    auto r = h.loadJson(R"({"objects": [{"name": "Block", "components": [{"type": "StaticMeshBatch"}], "children": [
+        {"name": "A1", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "material": "Materials/A"}]},
+        {"name": "B1", "position": [2, 0, 0], "components": [{"type": "MeshRenderer", "material": "Materials/B"}]},
+        {"name": "A2", "position": [4, 0, 0], "scale": [2, 1, 1], "components": [{"type": "MeshRenderer", "material": "Materials/A"}]},
+        {"name": "Plain", "position": [6, 0, 0], "components": [{"type": "MeshRenderer"}]},
+        {"name": "Mark", "position": [0, 0, -0.5], "components": [{"type": "MeshRenderer", "material": "Materials/Mark"}]}]}]})");
+    ASSERT_TRUE(r.ok) << r.message();
+    h.step(1);
+    GameObject* block = h.find("Block");
+    EXPECT_EQ(block->component<StaticMeshBatch>()->mergedCount(), 4);
+    std::vector<MeshRenderer*> own = block->components<MeshRenderer>();
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(own[0]->material, Resources::load<Material>("Materials/A"));
+    EXPECT_EQ(own[1]->material, Resources::load<Material>("Materials/B"));
+    EXPECT_EQ(own[2]->material, nullptr);
+    EXPECT_TRUE(h.find<MeshRenderer>("Block/Mark")->enabled()) << "a decal is drawn on its own";
+    EXPECT_FALSE(h.find<MeshRenderer>("Block/A1")->enabled());
+    // Box mapping baked at each part's own scale: the wider part's front spans 2 m.
+    float widest = 0;
+    for (const MeshVertex& v : own[0]->customMesh->vertices)
+        if (v.normal.z < -0.99f) widest = std::max(widest, v.uv.x);
+    EXPECT_FLOAT_EQ(widest, 2);
+}
+
+TEST(Quality, SettingsReadFromText) {
+    struct Case {
+        const char* text;
+        std::optional<QualitySetting> q;
+    };
+    for (Case c : {Case{"low", QualitySetting::Low}, Case{"Medium", QualitySetting::Medium}, Case{"HIGH", QualitySetting::High},
+                   Case{"auto", QualitySetting::Auto}, Case{"", std::nullopt}, Case{"ultra", std::nullopt}, Case{"low ", std::nullopt}})
+        EXPECT_EQ(parseQualitySetting(c.text), c.q) << c.text;
+}
+
+// Feeds `frames` frames of `ms` each; returns the level after them.
+RenderQuality feed(QualityGovernor& g, int frames, double ms) {
+    for (int i = 0; i < frames; ++i) g.record(ms);
+    return g.level();
+}
+
+TEST(Quality, TheGovernorStepsByTheMedianFrameTimeAndSettlesAfterAStepDown) {
+    constexpr int warm = QualityGovernor::kWarmupFrames, window = QualityGovernor::kWindowFrames;
+    constexpr double budget = QualityGovernor::kBudgetMs;
+    QualityGovernor g;
+    EXPECT_EQ(g.level(), RenderQuality::Medium);
+    EXPECT_EQ(feed(g, warm + window - 1, budget * 3), RenderQuality::Medium) << "no judgement before a whole window";
+    EXPECT_EQ(feed(g, 1, budget * 3), RenderQuality::Low);
+    EXPECT_EQ(feed(g, warm + 4 * window, budget / 10), RenderQuality::Low) << "after a step down it never climbs";
+
+    QualityGovernor fast;
+    EXPECT_EQ(feed(fast, warm + window, budget / 10), RenderQuality::High);
+    EXPECT_EQ(feed(fast, warm + window, budget / 10), RenderQuality::High);
+
+    // A few slow frames (loading hitches) do not move the median.
+    QualityGovernor steady;
+    for (int i = 0; i < warm + window; ++i) steady.record(i % 5 == 0 ? budget * 10 : budget * 0.8);
+    EXPECT_EQ(steady.level(), RenderQuality::Medium);
+}
+
+}  // namespace
