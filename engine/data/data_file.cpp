@@ -25,9 +25,9 @@ bool readDataFile(const std::string& fileBase, const std::function<bool(const Js
         return false;
     }
     JsonBox box;
-    std::string syntax;
-    if (!json::parse(*text, box.get(), syntax)) {
-        error = file + ": syntax error at " + syntax;
+    json::ParseFault fault;
+    if (!json::parse(*text, box.get(), fault)) {
+        error = fault.describe(file);
         return false;
     }
     std::vector<std::string> errors;

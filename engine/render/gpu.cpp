@@ -99,49 +99,51 @@ const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
     return &b;
 }
 
-unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
-        return white();
-    TextureObject& o = textures_[t.get()];
+namespace {
+
+bool usable(const std::shared_ptr<Texture>& t) {
+    return t && t->width > 0 && t->height > 0 && t->pixels.size() >= size_t(t->width) * size_t(t->height) * 4;
+}
+
+// Uploads the texture into `o` unless it holds this revision already; false when it did.
+// Rows are stored top to bottom and GL's t=0 is the first row uploaded: t=0 is the top of the
+// picture. Mesh shaders sample (u, 1-v) and UI quads compute t, so uv (0,0) is bottom-left.
+// A surface texture repeats and has mipmaps; a UI one is clamped.
+bool upload(TextureObject& o, const std::shared_ptr<Texture>& t, bool surface) {
     bool same = !o.owner.expired() && o.owner.lock() == t;
-    if (same && o.revision == t->revision) return o.id;
+    if (same && o.revision == t->revision) return false;
     if (!o.id) glGenTextures(1, &o.id);
     glBindTexture(GL_TEXTURE_2D, o.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows are stored top to bottom and GL's t=0 is the first row uploaded: t=0 is the top of
-    // the picture. Mesh shaders sample (u, 1-v) and UI quads compute t, so uv (0,0) is bottom-left.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    if (surface) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint wrap = surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     o.revision = t->revision;
     o.owner = t;
+    o.anisotropy = 1;
+    o.blendLevels = true;
+    return true;
+}
+
+}  // namespace
+
+unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
+    if (!usable(t)) return white();
+    TextureObject& o = textures_[t.get()];
+    upload(o, t, false);
     return o.id;
 }
 
 unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy, bool blendLevels) {
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
-        return white();
+    if (!usable(t)) return white();
     static const bool canFilter = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     TextureObject& o = surfaces_[t.get()];
-    bool same = !o.owner.expired() && o.owner.lock() == t;
-    if (!same || o.revision != t->revision) {
-        if (!o.id) glGenTextures(1, &o.id);
-        glBindTexture(GL_TEXTURE_2D, o.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        o.revision = t->revision;
-        o.owner = t;
-        o.anisotropy = 1;
-        o.blendLevels = true;
-    }
+    upload(o, t, true);
     if (o.blendLevels != blendLevels) {
         glBindTexture(GL_TEXTURE_2D, o.id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);

@@ -122,12 +122,7 @@ void Renderer::Impl::drawFrame() {
     }
     drawn = true;
     ++stats.frames;
-    // The frame's cost, without showing it (a window may wait there for the display).
-    if (setting == QualitySetting::Auto) {
-        RenderQuality before = level;
-        level = governor.record(msSince(t0));
-        if (level != before) Log::info(fmt::format("renderer: quality {} for this device (frame time)", qualityName(level)));
-    }
+    double cost = msSince(t0);
 
     // Captures asked for this frame, then show it.
     if (auto* q = world.findSystem<ScreenCaptureQueue>()) {
@@ -141,7 +136,16 @@ void Renderer::Impl::drawFrame() {
         }
     }
     surface->present(frame.fbo, size);
+    // The frame's cost: drawing it and waiting for the driver to finish the one before (not the
+    // wait in showing it, where a window may wait for the display).
+    auto t2 = SteadyClock::now();
     boundFramesInFlight();
+    cost += msSince(t2);
+    if (setting == QualitySetting::Auto) {
+        RenderQuality before = level;
+        level = governor.record(cost);
+        if (level != before) Log::info(fmt::format("renderer: quality {} for this device (frame time)", qualityName(level)));
+    }
 }
 
 void Renderer::Impl::boundFramesInFlight() {

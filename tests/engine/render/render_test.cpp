@@ -310,6 +310,7 @@ TEST_P(RenderTest, ALongRunWaitsForTheDriverAndKeepsMemoryFlat) {
     double grown = residentMb() - before;
     // Without a bound on frames in flight the driver queued about 0.1 MB a frame here.
     EXPECT_LT(grown, 12.0) << "MB grown over 400 frames";
+}
 
 // The pixel where a world point lands (y from the top, as Frame::at takes it).
 glm::ivec2 pixelOf(const Camera& cam, Vec3 p) {
