@@ -209,21 +209,6 @@ void LevelManager::onTick() {
     if (in && walker && (in->backHold || in->forwardHold || in->rightHold || in->leftHold)) walker->sprintActive = true;
 }
 
-// ------------------------------------------------------------------ waves and cash
-
-void LevelManager::OnPlayerEnteredSpawnTrigger(SpawnTrigger* trigger) { SpawnEnemies(trigger); }
-
-void LevelManager::SpawnEnemies(SpawnTrigger* trigger) {
-    // The hook of the enemy waves; until they come, a trigger is only counted.
-    ++triggersEntered;
-    engine::Log::info("LevelManager: the player entered '" + (trigger ? trigger->gameObject().name() : std::string("?")) +
-                      "'");
-}
-
-void LevelManager::OnHeadshotDelivered(AI* npc) {
-    if (npc && npc->factionNum == 2) headshotCash += cashPerHeadshot;
-}
-
 // ------------------------------------------------------------------ console views
 
 std::string LevelManager::PrimaryWeaponName() const { return primaryWeapon ? primaryWeapon->weaponName : ""; }
@@ -302,6 +287,7 @@ void registerLevelManagerTypes() {
         .state("rewardKillCash", &L::rewardKillCash)
         .state("rewardHeadshotCash", &L::rewardHeadshotCash)
         .state("triggersEntered", &L::triggersEntered)
+        .state("miniMapEnemies", &L::EnemyMarkerCount, nullptr)
         .method("ConcludeMission", &L::ConcludeMission);
 }
 

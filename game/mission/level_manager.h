@@ -25,8 +25,9 @@
 //     primary;
 //   - a shot refills the reserve to the larger of itself and the weapon's maxAmmo, and running
 //     dry shows a reason on the fail screen.
-// The countdown, defusal and height hint are in level_manager_bomb.cpp, the conclusion and the
-// screens in level_manager_end.cpp, the weapon wiring in level_manager_weapons.cpp.
+// The enemy waves are in level_manager_waves.cpp, the countdown, defusal and height hint in
+// level_manager_bomb.cpp, the conclusion and the screens in level_manager_end.cpp, the weapon
+// wiring in level_manager_weapons.cpp.
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,9 +181,18 @@ private:
     void SpawnBomb();
     void ResolveWeapons();
     engine::Routine StartUpCo();
+    // Waves, enemy markers and cash (level_manager_waves.cpp).
     void OnPlayerEnteredSpawnTrigger(SpawnTrigger* trigger);
     void SpawnEnemies(SpawnTrigger* trigger);
+    std::vector<engine::Handle<engine::Transform>> GetNearestSpawnPoints(SpawnTrigger* trigger, int count);
+    engine::Routine SpawnEnemiesCo(std::vector<engine::Handle<engine::Transform>> spawnPoints);
+    void SpawnEnemy(engine::Transform* spawnPoint);
+    void CreateEnemyOnMiniMap(AI* enemy);
+    void RemoveEnemyFromMiniMap(AI* enemy);
+    void OnNPCDied(AI* sender);
+    void OnNPCRemoved(AI* sender);  // the spawn chance took it away: no kill
     void OnHeadshotDelivered(AI* npc);
+    int EnemyMarkerCount() const;
     // Countdown, defusal, height hint (level_manager_bomb.cpp).
     engine::Routine BombTimerCo(std::function<void()> explosionCallback);
     engine::Routine BombDefuseCo(std::function<void()> successCallback);

@@ -55,6 +55,8 @@ struct Mission {
         {"startingInfoMsg", "Defuse it."}};
     std::vector<engine::Vec3> playerPoints{{0, 0, 0}};
     std::vector<engine::Vec3> bombPoints{{0, 0, 30}};  // beyond the blast's reach of the player
+    std::vector<engine::Vec3> enemyPoints{{40, 0, 40}};
+    json extraObjects = json::array();  // more scene objects (spawn triggers, ...)
 
     Mission() {
         engine::PrefsStore::instance().openInMemory();
@@ -67,7 +69,9 @@ struct Mission {
 
     // Makes the scene; the manager's creation (spawning) runs inside.
     void build() {
-        json points = json::array(), bombs = json::array();
+        json points = json::array(), bombs = json::array(), enemies = json::array();
+        for (size_t i = 0; i < enemyPoints.size(); ++i)
+            enemies.push_back({{"name", "E" + std::to_string(i)}, {"position", vec(enemyPoints[i])}});
         for (size_t i = 0; i < playerPoints.size(); ++i)
             points.push_back({{"name", "P" + std::to_string(i)}, {"position", vec(playerPoints[i])}});
         for (size_t i = 0; i < bombPoints.size(); ++i)
@@ -78,9 +82,10 @@ struct Mission {
              {"components", {{{"type", "BoxCollider"}, {"size", {200, 1, 200}}}}}},
             {{"name", "PlayerSpawnPoints"}, {"children", points}},
             {{"name", "BombSpawnPoints"}, {"children", bombs}},
-            {{"name", "EnemySpawnPoints"}, {"children", {{{"name", "E0"}, {"position", {40, 0, 40}}}}}},
+            {{"name", "EnemySpawnPoints"}, {"children", enemies}},
             {{"name", "GameUI"}, {"template", "Templates/UI/GameUI"}},
             {{"name", "Level Manager"}, {"components", {manager}}}})}};
+        for (const json& o : extraObjects) scene["objects"].push_back(o);
         engine::LoadResult r = s.h.loadJson(scene.dump(), "mission-test.json");
         if (!r.ok) throw std::runtime_error(r.message());
         lm = s.h.world().findComponent<game::LevelManager>();
