@@ -822,9 +822,15 @@ PLAYER_SPAWNS = [((50.0, 0.0, 80.0), 180), ((80.0, 0.0, -50.0), 270), ((-50.0, 0
                  ((-80.0, 0.0, 50.0), 90)]
 BOMB_SITES = [("Car Park Deck", (-22.0, DECK, -33.5), 20), ("Town Hall Terrace", (-28.0, HALL, 27.0), 75),
               ("Market", (29.5, 0.0, 22.0), 0), ("Warehouse Yard", (33.0, 0.0, -16.5), 40)]
-# Trigger volumes across the streets where the routes run (x, z, size x, size z).
-TRIGGERS = [("North Street", (50.0, 40.0, 10.0, 4.0)), ("East Street", (40.0, -50.0, 4.0, 10.0)),
-            ("South Street", (-50.0, -40.0, 10.0, 4.0)), ("West Street", (-40.0, 50.0, 4.0, 10.0)),
+# Trigger volumes across the streets where the routes run (x, z, size x, size z): the outer
+# streets from house front to house front (one on each route soon after its start, where the
+# back yards are near), the square (every route to a bomb site crosses it) and the last approach
+# to each bomb site.
+TRIGGERS = [("North Street", (50.0, 40.0, 18.0, 4.0)), ("East Street", (40.0, -50.0, 4.0, 18.0)),
+            ("South Street", (-50.0, -40.0, 18.0, 4.0)), ("West Street", (-40.0, 50.0, 4.0, 18.0)),
+            ("Square", (0.0, 9.0, 34.0, 18.0)), ("Yard North", (18.0, -12.0, 14.0, 6.0)),
+            ("South Street East", (62.0, -50.0, 4.0, 18.0)), ("West Street South", (-50.0, -62.0, 18.0, 4.0)),
+            ("North Street West", (-62.0, 50.0, 4.0, 18.0)),
             ("Square North", (0.0, 24.0, 18.0, 4.0)), ("Square South", (0.0, -24.0, 18.0, 4.0)),
             ("Square East", (24.0, 0.0, 4.0, 18.0)), ("Square West", (-24.0, 0.0, 4.0, 18.0)),
             ("North East Crossing", (50.0, 0.0, 16.0, 16.0)), ("South West Crossing", (-50.0, 0.0, 16.0, 16.0)),
@@ -883,11 +889,74 @@ def mission_objects(enemy_points):
     return objs
 
 
+def pet_manager():
+    """The pet that runs ahead of the player to the bomb, waiting whenever he falls behind."""
+    return {"name": "Pet Manager", "components": [{
+        "type": "PetManager", "petPrefab": "Templates/Pet/Pet", "stopDistanceFromPlayer": 14.0,
+        "stopDistanceBeforeTarget": 4.0, "petIcon": "Pictures/Minimap/Pet", "petIconClr": [0.3, 0.85, 1, 1]}]}
+
+
+def loop_points(corners, radius, step_deg=30):
+    """A closed loop through `corners` (in order), each corner rounded to an arc of `radius`."""
+    pts = []
+    n = len(corners)
+    for i, (cx, cz) in enumerate(corners):
+        px, pz = corners[i - 1]
+        nx, nz = corners[(i + 1) % n]
+        # Unit directions from this corner back to the last one and on to the next.
+        bl = math.hypot(px - cx, pz - cz)
+        fl = math.hypot(nx - cx, nz - cz)
+        b = ((px - cx) / bl, (pz - cz) / bl)
+        f = ((nx - cx) / fl, (nz - cz) / fl)
+        # A right-angled corner: the arc's centre sits `radius` in along both directions.
+        ox, oz = cx + (b[0] + f[0]) * radius, cz + (b[1] + f[1]) * radius
+        start, end = math.atan2(cz + b[1] * radius - oz, cx + b[0] * radius - ox), \
+            math.atan2(cz + f[1] * radius - oz, cx + f[0] * radius - ox)
+        sweep = (end - start + math.pi) % (2 * math.pi) - math.pi
+        steps = max(1, round(abs(math.degrees(sweep)) / step_deg))
+        for k in range(steps + 1):
+            a = start + sweep * k / steps
+            pts.append((ox + radius * math.cos(a), oz + radius * math.sin(a)))
+    return pts
+
+
+def ring(radius, count, clockwise):
+    pts = [(radius * math.sin(2 * math.pi * k / count), radius * math.cos(2 * math.pi * k / count))
+           for k in range(count)]
+    return pts if clockwise else pts[::-1]
+
+
+# Moving scenery: townspeople strolling round the fountain and round a corner of the square, and two cars
+# driving round the ring of the outer streets, one each way, in lanes clear of the parked cars.
+# (template, speed m/s, turn rad/s, reach m, height of the ground walked on, points)
+FOLLOWERS = [
+    ("Townsman 1", 1.2, 3.0, 0.2, 0.05, ring(6.2, 8, True)),
+    ("Townsman 2", 1.2, 3.0, 0.2, 0.05, ring(9.5, 8, False)),
+    ("Townsman 3", 1.2, 3.0, 0.2, 0.05, loop_points([(-15.5, 10.5), (-15.5, 17), (-4.5, 17), (-4.5, 10.5)], 1.5)),
+    ("Car 1", 6.0, 2.0, 0.4, 0.04, loop_points([(51.6, 51.6), (51.6, -51.6), (-51.6, -51.6), (-51.6, 51.6)], 6.0)),
+    ("Car 2", 6.0, 2.0, 0.4, 0.04, loop_points([(48.4, 48.4), (-48.4, 48.4), (-48.4, -48.4), (48.4, -48.4)], 3.0)),
+]
+
+
+def followers():
+    routes, movers = [], []
+    for name, speed, turn, reach, y, pts in FOLLOWERS:
+        routes.append({"name": f"{name} Route", "components": [{"type": "WaypointGroup"}], "children": [
+            {"name": f"Point {i}", "position": rnd3((x, y, z))} for i, (x, z) in enumerate(pts)]})
+        movers.append({"name": name, "components": [{
+            "type": "FollowWaypoints", "waypointGroup": f"Scenery Routes/{name} Route", "speed": speed,
+            "rotationSpeed": turn, "distanceThreshold": reach}],
+            "children": [{"template": f"Templates/Scenery/{name}"}]})
+    return [{"name": "Scenery Routes", "children": routes}, {"name": "Moving Scenery", "children": movers}]
+
+
 def scene_objects(enemy_points):
     objs = [{"name": "Render Settings", "components": [{"type": "RenderSettings", "fog": True, "fogDensity": 0.011}]},
             {"name": "Sun", "rotation": [50, 35, 0], "components": [{"type": "Light", "lightType": 0, "intensity": 1.0}]}]
     objs += town
     objs += mission_objects(enemy_points)
+    objs.append(pet_manager())
+    objs += followers()
     objs.append({"name": "Scene Music", "components": [{"type": "SceneMusic", "clip": "Sounds/Music/MissionLoop"}]})
     objs.append({"name": "FPS Counter", "components": [{"type": "FPSDisplay"}]})
     objs.append({"template": "Templates/UI/GameUI", "name": "GameUI"})

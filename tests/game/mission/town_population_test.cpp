@@ -1,0 +1,148 @@
+// What lives in the shipped town besides the mission's fixed places: every route from a player
+// spawn to its bomb site walks into spawn triggers whose nearest enemy spawn points can reach
+// it; the pet manager is there with the pet; the townspeople and cars move round loops that
+// nothing solid stands in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/box_collider.h"
+#include "engine/platform/minimap.h"
+#include "engine/ui/sprite.h"
+#include "engine/physics/physics.h"
+#include "game/mission/spawn_trigger.h"
+#include "game/pet/pet_manager.h"
+#include "game/scenery/follow_waypoints.h"
+#include "game/scenery/waypoint_group.h"
+#include "tests/scenario/game_scene.h"
+
+namespace {
+
+using engine::Vec3;
+
+class TownPopulation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scene = new scenario::GameScene();
+        loaded = scene->h.loadScene("Town Scene");
+    }
+    static void TearDownTestSuite() {
+        delete scene;
+        scene = nullptr;
+    }
+    static engine::World& world() { return scene->h.world(); }
+    static std::vector<engine::Transform*> children(const std::string& parent) {
+        std::vector<engine::Transform*> out;
+        if (engine::GameObject* p = world().find(parent, true))
+            for (engine::Transform* c : p->transform().children()) out.push_back(c);
+        return out;
+    }
+    static engine::NavSystem& nav() { return world().system<engine::NavSystem>(); }
+    // Points every half metre along the walking path between two points (empty: no full path).
+    static std::vector<Vec3> walk(const Vec3& from, const Vec3& to) {
+        Vec3 a, b;
+        std::vector<Vec3> corners, out;
+        if (!nav().samplePosition(from, 1.5f, &a) || !nav().samplePosition(to, 1.5f, &b)) return {};
+        if (!nav().calculatePath(a, b, corners) || corners.empty() || glm::distance(corners.back(), b) > 0.5f) return {};
+        for (size_t i = 1; i < corners.size(); ++i) {
+            const float l = glm::distance(corners[i - 1], corners[i]);
+            for (float u = 0; u < l; u += 0.5f) out.push_back(corners[i - 1] + (corners[i] - corners[i - 1]) * (u / l));
+        }
+        return out;
+    }
+    static bool inside(const game::SpawnTrigger& t, const Vec3& feet) {
+        auto* box = t.component<engine::BoxCollider>();
+        const Vec3 c = t.transform().position() + box->center(), half = box->size() * 0.5f;
+        const Vec3 p = feet + Vec3(0, 1, 0);  // the player's body, a metre up
+        return std::fabs(p.x - c.x) <= half.x && std::fabs(p.y - c.y) <= half.y && std::fabs(p.z - c.z) <= half.z;
+    }
+
+    static scenario::GameScene* scene;
+    static bool loaded;
+};
+scenario::GameScene* TownPopulation::scene = nullptr;
+bool TownPopulation::loaded = false;
+
+TEST_F(TownPopulation, EveryRouteToABombSiteWalksIntoWavesThatCanReachIt) {
+    ASSERT_TRUE(loaded);
+    const auto players = children("PlayerSpawnPoints"), bombs = children("BombSpawnPoints");
+    const auto enemies = children("EnemySpawnPoints");
+    const auto triggers = world().findComponents<game::SpawnTrigger>();
+    ASSERT_EQ(players.size(), bombs.size());
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(bombs[i]->gameObject().name());
+        const std::vector<Vec3> route = walk(players[i]->position(), bombs[i]->position());
+        ASSERT_FALSE(route.empty());
+        std::vector<game::SpawnTrigger*> met;
+        for (game::SpawnTrigger* t : triggers)
+            if (std::any_of(route.begin(), route.end(), [&](const Vec3& p) { return inside(*t, p); })) met.push_back(t);
+        EXPECT_GE(met.size(), 2u);  // more than one wave on the way
+        float closest = 1e9f;
+        for (game::SpawnTrigger* t : met) {
+            SCOPED_TRACE(t->gameObject().name());
+            // Its nearest spawn point (the one every wave uses) runs to it by the streets.
+            const Vec3 at = t->transform().position();
+            auto nearest = *std::min_element(enemies.begin(), enemies.end(), [&](auto* a, auto* b) {
+                return glm::distance(a->position(), at) < glm::distance(b->position(), at);
+            });
+            closest = std::min(closest, glm::distance(nearest->position(), at));
+            EXPECT_LT(glm::distance(nearest->position(), at), 75.f);
+            EXPECT_FALSE(walk(nearest->position(), at - Vec3(0, 2, 0)).empty());
+        }
+        // One wave at least comes from close by: out of sight, but soon upon the player.
+        EXPECT_LT(closest, 40.f);
+    }
+}
+
+TEST_F(TownPopulation, ThePetManagerSendsTheShippedPet) {
+    ASSERT_TRUE(loaded);
+    auto* pets = world().findComponent<game::PetManager>();
+    ASSERT_NE(pets, nullptr);
+    EXPECT_TRUE(pets->petPrefab && pets->petIcon);
+    EXPECT_GT(pets->stopDistanceFromPlayer, pets->stopDistanceBeforeTarget);
+    EXPECT_TRUE(pets->miniMap);
+}
+
+// Each loop has somewhere to go, and nothing solid stands on it: a townsman (0.3 m round) or a
+// car (1.9 m wide) sweeps along every leg without touching a static collider.
+TEST_F(TownPopulation, TownspeopleAndCarsMoveRoundClearLoops) {
+    ASSERT_TRUE(loaded);
+    const auto movers = world().findComponents<game::FollowWaypoints>();
+    ASSERT_GE(movers.size(), 5u);
+    int cars = 0;
+    for (game::FollowWaypoints* m : movers) {
+        SCOPED_TRACE(m->gameObject().name());
+        game::WaypointGroup* group = m->waypointGroup.get();
+        ASSERT_NE(group, nullptr);
+        ASSERT_GE(group->wayPoints.size(), 4u);
+        const bool car = m->gameObject().name().rfind("Car", 0) == 0;
+        cars += car;
+        const float radius = car ? 0.95f : 0.3f;
+        const std::vector<float> heights = car ? std::vector<float>{1.0f} : std::vector<float>{0.5f, 1.4f};
+        const size_t n = group->wayPoints.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 a = group->wayPoints[i]->position(), b = group->wayPoints[(i + 1) % n]->position();
+            EXPECT_GT(glm::distance(a, b), 2 * m->distanceThreshold) << "leg " << i;
+            for (float h : heights) {
+                const Vec3 from = a + Vec3(0, h, 0);
+                const auto statics = [](const std::vector<engine::Collider*>& cs) {
+                    return std::count_if(cs.begin(), cs.end(), [](engine::Collider* c) { return !c->attachedRigidbody(); });
+                };
+                EXPECT_EQ(statics(engine::Physics::overlapSphere(from, radius, engine::kAllLayers,
+                                                                 engine::QueryTriggers::Ignore)),
+                          0)
+                    << "at point " << i;
+                for (const engine::RaycastHit& hit : engine::Physics::sphereCastAll(
+                         from, radius, b - a, glm::distance(a, b), engine::kAllLayers, engine::QueryTriggers::Ignore))
+                    EXPECT_TRUE(hit.rigidbody) << "leg " << i << " meets " << hit.collider->gameObject().name();
+            }
+        }
+    }
+    EXPECT_GE(cars, 2);
+}
+
+}  // namespace
