@@ -1,10 +1,12 @@
 #pragma once
 // Set-up shared by the scenario tests that play the game's own templates headless: the game's
 // types, the shipped data folder and the input state, plus the gestures a player makes.
+#include <cmath>
 #include <string>
 
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "game/game_types.h"
 #include "tests/support/headless.h"
 
@@ -37,6 +39,50 @@ public:
     // The desktop player's click on the view: captures the mouse, so that its buttons fire and
     // aim (true when the game wanted it captured, as it does while a player can look).
     bool captureMouse() { return input().captureMouse(); }
+
+    // One shot: a click of the captured mouse.
+    void fireOnce() {
+        captureMouse();
+        input().queueKey("Mouse 0", true);
+        h.step(1);
+        input().queueKey("Mouse 0", false);
+        h.step(1);
+    }
+    // The captured mouse moved by as many counts as a finger's drag of dragLook(right, down).
+    void mouseLook(float right, float down) {
+        captureMouse();
+        input().queueAxisDelta("Mouse X", right / 0.15f);
+        input().queueAxisDelta("Mouse Y", -down / 0.15f);
+        h.step(1);
+    }
+    // Turns the view onto `point` with finger drags (or the captured mouse, where the HUD
+    // covers the screen), as a player would, until it is within a tenth of a degree (a few
+    // tries at most). The player's look sensitivity may differ from the plain 0.15 degrees a
+    // pixel: the turn each drag gave corrects the next.
+    void aimAt(const engine::Vec3& point, bool withMouse = false) {
+        float gainYaw = 1, gainPitch = 1;
+        for (int i = 0; i < 8; ++i) {
+            float yaw = 0, pitch = 0;
+            aimError(point, yaw, pitch);
+            if (std::fabs(yaw) < 0.1f && std::fabs(pitch) < 0.1f) return;
+            const float askYaw = yaw / gainYaw, askPitch = pitch / gainPitch;
+            if (withMouse) mouseLook(askYaw, askPitch);
+            else dragLook(askYaw, askPitch);
+            h.stepSeconds(0.4f);
+            float yaw2 = 0, pitch2 = 0;
+            aimError(point, yaw2, pitch2);
+            if (std::fabs(askYaw) > 0.5f && std::fabs(yaw - yaw2) > 0.05f) gainYaw = (yaw - yaw2) / askYaw;
+            if (std::fabs(askPitch) > 0.5f && std::fabs(pitch - pitch2) > 0.05f) gainPitch = (pitch - pitch2) / askPitch;
+        }
+    }
+    // How far the view has to turn right and down to look at `point`, in degrees.
+    static void aimError(const engine::Vec3& point, float& yaw, float& pitch) {
+        engine::Transform& cam = engine::Camera::main()->transform();
+        const engine::Vec3 f = cam.forward(), d = engine::math::normalize(point - cam.position());
+        yaw = engine::math::deltaAngle(std::atan2(f.x, f.z) * engine::math::kRad2Deg,
+                                       std::atan2(d.x, d.z) * engine::math::kRad2Deg);
+        pitch = (std::asin(f.y) - std::asin(d.y)) * engine::math::kRad2Deg;
+    }
 
     engine::test::HeadlessWorld h;
 

@@ -86,27 +86,6 @@ struct Arena : scenario::GameScene {
         }
         return false;
     }
-    void fireOnce() {
-        captureMouse();  // the desktop player's click on the view
-        input().queueKey("Mouse 0", true);
-        h.step(1);
-        input().queueKey("Mouse 0", false);
-        h.step(1);
-    }
-    // Turns the view onto `point` with finger drags, as a player would, until it is within a
-    // tenth of a degree.
-    void aimAt(const Vec3& point) {
-        for (int i = 0; i < 6; ++i) {
-            engine::Transform& cam = engine::Camera::main()->transform();
-            const Vec3 f = cam.forward(), d = engine::math::normalize(point - cam.position());
-            const float yaw = engine::math::deltaAngle(std::atan2(f.x, f.z) * engine::math::kRad2Deg,
-                                                       std::atan2(d.x, d.z) * engine::math::kRad2Deg);
-            const float pitch = (std::asin(f.y) - std::asin(d.y)) * engine::math::kRad2Deg;
-            if (std::fabs(yaw) < 0.1f && std::fabs(pitch) < 0.1f) return;
-            dragLook(yaw, pitch);
-            h.stepSeconds(0.4f);
-        }
-    }
 };
 
 TEST(SoldierScenario, PatrolsHearsTurnsFiresLosesSearchesGivesUpAndDiesOfAHeadshot) {
