@@ -1,7 +1,7 @@
 #pragma once
 // The navigation cache: a bake's Detour data kept in a file beside its scene, so a start does
 // not bake again. The file is "TDNAV002", the key of what was baked (8 bytes), the size and a
-// checksum of the data (8 bytes each), then the data. A cache is used only when every part
+// checksum of the data (8 bytes each), then the data. A cache is used only when all of it
 // checks out, the data included: anything else (another key, a cut or damaged file, data that
 // is no tile this engine bakes) is no cache, and the caller bakes again.
 #include <cstdint>

@@ -261,7 +261,12 @@ TEST(NavScene, ACacheThatCannotBeTrustedIsBakedAgain) {
         return encodeNavCache(key, t);
     };
     auto setInt = [](std::vector<unsigned char>& t, size_t offset, int v) { std::memcpy(t.data() + offset, &v, 4); };
-    const size_t polys = ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + 12 * size_t(reinterpret_cast<const dtMeshHeader*>(tile.data())->vertCount);
+    dtMeshHeader header;
+    std::memcpy(&header, tile.data(), sizeof header);
+    auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t verts = align4(sizeof(dtMeshHeader));
+    const size_t polys = verts + align4(12 * size_t(header.vertCount));
+    const size_t detailMeshes = polys + align4(sizeof(dtPoly) * size_t(header.polyCount)) + align4(sizeof(dtLink) * size_t(header.maxLinkCount));
     const std::pair<const char*, std::string> damages[] = {
         {"a flipped byte in the middle", [&] { std::string b = good; b[b.size() / 2] ^= 0x5a; return b; }()},
         {"cut short", good.substr(0, good.size() - 100)},
@@ -271,6 +276,14 @@ TEST(NavScene, ACacheThatCannotBeTrustedIsBakedAgain) {
         {"a vertex index out of range", withTile([&](auto& t) {
              unsigned short v = 60000;
              std::memcpy(t.data() + polys + offsetof(dtPoly, verts), &v, 2);
+         })},
+        // Found by fuzzing: Detour's nearest-point search reads through a null pointer when a
+        // polygon has no detail triangle, and its crowd writes past an array on distances that
+        // overflow to NaN.
+        {"a polygon without detail triangles", withTile([&](auto& t) { t[detailMeshes + offsetof(dtPolyDetail, triCount)] = 0; })},
+        {"a vertex far outside the tile", withTile([&](auto& t) {
+             float far = 1e30f;
+             std::memcpy(t.data() + verts, &far, 4);
          })},
     };
     for (const auto& [what, bytes] : damages) {
