@@ -44,7 +44,7 @@ RoutineHandle Scheduler::startChild(Routine r, Id owner, uint64_t parent) {
     p.owner = owner;
     if (Entry* pe = parent ? findEntry(parent) : nullptr) pe->child = id;
     entries_.push_back(Entry{id, owner, h});
-    Owned& o = byOwner_[owner];
+    Owned& o = *owned(owner, true);
     if (o.ids.size() >= 2 * o.live + 8)
         o.ids.erase(std::remove_if(o.ids.begin(), o.ids.end(), [&](uint64_t i) { return !findEntry(i); }), o.ids.end());
     o.ids.push_back(id);
@@ -72,12 +72,28 @@ void Scheduler::step(size_t index) {
     }
 }
 
+Scheduler::Owned* Scheduler::owned(Id owner, bool make) {
+    // Routines mostly start and end in runs of one owner's: remember the last one looked up.
+    if (lastOwned_ && lastOwner_ == owner) return lastOwned_;
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) {
+        if (!make) return nullptr;
+        it = byOwner_.emplace(owner, Owned{}).first;
+    }
+    lastOwner_ = owner;
+    lastOwned_ = &it->second;
+    return lastOwned_;
+}
+
 void Scheduler::retire(Entry& e) {
     e.dead = true;
     --live_;
     ++dead_;
-    auto it = byOwner_.find(e.owner);
-    if (it != byOwner_.end() && --it->second.live == 0) byOwner_.erase(it);
+    Owned* o = owned(e.owner, false);
+    if (o && --o->live == 0) {
+        byOwner_.erase(e.owner);
+        lastOwned_ = nullptr;
+    }
 }
 
 Scheduler::Entry* Scheduler::findEntry(uint64_t id) {
@@ -112,9 +128,9 @@ void Scheduler::stop(RoutineHandle rh) {
 }
 
 void Scheduler::stopAll(Id owner) {
-    auto it = byOwner_.find(owner);
-    if (it == byOwner_.end()) return;
-    std::vector<uint64_t> ids = it->second.ids;  // stopping changes the list
+    Owned* o = owned(owner, false);
+    if (!o) return;
+    std::vector<uint64_t> ids = o->ids;  // stopping changes the list
     for (uint64_t id : ids) stop(RoutineHandle{id});
 }
 

@@ -61,7 +61,10 @@ private:
         std::vector<uint64_t> ids;
         size_t live = 0;
     };
-    std::unordered_map<Id, Owned> byOwner_;
+    std::unordered_map<Id, Owned> byOwner_;  // elements keep their address until erased
+    Owned* owned(Id owner, bool make);        // null when it has none and !make
+    Id lastOwner_;
+    Owned* lastOwned_ = nullptr;
     uint64_t nextId_ = 0;
     size_t live_ = 0;
     size_t dead_ = 0;  // dead entries not yet compacted away
