@@ -500,7 +500,7 @@ def car_park():
                      "DarkConcrete", rot=(math.degrees(slope), 0, 0)))
     for side, x in (("West", -38.1), ("East", -31.9)):
         kids.append(part(f"Ramp Rail {side}", (x, DECK / 2 + 0.5, -17.0), (0.2, 1.0, math.hypot(14, DECK)), "Concrete",
-                         rot=(math.degrees(slope), 0, 0)))
+                         solid=True, rot=(math.degrees(slope), 0, 0)))
     # Parking bay lines on the deck.
     for i in range(7):
         kids.append(part(f"Bay Line {i}", (-37.0 + i * 3.6, DECK + 0.01, -37.0), (0.12, 0.01, 4.5), "Marking"))
@@ -557,6 +557,10 @@ def warehouse_yard():
     # Outside stair: down from the roof's east edge (x 30) to the ground at x 41.
     kids.append(wedge("Stair Solid", 41.0, 30.0, -40.0, -37.0, 0.0, DECK, "x"))
     kids += stair_steps("Stair", 41.0, 30.0, -40.0, -37.0, 0.0, DECK, "x", "Metal")
+    slope = math.degrees(math.atan2(DECK, 11.0))
+    for side, z in (("North", -36.9), ("South", -40.1)):
+        kids.append(part(f"Stair Rail {side}", (35.5, DECK / 2 + 0.5, z), (math.hypot(11.0, DECK), 1.0, 0.12), "DarkMetal",
+                         solid=True, rot=(0, 0, -slope)))
     objs.append(group("Warehouse", kids))
     # Loading dock along the warehouse's yard side, with a ramp at its east end.
     dock = [part("Dock", (21.0, 0.6, -24.5), (16.0, 1.2, 3.0), "Concrete", solid=True),
@@ -564,7 +568,8 @@ def warehouse_yard():
             part("Dock Ramp", (31.0, 0.55, -24.5), (4.3, 0.2, 3.0), "Concrete",
                  rot=(0, 0, -math.degrees(math.atan2(1.2, 4.0))))]
     objs.append(group("Loading Dock", dock))
-    objs.append(building("Shed", 33.0, 42.0, -42.0, -30.0, 5.5, "E", wall=[0.5, 0.52, 0.55, 1], pitched=False))
+    # The shed leaves a passage beside the stair.
+    objs.append(building("Shed", 33.0, 42.0, -34.5, -26.0, 5.5, "E", wall=[0.5, 0.52, 0.55, 1], pitched=False))
     # Containers: cover across the yard.
     yard = []
     yard += container("Container 1", (24.0, -17.5), True, CONTAINER_COLOURS[0])
@@ -613,7 +618,9 @@ def town_hall():
     kids += stair_steps("Stair", -21.0, -18.0, 20.0, 36.0, 0.0, HALL, "z", stone)
     slope = math.degrees(math.atan2(HALL, 16.0))
     kids.append(part("Stair Rail", (-17.9, HALL / 2 + 0.5, 28.0), (0.15, 1.0, math.hypot(16.0, HALL)), stone,
-                     rot=(-slope, 0, 0)))
+                     solid=True, rot=(-slope, 0, 0)))
+    kids.append(railing("Landing Rail East", -18.0, 36.0, -18.0, 38.0, HALL))
+    kids.append(railing("Landing Rail North", -21.0, 38.0, -18.0, 38.0, HALL))
     objs.append(group("Town Hall", kids))
     garden = []
     for i, (x, z) in enumerate([(-40.0, 12.0), (-33.0, 14.0), (-26.0, 12.0), (-40.0, 19.0)]):
@@ -822,21 +829,19 @@ PLAYER_SPAWNS = [((50.0, 0.0, 80.0), 180), ((80.0, 0.0, -50.0), 270), ((-50.0, 0
                  ((-80.0, 0.0, 50.0), 90)]
 BOMB_SITES = [("Car Park Deck", (-22.0, DECK, -33.5), 20), ("Town Hall Terrace", (-28.0, HALL, 27.0), 75),
               ("Market", (29.5, 0.0, 22.0), 0), ("Warehouse Yard", (33.0, 0.0, -16.5), 40)]
-# Trigger volumes across the streets where the routes run (x, z, size x, size z): the outer
-# streets from house front to house front (one on each route soon after its start, where the
-# back yards are near), the square (every route to a bomb site crosses it) and the last approach
-# to each bomb site.
-TRIGGERS = [("North Street", (50.0, 40.0, 18.0, 4.0)), ("East Street", (40.0, -50.0, 4.0, 18.0)),
-            ("South Street", (-50.0, -40.0, 18.0, 4.0)), ("West Street", (-40.0, 50.0, 4.0, 18.0)),
-            ("Square", (0.0, 9.0, 34.0, 18.0)), ("Yard North", (18.0, -12.0, 14.0, 6.0)),
-            ("South Street East", (62.0, -50.0, 4.0, 18.0)), ("West Street South", (-50.0, -62.0, 18.0, 4.0)),
-            ("North Street West", (-62.0, 50.0, 4.0, 18.0)),
-            ("Square North", (0.0, 24.0, 18.0, 4.0)), ("Square South", (0.0, -24.0, 18.0, 4.0)),
-            ("Square East", (24.0, 0.0, 4.0, 18.0)), ("Square West", (-24.0, 0.0, 4.0, 18.0)),
-            ("North East Crossing", (50.0, 0.0, 16.0, 16.0)), ("South West Crossing", (-50.0, 0.0, 16.0, 16.0)),
-            ("North Crossing", (0.0, 50.0, 18.0, 16.0)), ("South Crossing", (0.0, -50.0, 18.0, 16.0)),
-            ("Car Park Ramp", (-35.0, -12.0, 6.0, 3.0)), ("Hall Stair", (-19.5, 19.0, 4.0, 3.0)),
-            ("Yard Gate", (9.6, -17.5, 4.0, 5.0)), ("Market Entrance", (21.0, 10.5, 12.0, 3.0))]
+# Trigger volumes (x, z, size x, size z, floor, height): every street crossing, from house front to
+# house front and big enough that a corner cut still passes through (the outer ones come soon
+# after each start, where the back yards are near), the central square (every route to a bomb
+# site crosses it), and each bomb site, so that every route meets a few waves on its way and one
+# at the bomb.
+TRIGGERS = [("Central Square", (0.0, 0.0, 34.0, 34.0, 0.0, 4.0))]
+for _cx, _we in ((-50.0, "West"), (0.0, ""), (50.0, "East")):
+    for _cz, _sn in ((-50.0, "South"), (0.0, ""), (50.0, "North")):
+        if _cx or _cz:
+            TRIGGERS.append(((f"{_sn} {_we}".strip() or "Centre") + " Crossing", (_cx, _cz, 22.0, 22.0, 0.0, 4.0)))
+TRIGGERS += [("Car Park Deck", (-26.0, -32.0, 28.0, 16.0, DECK, 3.0)),
+             ("Town Hall Terrace", (-29.5, 30.0, 17.0, 16.0, HALL, 3.0)),
+             ("Market", (30.0, 21.0, 22.0, 20.0, 0.0, 4.0)), ("Warehouse Yard", (27.0, -16.5, 30.0, 15.0, 0.0, 4.0))]
 
 
 def mission_objects(enemy_points):
@@ -850,10 +855,10 @@ def mission_objects(enemy_points):
     objs.append({"name": "EnemySpawnPoints", "children": [
         {"name": f"Enemy Spawn {name}", "position": rnd3((x, 0.0, z))} for name, (x, z) in enemy_points]})
     objs.append({"name": "SpawnTriggers", "children": [
-        {"name": f"Trigger {name}", "position": rnd3((x, 2.0, z)),
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": rnd3((sx, 4.0, sz))},
+        {"name": f"Trigger {name}", "position": rnd3((x, floor + height / 2, z)),
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": rnd3((sx, height, sz))},
                         {"type": "SpawnTrigger"}]}
-        for name, (x, z, sx, sz) in TRIGGERS]})
+        for name, (x, z, sx, sz, floor, height) in TRIGGERS]})
     objs.append({"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]})
     objs.append({"name": "Level Manager", "components": [{
         "type": "LevelManager",
@@ -881,10 +886,11 @@ def mission_objects(enemy_points):
         "levelFailScreenPrefab": "Templates/UI/LevelFailScreen",
         "popupPrefab": "Templates/UI/Popup",
         "startingInfoHeading": "DEFUSE THE BOMB",
-        "startingInfoMsg": "A bomb is set somewhere in town: the red marker on your map\n"
-                           "shows where, and the hint says if it is above or below you.\n"
-                           "Reach it before the countdown ends and hold DEFUSE.\n"
-                           "A hit stops the defusal: clear the area first.",
+        # The popup's text does not wrap: lines short enough for its panel on any screen.
+        "startingInfoMsg": "A bomb is set somewhere in town: follow the\n"
+                           "red marker on your map. The hint under the\n"
+                           "countdown says if it is above or below you.\n"
+                           "Hold DEFUSE at the bomb; a hit stops it.",
         "inGameBGMusicVolume": 0.2}]})
     return objs
 

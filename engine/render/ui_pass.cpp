@@ -6,7 +6,9 @@
 
 #include "engine/render/debug_label.h"
 #include "engine/render/mesh.h"
+#include "engine/platform/minimap.h"
 #include "engine/render/renderer_impl.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
@@ -84,7 +86,22 @@ void Renderer::Impl::text(const std::string& font, const std::string& s, float p
 
 void Renderer::Impl::drawUi(glm::ivec2 size) {
     ui.clear();
+    // The minimap draws in its canvas's place, over that canvas and under the ones sorted
+    // above it (a loading screen, a dialog); without a canvas it draws over every one.
+    const Canvas* mapCanvas = nullptr;  // the outermost canvas above the map: the one sorted
+    if (Minimap* map = Minimap::find(world))
+        for (const Transform* t = &map->transform(); t; t = t->parent())
+            if (const Canvas* c = t->gameObject().component<Canvas>()) mapCanvas = c;
+    bool mapCanvasSeen = false, mapDrawn = false;
     for (const UiDrawItem& item : uiDrawList(world)) {
+        if (mapCanvas && !mapDrawn) {
+            if (item.canvas == mapCanvas) {
+                mapCanvasSeen = true;
+            } else if (mapCanvasSeen) {
+                collectMinimap(size);
+                mapDrawn = true;
+            }
+        }
         RectTransform* rt = item.graphic->rectTransform();
         if (!rt) continue;
         Rect r = rt->screenRect();
@@ -113,7 +130,7 @@ void Renderer::Impl::drawUi(glm::ivec2 size) {
             text(t->font, t->text, float(t->fontSize) * rt->scaleFactor(), r, int(t->alignment), packColor(t->color));
         }
     }
-    collectMinimap(size);
+    if (!mapDrawn) collectMinimap(size);
     if (auto* labels = world.findSystem<DebugLabels>())
         for (const auto& l : labels->labels()) {
             Rect r = l.rect;

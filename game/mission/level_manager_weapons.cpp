@@ -80,8 +80,10 @@ void LevelManager::SetupWeapons() {
     for (WeaponBehavior* wb : InventoryWeapons()) wb->haveWeapon = false;
     if (primaryWeapon && primaryWB) ArmWeapon(*primaryWB, *primaryWeapon);
     if (secondaryWeapon && secondaryWB) ArmWeapon(*secondaryWB, *secondaryWeapon);
-    // The health readout shows the player's own hit points from the start.
+    // The readouts show the player's own hit points and the magazine of the weapon in hand from
+    // the start (arming refreshed them with the last weapon armed, which may not be in hand).
     if (FPSPlayer* p = player.get()) OnPlayerHealthChanged(p);
+    if (PlayerWeapons* pw = playerWeaponsComponent.get()) OnWeaponChanged(pw->CurrentWeapon());
 }
 
 void LevelManager::SelectWeapon() {

@@ -289,6 +289,42 @@ TEST_P(RenderTest, MinimapPlacesItemsAroundItsTargetAndClampsOrHidesOffMapOnes) 
     EXPECT_EQ(at(30 + 6, 60), (Px{255, 255, 0, 255})) << "the circle area around the item on the left";
 }
 
+// A minimap on a canvas draws in that canvas's place: a canvas sorted above it (a loading screen,
+// a dialog) covers it, one sorted below does not.
+TEST_P(RenderTest, AMinimapOnACanvasIsCoveredByTheCanvasesAboveIt) {
+    camera(ClearMode::Color);
+    GameObject& mapObj = element({0, 0, 120, 120});
+    canvas->component<Canvas>()->sortOrder = 10;
+    auto& map = mapObj.addComponent<Minimap>();
+    element({200, 0, 10, 10}).addComponent<Image>().color = Color::white();  // the map's canvas draws something
+    auto& player = w->createObject("Player");
+    map.setTarget(&player.transform());
+    MinimapItemDesc d;
+    d.color = Color::red();
+    d.size = 12;
+    d.position = {0, 0, 30};
+    map.createItem(d);  // ahead of the target: 30 px up from the map's centre (60, 60)
+    auto cover = [&](int sortOrder, Color c) {
+        GameObject& go = w->createObject("Cover");
+        go.addComponent<Canvas>().sortOrder = sortOrder;
+        go.component<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+        go.addComponent<RectTransform>();
+        GameObject& panel = w->createObject("Panel", &go.transform());
+        auto& rt = panel.addComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        rt.sizeDelta = {0, 0};
+        panel.addComponent<Image>().color = c;
+        return &go;
+    };
+    auto at = [&](const Frame& f) { return f.at(60, kH - 1 - 90); };
+    GameObject* below = cover(0, Color::green());
+    EXPECT_EQ(at(draw()), (Px{255, 0, 0, 255})) << "over the canvas sorted below";
+    w->destroyImmediate(*below);
+    cover(50, Color::green());
+    EXPECT_EQ(at(draw()), (Px{0, 255, 0, 255})) << "under the canvas sorted above";
+}
+
 // Resident memory of this process in MB (0 where /proc is missing).
 double residentMb() {
     std::ifstream in("/proc/self/statm");

@@ -144,6 +144,10 @@ TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogue
     shotgun->ammo = 90;
     m.lm->primaryWeapon = shotgun;
     m.s.h.step(1);  // the first frame arms
+    // The magazine shown is the one in hand, not the last one armed.
+    game::WeaponBehavior* inHand = m.lm->playerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    ASSERT_TRUE(inHand);
+    EXPECT_EQ(m.ammoText(), std::to_string(inHand->BulletsLeft()) + "/" + std::to_string(inHand->bulletsPerClip));
 
     int owned = 0;
     for (const auto& slot : m.lm->playerWeaponsComponent->weaponOrder)
