@@ -70,11 +70,19 @@ def rnd3(v):
     return [round(float(x), 3) for x in v]
 
 
-def renderer(surface, mesh="box", unlit=False):
+# A house wall wears the facade material, whose texture draws its windows (one a tile); where the
+# data folder has none, the wall is plain and the houses get window panes of their own.
+FACADE = "FacadePlaster"
+FACADE_WINDOWS = has_material(FACADE)
+
+
+def renderer(surface, mesh="box", unlit=False, material=None):
+    """`surface` names a palette entry (its colour and material), or is a colour (with the
+    material given, or none)."""
     if isinstance(surface, str):
         colour, material = SURFACES[surface]
     else:
-        colour, material = surface, "FacadePlaster"
+        colour = surface
     r = {"type": "MeshRenderer", "mesh": mesh, "color": colour}
     if has_material(material):
         r["material"] = "Materials/" + material
@@ -83,9 +91,10 @@ def renderer(surface, mesh="box", unlit=False):
     return r
 
 
-def part(name, pos, size, surface, solid=False, rot=None, mesh="box", unlit=False):
+def part(name, pos, size, surface, solid=False, rot=None, mesh="box", unlit=False, material=None):
     """A leaf piece in world coordinates: a scaled primitive, solid when it has a box collider."""
-    o = {"name": name, "position": rnd3(pos), "scale": rnd3(size), "components": [renderer(surface, mesh, unlit)]}
+    o = {"name": name, "position": rnd3(pos), "scale": rnd3(size),
+         "components": [renderer(surface, mesh, unlit, material)]}
     if rot:
         o["rotation"] = rnd3(rot)
     if solid:
@@ -190,7 +199,7 @@ def facade_windows(prefix, face, x0, x1, z0, z1, height, ground_door, shop):
 
     for f in range(1, floors):
         y = 3.0 * f + 1.4
-        if y + 0.8 > height - 0.3:
+        if y + 0.8 > height - 0.3 or FACADE_WINDOWS:
             break
         for i in range(n):
             pos, size = at(a + step * (i + 0.5), y, 1.1, 1.4)
@@ -223,7 +232,7 @@ def building(name, x0, x1, z0, z1, height, fronts, shop=False, wall=None, pitche
     """A solid box house or block: walls, windows on its street faces, a pitched or flat roof."""
     wall = wall or rng.choice(PLASTERS)
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    kids = [part("Walls", (cx, height / 2, cz), (x1 - x0, height, z1 - z0), wall, solid=True)]
+    kids = [part("Walls", (cx, height / 2, cz), (x1 - x0, height, z1 - z0), wall, solid=True, material=FACADE)]
     solid_rect(x0, z0, x1, z1)
     for face in fronts:
         kids += facade_windows(face, face, x0, x1, z0, z1, height, True, shop and face == fronts[0])
@@ -237,9 +246,9 @@ def building(name, x0, x1, z0, z1, height, fronts, shop=False, wall=None, pitche
         s = a * math.sqrt(2)
         # A square beam turned 45 degrees about the ridge: its upper half is the gable.
         if along_x:
-            kids.append(part("Gable", (cx, height, cz), (length, s, s), wall, rot=(45, 0, 0)))
+            kids.append(part("Gable", (cx, height, cz), (length, s, s), wall, rot=(45, 0, 0), material="Plaster"))
         else:
-            kids.append(part("Gable", (cx, height, cz), (s, s, length), wall, rot=(0, 0, 45)))
+            kids.append(part("Gable", (cx, height, cz), (s, s, length), wall, rot=(0, 0, 45), material="Plaster"))
         slab = s + 0.5
         off = a / 2 + 0.06
         for side in (-1, 1):
@@ -539,7 +548,7 @@ def warehouse_yard():
     kids = []
     x0, x1, z0, z1 = 12.0, 30.0, -40.0, -26.0
     kids.append(part("Warehouse Walls", ((x0 + x1) / 2, DECK / 2, (z0 + z1) / 2), (x1 - x0, DECK, z1 - z0),
-                     [0.55, 0.57, 0.6, 1], solid=True))
+                     "Metal", solid=True))
     solid_rect(x0, z0, x1, z1)
     kids.append(part("Warehouse Roof", ((x0 + x1) / 2, DECK + 0.02, (z0 + z1) / 2), (x1 - x0, 0.04, z1 - z0), "FlatRoof"))
     for i in range(3):
@@ -591,7 +600,8 @@ def town_hall():
     kids = []
     x0, x1, z0, z1 = -38.0, -21.0, 22.0, 38.0
     stone = [0.78, 0.74, 0.64, 1]
-    kids.append(part("Hall Walls", ((x0 + x1) / 2, HALL / 2, (z0 + z1) / 2), (x1 - x0, HALL, z1 - z0), stone, solid=True))
+    kids.append(part("Hall Walls", ((x0 + x1) / 2, HALL / 2, (z0 + z1) / 2), (x1 - x0, HALL, z1 - z0), stone, solid=True,
+                     material=FACADE))
     solid_rect(x0, z0, x1, z1)
     kids += facade_windows("South", "S", x0, x1, z0, z1, HALL + 3, True, False)
     kids += facade_windows("West", "W", x0, x1, z0, z1, HALL + 3, False, False)
@@ -606,7 +616,7 @@ def town_hall():
     kids.append(railing("Terrace Parapet West", x0, z0, x0, 32.0, HALL))
     kids.append(railing("Terrace Parapet East", x1, z0, x1, 35.5, HALL))
     # The clock tower on the terrace's north-west corner.
-    kids.append(part("Tower", (-35.0, 8.0, 35.0), (6.0, 16.0, 6.0), stone, solid=True))
+    kids.append(part("Tower", (-35.0, 8.0, 35.0), (6.0, 16.0, 6.0), stone, solid=True, material="Plaster"))
     kids.append(part("Tower Cap", (-35.0, 16.3, 35.0), (6.6, 0.6, 6.6), [0.9, 0.88, 0.82, 1]))
     for face, pos, size in [("S", (-35.0, 13.0, 31.96), (2.2, 2.2, 0.1)), ("E", (-31.96, 13.0, 35.0), (0.1, 2.2, 2.2))]:
         kids.append(part(f"Clock {face}", pos, size, [0.95, 0.93, 0.85, 1], unlit=True))
