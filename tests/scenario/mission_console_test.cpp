@@ -3,6 +3,7 @@
 // player along the streets (up the ramps and stairs where the bomb site is) to the bomb, the
 // defuse button is held for the whole defusal, the clear screen shows, the rewards are stored,
 // and Next starts mission 2 with its harder values; a mission whose countdown runs out fails.
+// The script asks for no soldiers (the waves and their fights: waves_scenario_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,6 +49,9 @@ protected:
         click("Canvas/PlayBtn");
         step(2);
         ASSERT_EQ(ask({{"cmd", "scene"}})["scene"], "Town Scene");
+        // The mission's own flow, without the waves (they have their scenario): no soldier comes.
+        ask({{"cmd", "set"}, {"path", "Level Manager"}, {"component", "LevelManager"}, {"field", "enemyPrefab"},
+             {"value", nullptr}});
         stepSeconds(2.6f);
         ASSERT_TRUE(active("Popup"));  // the first mission ever: the briefing
         click("Popup/Panel/PositiveBtn");

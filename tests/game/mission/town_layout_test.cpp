@@ -1,19 +1,15 @@
 // The shipped town as a place to play a mission in: every player spawn point reaches its bomb site
-// on foot (ramps and stairs included) by its own route, enemy spawn points are reachable from the
-// streets yet out of sight of them, and every route runs through spawn triggers.
+// on foot (ramps and stairs included) by its own route, and enemy spawn points are reachable from
+// the streets yet out of sight of them (the triggers on the routes: town_population_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
-#include "game/mission/spawn_trigger.h"
 #include "tests/scenario/game_scene.h"
 
 namespace {
@@ -24,7 +20,6 @@ const char* kScene = "Town Scene";
 // The town's streets, both ways: x = -50, 0, 50 and z = -50, 0, 50 (the generator's grid).
 const float kStreets[] = {-50, 0, 50};
 const float kEye = 1.6f;
-const float kPlayerCentre = 0.95f;  // the player's collider centre above its feet
 
 class TownLayout : public ::testing::Test {
 protected:
@@ -123,32 +118,6 @@ TEST_F(TownLayout, EnemySpawnPointsAreReachableAndOutOfSightOfTheStreets) {
                     ASSERT_TRUE(engine::Physics::linecast(eye, street, nullptr, 1 << 0, engine::QueryTriggers::Ignore))
                         << "sees the street at " << street.x << ", " << street.z;
                 }
-    }
-}
-
-// Every route to a bomb site meets waves on its way and one at the site: its walking path (at
-// the player's height) runs through at least three trigger volumes, the last at the bomb.
-TEST_F(TownLayout, EveryRouteRunsThroughSpawnTriggersAndEndsInOne) {
-    ASSERT_TRUE(loaded);
-    const auto triggers = scene->h.world().findComponents<game::SpawnTrigger>();
-    ASSERT_GE(triggers.size(), 8u);
-    auto inside = [](game::SpawnTrigger* t, const Vec3& p) {
-        const auto* box = t->component<engine::BoxCollider>();
-        const Vec3 half = box->size() * 0.5f, c = t->transform().position() + box->center();
-        return std::abs(p.x - c.x) <= half.x && std::abs(p.y - c.y) <= half.y && std::abs(p.z - c.z) <= half.z;
-    };
-    const auto players = children("PlayerSpawnPoints"), bombs = children("BombSpawnPoints");
-    for (size_t i = 0; i < players.size(); ++i) {
-        SCOPED_TRACE("pair " + std::to_string(i));
-        const std::vector<Vec3> route = samples(path(players[i]->position(), bombs[i]->position()));
-        ASSERT_FALSE(route.empty());
-        std::set<game::SpawnTrigger*> met;
-        for (const Vec3& p : route)
-            for (game::SpawnTrigger* t : triggers)
-                if (inside(t, p + Vec3(0, kPlayerCentre, 0))) met.insert(t);
-        EXPECT_GE(met.size(), 3u);
-        const Vec3 bomb = bombs[i]->position() + Vec3(0, kPlayerCentre, 0);
-        EXPECT_TRUE(std::any_of(triggers.begin(), triggers.end(), [&](game::SpawnTrigger* t) { return inside(t, bomb); }));
     }
 }
 

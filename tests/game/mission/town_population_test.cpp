@@ -77,24 +77,32 @@ TEST_F(TownPopulation, EveryRouteToABombSiteWalksIntoWavesThatCanReachIt) {
         SCOPED_TRACE(bombs[i]->gameObject().name());
         const std::vector<Vec3> route = walk(players[i]->position(), bombs[i]->position());
         ASSERT_FALSE(route.empty());
-        std::vector<game::SpawnTrigger*> met;
-        for (game::SpawnTrigger* t : triggers)
-            if (std::any_of(route.begin(), route.end(), [&](const Vec3& p) { return inside(*t, p); })) met.push_back(t);
+        // Each trigger met, with the point of the route where the player walks into it.
+        std::vector<std::pair<game::SpawnTrigger*, Vec3>> met;
+        for (game::SpawnTrigger* t : triggers) {
+            auto in = std::find_if(route.begin(), route.end(), [&](const Vec3& p) { return inside(*t, p); });
+            if (in != route.end()) met.emplace_back(t, *in);
+        }
         EXPECT_GE(met.size(), 2u);  // more than one wave on the way
         float closest = 1e9f;
-        for (game::SpawnTrigger* t : met) {
+        for (const auto& [t, entered] : met) {
             SCOPED_TRACE(t->gameObject().name());
-            // Its nearest spawn point (the one every wave uses) runs to it by the streets.
+            // Its nearest spawn point (the one every wave uses) runs by the streets to where the
+            // player walked in.
             const Vec3 at = t->transform().position();
             auto nearest = *std::min_element(enemies.begin(), enemies.end(), [&](auto* a, auto* b) {
                 return glm::distance(a->position(), at) < glm::distance(b->position(), at);
             });
             closest = std::min(closest, glm::distance(nearest->position(), at));
             EXPECT_LT(glm::distance(nearest->position(), at), 75.f);
-            EXPECT_FALSE(walk(nearest->position(), at - Vec3(0, 2, 0)).empty());
+            EXPECT_FALSE(walk(nearest->position(), entered).empty());
         }
         // One wave at least comes from close by: out of sight, but soon upon the player.
         EXPECT_LT(closest, 40.f);
+        // And one comes to the bomb site itself, while the player defuses.
+        EXPECT_TRUE(std::any_of(triggers.begin(), triggers.end(), [&](game::SpawnTrigger* t) {
+            return inside(*t, bombs[i]->position());
+        }));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/combat/joystick.h"
 #include "game/combat/smooth_mouse_look.h"
 #include "game/mission/level_manager.h"
+#include "game/mission/spawn_trigger.h"
 #include "tests/scenario/route_follower.h"
 #include "tests/scenario/shell_scene.h"
 
@@ -33,7 +34,11 @@ TEST(TownWalk, ThePlayerWalksFromEachSpawnPointToItsBombSite) {
     auto* lm = s.world().findComponent<game::LevelManager>();
     ASSERT_TRUE(lm);
     lm->stopRoutine(lm->bombTimerCo);  // four walks take longer than one countdown
+    // The town without its dangers and its traffic: no waves, no cars, nothing that hurts.
+    for (game::SpawnTrigger* t : s.world().findComponents<game::SpawnTrigger>()) t->gameObject().setActive(false);
+    if (engine::GameObject* traffic = s.world().find("Moving Scenery")) traffic->setActive(false);
     game::FPSPlayer* player = lm->player.get();
+    player->invulnerable = true;
     game::Joystick* stick = game::Joystick::Current();
     ASSERT_TRUE(player && stick);
     const engine::Rect r = stick->component<engine::RectTransform>()->screenRect();
