@@ -14,7 +14,7 @@
 
 #include "engine/core/random.h"
 #include "engine/nav/nav_system.h"
-#include "engine/runtime/console.h"
+#include "tests/scenario/console_client.h"
 #include "tests/scenario/route_follower.h"
 #include "tests/scenario/shell_scene.h"
 
@@ -25,19 +25,14 @@ using engine::Vec3;
 
 class MissionConsole : public ::testing::Test {
 protected:
-    J ask(const J& line) {
-        const std::string answer = console.handleLine(line.dump());
-        J j = J::parse(answer, nullptr, false);
-        EXPECT_EQ(j.value("ok", false), true) << line.dump() << " -> " << answer;
-        return j;
-    }
+    J ask(const J& line) { return c.ask(line); }
     J get(const std::string& path, const std::string& component, const std::string& field) {
-        return ask({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+        return c.get(path, component, field);
     }
     J manager(const std::string& field) { return get("Level Manager", "LevelManager", field); }
-    void step(int frames) { ask({{"cmd", "step"}, {"frames", frames}}); }
-    void stepSeconds(float s) { ask({{"cmd", "step"}, {"seconds", s}}); }
-    void click(const std::string& path) { ask({{"cmd", "click"}, {"path", path}}); }
+    void step(int frames) { c.step(frames); }
+    void stepSeconds(float s) { c.stepSeconds(s); }
+    void click(const std::string& path) { c.click(path); }
     bool active(const std::string& path) { return get(path, "GameObject", "activeSelf") == true; }
     static Vec3 vec(const J& v) { return {float(v[0]), float(v[1]), float(v[2])}; }
     J prefs() { return ask({{"cmd", "prefs"}})["prefs"]; }
@@ -98,7 +93,7 @@ protected:
         p.setInt("Gdpr", 1);
         p.setInt("Cash", 700);
     }};
-    engine::Console console{s.world()};
+    scenario::ConsoleClient c{s.world()};
 };
 
 TEST_F(MissionConsole, WalkToTheBombDefuseItAndGoOnToTheHarderMissionTwo) {

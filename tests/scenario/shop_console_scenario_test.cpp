@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/console.h"
 #include "game/shop/weapons_info.h"
+#include "tests/scenario/console_client.h"
 #include "tests/scenario/shell_scene.h"
 
 using J = nlohmann::json;
@@ -17,21 +17,16 @@ namespace {
 
 class ShopConsole : public ::testing::Test {
 protected:
-    J ask(const J& line) {
-        const std::string answer = console.handleLine(line.dump());
-        J j = J::parse(answer, nullptr, false);
-        EXPECT_EQ(j.value("ok", false), true) << line.dump() << " -> " << answer;
-        return j;
-    }
+    J ask(const J& line) { return c.ask(line); }
     J value(const std::string& path, const std::string& component, const std::string& field) {
-        return ask({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+        return c.get(path, component, field);
     }
-    void click(const std::string& path) { ask({{"cmd", "click"}, {"path", path}}); }
-    void step(int frames) { ask({{"cmd", "step"}, {"frames", frames}}); }
+    void click(const std::string& path) { c.click(path); }
+    void step(int frames) { c.step(frames); }
     J shop(const std::string& field) { return value("Canvas", "WeaponSelection", field); }
 
     scenario::ShellScene s;
-    engine::Console console{s.world()};
+    scenario::ConsoleClient c{s.world()};
 };
 
 TEST_F(ShopConsole, BuyEquipEarnCoinsAndGoBack) {
