@@ -1,7 +1,7 @@
 // The mission scene's own costs, headless: loading "Town Scene" with its navigation mesh from
 // the cache (as every mission after the first install does), and one frame of a mission with no
-// enemies (the player running down a street after the start-up, the countdown and the height
-// hint running), its mean and 99th percentile.
+// enemies (the player running down a street after the start-up, the countdown, the height hint,
+// the pet and the town's traffic running), its mean and 99th percentile.
 //
 // Targets: the load at most 150 ms; the frame at most 0.3 ms mean. Beside them, in the same run,
 // what the libraries alone take for the same work: parsing the scene file (nlohmann-json) for
@@ -33,6 +33,7 @@
 #include "engine/runtime/engine_types.h"
 #include "game/combat/fps_player.h"
 #include "game/game_types.h"
+#include "game/mission/level_manager.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ struct Mission {
         w->step(kFrame);
         ok = ok && w->loadSceneNow(kScene);
         if (!ok) return;
+        // No enemies: the triggers the player runs through count, their waves bring nobody.
+        if (auto* lm = w->findComponent<game::LevelManager>()) lm->enemyPrefab = nullptr;
         for (int i = 0; i < 200; ++i) w->step(kFrame);
         w->system<engine::Input>().queueKey("W", true);
     }
