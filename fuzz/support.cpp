@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/data/resources.h"
+#include "engine/platform/app_paths.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/engine_types.h"
 #include "game/game_types.h"
@@ -46,6 +47,9 @@ void setUp() {
     game::registerGameTypes();
     engine::Random::seed(1);
     engine::PrefsStore::instance().openInMemory();
+    // Inputs may clear or capture the share screenshot under any name: in the scratch folder,
+    // never the player's data folder.
+    engine::AppPaths::setPersistentDataPath(g_root + "/appdata");
     engine::Resources::setDataRoot(dataDir());
 }
 
