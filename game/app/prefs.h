@@ -28,7 +28,7 @@ public:
     // The registered instance; null before the first one exists or once it has been destroyed.
     static Prefs* Instance() { return instance.get(); }
 
-    float defaultSensi = 1.f;     // aim sensitivity while none is stored
+    float defaultSensi = 0.15f;   // aim sensitivity (degrees a pixel) while none is stored
     std::string defaultWeapon;    // weapon owned from the start and selected while none is stored
 
     // Keys in the preference store (letter case included).

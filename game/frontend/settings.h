@@ -35,8 +35,8 @@ public:
     engine::Handle<engine::Button> soundOffBtn;
     engine::Handle<engine::Slider> aimSensiSlider;
     engine::Handle<engine::Button> doneBtn;
-    float minSensi = 0.1f;  // lowest aim sensitivity offered
-    float maxSensi = 5.f;   // highest
+    float minSensi = 0.03f;  // lowest aim sensitivity offered, degrees a pixel
+    float maxSensi = 0.45f;  // highest
 
     // Beyond the switches and the aim: optional; a panel without them works as before.
     engine::Handle<engine::Slider> zoomAimSensiSlider;  // aim sensitivity through the sights

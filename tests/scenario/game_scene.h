@@ -7,6 +7,7 @@
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "game/combat/smooth_mouse_look.h"
 #include "game/game_types.h"
 #include "tests/support/headless.h"
 
@@ -23,11 +24,15 @@ public:
 
     engine::Input& input() { return h.world().system<engine::Input>(); }
 
+    // The player template's aim sensitivity, which a fresh install keeps: degrees of turn per
+    // pixel of a finger's drag (or count of the captured mouse).
+    static constexpr float kLookDegreesPerPixel = 0.15f;
+
     // A finger on a free part of the screen drags the view `right` degrees to the right and
-    // `down` degrees down (the look turns 0.15 degrees a pixel), then lifts.
-    void dragLook(float right, float down) {
+    // `down` degrees down at `perPixel` degrees a pixel, then lifts.
+    void dragLook(float right, float down, float perPixel = kLookDegreesPerPixel) {
         const engine::Vec2 at{900, 400};
-        const engine::Vec2 to = at + engine::Vec2(right, -down) / 0.15f;
+        const engine::Vec2 to = at + engine::Vec2(right, -down) / perPixel;
         input().queueTouch(3, engine::TouchPhase::Began, at);
         h.step(1);
         input().queueTouch(3, engine::TouchPhase::Moved, to);
@@ -49,30 +54,26 @@ public:
         h.step(1);
     }
     // The captured mouse moved by as many counts as a finger's drag of dragLook(right, down).
-    void mouseLook(float right, float down) {
+    void mouseLook(float right, float down, float perPixel = kLookDegreesPerPixel) {
         captureMouse();
-        input().queueAxisDelta("Mouse X", right / 0.15f);
-        input().queueAxisDelta("Mouse Y", -down / 0.15f);
+        input().queueAxisDelta("Mouse X", right / perPixel);
+        input().queueAxisDelta("Mouse Y", -down / perPixel);
         h.step(1);
     }
     // Turns the view onto `point` with finger drags (or the captured mouse, where the HUD
     // covers the screen), as a player would, until it is within a tenth of a degree (a few
-    // tries at most). The player's look sensitivity may differ from the plain 0.15 degrees a
-    // pixel: the turn each drag gave corrects the next.
+    // tries at most: the view eases onto each turn). Each turn is asked at the rate the player's
+    // look turns now, which is slower through the sights.
     void aimAt(const engine::Vec3& point, bool withMouse = false) {
-        float gainYaw = 1, gainPitch = 1;
         for (int i = 0; i < 8; ++i) {
             float yaw = 0, pitch = 0;
             aimError(point, yaw, pitch);
             if (std::fabs(yaw) < 0.1f && std::fabs(pitch) < 0.1f) return;
-            const float askYaw = yaw / gainYaw, askPitch = pitch / gainPitch;
-            if (withMouse) mouseLook(askYaw, askPitch);
-            else dragLook(askYaw, askPitch);
+            const game::SmoothMouseLook* look = h.world().findComponent<game::SmoothMouseLook>();
+            const float perPixel = look ? look->LookSensitivity() : kLookDegreesPerPixel;
+            if (withMouse) mouseLook(yaw, pitch, perPixel);
+            else dragLook(yaw, pitch, perPixel);
             h.stepSeconds(0.4f);
-            float yaw2 = 0, pitch2 = 0;
-            aimError(point, yaw2, pitch2);
-            if (std::fabs(askYaw) > 0.5f && std::fabs(yaw - yaw2) > 0.05f) gainYaw = (yaw - yaw2) / askYaw;
-            if (std::fabs(askPitch) > 0.5f && std::fabs(pitch - pitch2) > 0.05f) gainPitch = (pitch - pitch2) / askPitch;
         }
     }
     // How far the view has to turn right and down to look at `point`, in degrees.

@@ -70,7 +70,7 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
         click("Canvas/SettingsBtn"),                            // 6
         step,
         click("Settings/Panel/MusicOnBtn"),                     // 8
-        setSlider("Settings/Panel/AimSensiSlider", 2.25f),      // 9
+        setSlider("Settings/Panel/AimSensiSlider", 0.25f),      // 9
         setSlider("Settings/Panel/HudSizeSlider", 125),         // 10
         click("Settings/Panel/DoneBtn"),                        // 11
         step,
@@ -112,12 +112,12 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
     EXPECT_EQ(prefs["Gdpr"]["value"], 1);
     EXPECT_EQ(prefs["LaunchCounter"]["value"], 2);
     EXPECT_EQ(prefs["MusicState"]["value"], 0);
-    EXPECT_EQ(prefs["AimSensitivity"]["value"], 2.25);
+    EXPECT_EQ(prefs["AimSensitivity"]["value"], 0.25);
     EXPECT_EQ(prefs["HudScale"]["value"], 1.25);
     EXPECT_FALSE(prefs.contains("ZoomAimSensitivity")) << "never set, it follows the aim";
     EXPECT_EQ(a[4]["value"], true);
     EXPECT_EQ(a[7]["value"], true);
-    EXPECT_EQ(a[8]["value"], 2.25);
+    EXPECT_EQ(a[8]["value"], 0.25);
     EXPECT_EQ(a[9]["value"], 125);
     EXPECT_EQ(a[13]["ok"], true);
     EXPECT_EQ(a[14]["paths"].size(), 1u);

@@ -81,9 +81,9 @@ TEST_F(SettingsPanel, SoundSwitchSetsTheListenerVolumeAndStores) {
 }
 
 // The shipped slider is authored with the range 0..1; the panel offers minSensi..maxSensi
-// (0.2..3). The range is set first, so a stored value in the panel's range shows as it is and
-// nothing is written; only a value out of it is clamped and stored, and a value never stored is
-// shown without being stored.
+// (0.03..0.45 degrees a pixel). The range is set first, so a stored value in the panel's range
+// shows as it is and nothing is written; only a value out of it is clamped and stored, and a
+// value never stored is shown without being stored.
 TEST_F(SettingsPanel, OpeningClampsTheStoredSensitivityOnceToThePanelsRange) {
     struct Case {
         const char* name;
@@ -93,11 +93,11 @@ TEST_F(SettingsPanel, OpeningClampsTheStoredSensitivityOnceToThePanelsRange) {
         std::optional<float> storedAfter;
     };
     const Case cases[] = {
-        {"in range, above the template's range", 2.5f, 1.f, 2.5f, 2.5f},
-        {"above the maximum", 7.f, 1.f, 3.f, 3.f},
-        {"below the minimum", 0.05f, 1.f, 0.2f, 0.2f},
-        {"never stored", std::nullopt, 1.f, 1.f, std::nullopt},
-        {"never stored, default above the maximum", std::nullopt, 4.f, 3.f, std::nullopt},
+        {"in range", 0.4f, 0.15f, 0.4f, 0.4f},
+        {"above the maximum", 1.f, 0.15f, 0.45f, 0.45f},
+        {"below the minimum", 0.01f, 0.15f, 0.03f, 0.03f},
+        {"never stored", std::nullopt, 0.15f, 0.15f, std::nullopt},
+        {"never stored, default above the maximum", std::nullopt, 4.f, 0.45f, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +108,8 @@ TEST_F(SettingsPanel, OpeningClampsTheStoredSensitivityOnceToThePanelsRange) {
         Prefs::Instance()->defaultSensi = c.defaultSensi;
         game::Settings& panel = open(m);
         EXPECT_FLOAT_EQ(panel.aimSensiSlider->value(), c.shown);
-        EXPECT_FLOAT_EQ(panel.aimSensiSlider->minValue(), 0.2f);
-        EXPECT_FLOAT_EQ(panel.aimSensiSlider->maxValue(), 3.f);
+        EXPECT_FLOAT_EQ(panel.aimSensiSlider->minValue(), 0.03f);
+        EXPECT_FLOAT_EQ(panel.aimSensiSlider->maxValue(), 0.45f);
         EXPECT_EQ(storedFloat("AimSensitivity").has_value(), c.storedAfter.has_value());
         if (c.storedAfter) EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), *c.storedAfter);
     }
@@ -125,16 +125,16 @@ TEST_F(SettingsPanel, DraggingTheSliderStoresEachValue) {
     auto& es = m.s.world().system<engine::EventSystem>();
     const float y = r.center().y;
     es.pointerDown(4, {r.x + r.width * 0.25f, y});
-    EXPECT_NEAR(*storedFloat("AimSensitivity"), 0.2f + 2.8f * 0.25f, 1e-4);
+    EXPECT_NEAR(*storedFloat("AimSensitivity"), 0.03f + 0.42f * 0.25f, 1e-4);
     es.pointerMove(4, {r.x + r.width * 0.5f, y});
-    EXPECT_NEAR(*storedFloat("AimSensitivity"), 1.6f, 1e-4);
+    EXPECT_NEAR(*storedFloat("AimSensitivity"), 0.24f, 1e-4);
     es.pointerMove(4, {r.x + r.width, y});
     es.pointerUp(4, {r.x + r.width, y});
-    EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), 3.f);
-    EXPECT_EQ(panel.aimSensiValueTxt->text, "3.00");
+    EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), 0.45f);
+    EXPECT_EQ(panel.aimSensiValueTxt->text, "0.45");
     EXPECT_TRUE(m.tap("Settings/Panel/DoneBtn"));
     m.s.h.step(1);
-    EXPECT_FLOAT_EQ(Prefs::Instance()->AimSensitivity(), 3.f);
+    EXPECT_FLOAT_EQ(Prefs::Instance()->AimSensitivity(), 0.45f);
 }
 
 // The sights sensitivity follows the aim (scaled by the zoom's field-of-view ratio) while the
@@ -142,22 +142,22 @@ TEST_F(SettingsPanel, DraggingTheSliderStoresEachValue) {
 TEST_F(SettingsPanel, SightsSensitivityFollowsTheAimUntilSet) {
     frontend_test::Menu m([](PrefsStore& p) {
         p.setInt("Gdpr", 1);
-        p.setFloat("AimSensitivity", 2.f);
+        p.setFloat("AimSensitivity", 0.2f);
     });
     game::Settings& panel = open(m);
     const float ratio = panel.zoomFovRatio;
-    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 2.f * ratio);
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 0.2f * ratio);
     EXPECT_FALSE(storedFloat("ZoomAimSensitivity"));
 
-    panel.aimSensiSlider->setValue(2.5f);
-    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 2.5f * ratio);
+    panel.aimSensiSlider->setValue(0.3f);
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 0.3f * ratio);
     EXPECT_FALSE(storedFloat("ZoomAimSensitivity")) << "following is not setting";
 
-    panel.zoomAimSensiSlider->setValue(0.9f);
-    EXPECT_FLOAT_EQ(*storedFloat("ZoomAimSensitivity"), 0.9f);
-    panel.aimSensiSlider->setValue(1.f);
-    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 0.9f);
-    EXPECT_FLOAT_EQ(Prefs::Instance()->ZoomAimSensitivity(0.5f), 0.9f) << "a set value holds for every weapon";
+    panel.zoomAimSensiSlider->setValue(0.1f);
+    EXPECT_FLOAT_EQ(*storedFloat("ZoomAimSensitivity"), 0.1f);
+    panel.aimSensiSlider->setValue(0.4f);
+    EXPECT_FLOAT_EQ(panel.zoomAimSensiSlider->value(), 0.1f);
+    EXPECT_FLOAT_EQ(Prefs::Instance()->ZoomAimSensitivity(0.5f), 0.1f) << "a set value holds for every weapon";
 }
 
 // The HUD size in percent: 100 % by default and unstored, moved to 130 % stores 1.3, and a
