@@ -44,21 +44,25 @@ std::vector<float> evenCuts(int n) {
     return c;
 }
 
-// The unit box, each face cut across each axis at `cuts[axis]` (fractions, 0 and 1 included).
-std::shared_ptr<Mesh> makeBox(const std::vector<float> (&cuts)[3]) {
+// Where a face of the unit box is cut across its two in-plane axes (fractions, 0 and 1 included).
+// Faces go -x, +x, -y, +y, -z, +z; a face across axis a spans axes (a + 1) % 3 and (a + 2) % 3.
+struct FaceCuts {
+    std::vector<float> u = evenCuts(1), v = evenCuts(1);
+};
+
+std::shared_ptr<Mesh> makeBox(const FaceCuts (&cuts)[6]) {
     auto m = std::make_shared<Mesh>();
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int a = 0; a < 3; ++a)
-        for (float s : {-1.f, 1.f}) {
-            Vec3 n = axes[a] * s;
-            int ua = (a + 1) % 3, va = (a + 2) % 3;
-            addGrid(*m, n * 0.5f, axes[ua] * 0.5f, axes[va] * 0.5f, n, cuts[ua], cuts[va]);
-        }
+    for (int f = 0; f < 6; ++f) {
+        int a = f / 2;
+        Vec3 n = axes[a] * (f % 2 ? 1.f : -1.f);
+        addGrid(*m, n * 0.5f, axes[(a + 1) % 3] * 0.5f, axes[(a + 2) % 3] * 0.5f, n, cuts[f].u, cuts[f].v);
+    }
     return m;
 }
 
 std::shared_ptr<Mesh> makeBox() {
-    const std::vector<float> whole[3] = {evenCuts(1), evenCuts(1), evenCuts(1)};
+    const FaceCuts whole[6];
     return makeBox(whole);
 }
 
@@ -220,18 +224,51 @@ float openness(Vec3 p, Vec3 n, const std::vector<const OccluderBox*>& near, floa
     return 1 - strength * shut / float(hemisphere().size());
 }
 
-// Fractions across a box side of `metres` to cut it at: its ends, and a quarter of the
-// occlusion radius and the whole radius in from each end.
-std::vector<float> edgeCuts(float metres, float radius) {
-    std::vector<float> c{0.f};
+// Fractions across a face side of `metres` to cut it at: its ends, and, by an end that meets an
+// occluder, the occlusion radius in from it (the darkening fades out across that band).
+std::vector<float> edgeCuts(float metres, float radius, bool nearLow, bool nearHigh) {
+    std::vector<float> in;
     if (metres > 1e-4f)
-        for (float d : {0.25f * radius, radius}) {
-            float f = d / metres;
-            if (f < 0.5f - 0.1f) c.push_back(f);
-        }
-    for (size_t i = c.size(); i-- > 1;) c.push_back(1 - c[i]);
+        if (radius / metres < 0.4f) in.push_back(radius / metres);
+    std::vector<float> c{0.f};
+    if (nearLow) c.insert(c.end(), in.begin(), in.end());
+    if (nearHigh)
+        for (size_t i = in.size(); i-- > 0;)
+            if (!nearLow || 1 - in[i] > c.back() + 0.02f) c.push_back(1 - in[i]);
     c.push_back(1.f);
     return c;
+}
+
+// Whether an occluder meets the strip of a box part's face by one of its edges: the part of
+// the face within `radius` of that edge, lifted `radius` off it, away from the edge's ends. `face` as in FaceCuts; `axis`
+// the in-plane axis across that edge, `high` its +0.5 end.
+bool edgeMeetsOccluder(const Mat4& transform, Vec3 extent, int face, int axis, bool high, float radius,
+                       const std::vector<const OccluderBox*>& near) {
+    int a = face / 2;
+    float s = face % 2 ? 1.f : -1.f;
+    Vec3 lo(-0.5f), hi(0.5f);
+    lo[a] = hi[a] = 0.5f * s;
+    float lift = radius / std::max(extent[a], 1e-4f);
+    (s > 0 ? hi[a] : lo[a]) += s * lift;
+    float in = std::min(radius / std::max(extent[axis], 1e-4f), 1.f);
+    if (high) lo[axis] = 0.5f - in;
+    else hi[axis] = -0.5f + in;
+    // Along the edge, only its middle: what touches the edge's ends only (the ground under a
+    // wall's side edge) darkens across the other edge instead.
+    int along = 3 - a - axis;
+    float trim = std::min(radius / std::max(extent[along], 1e-4f), 0.45f);
+    lo[along] = -0.5f + trim;
+    hi[along] = 0.5f - trim;
+    Vec3 wlo(1e30f), whi(-1e30f);
+    for (int c = 0; c < 8; ++c) {
+        Vec3 w = Vec3(transform * Vec4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1.f));
+        wlo = glm::min(wlo, w);
+        whi = glm::max(whi, w);
+    }
+    for (const OccluderBox* o : near)
+        if (glm::all(glm::lessThanEqual(o->worldLo, whi + 0.01f)) && glm::all(glm::greaterThanEqual(o->worldHi, wlo - 0.01f)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -289,27 +326,13 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
     for (const Part& p : parts) {
         if (!p.mesh) continue;
         const Mesh* src = p.mesh;
-        // A box is cut near the edges of its faces, where it meets its neighbours, so that the
-        // darkening has vertices to live on.
-        std::shared_ptr<Mesh> cut;
-        if (bake && src == box) {
-            Vec3 extent = scaleOf(p.transform);
-            const std::vector<float> cuts[3] = {edgeCuts(extent.x, occlusion.radius), edgeCuts(extent.y, occlusion.radius),
-                                                edgeCuts(extent.z, occlusion.radius)};
-            cut = makeBox(cuts);
-        }
-        const Mesh& m = cut ? *cut : *src;
-
-        uint32_t base = uint32_t(out->vertices.size());
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
-        // A mirroring transform flips the winding; swap to keep front faces clockwise.
-        bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
         Vec3 lo = src->boundsMin(), size = src->boundsMax() - lo;
+        near.clear();
         if (bake) {
-            near.clear();
             Vec3 partLo(1e30f), partHi(-1e30f);
-            for (const MeshVertex& v : m.vertices) {
-                Vec3 w = Vec3(p.transform * Vec4(v.position, 1.f));
+            for (int c = 0; c < 8; ++c) {
+                Vec3 corner = lo + size * Vec3(c & 1 ? 1 : 0, c & 2 ? 1 : 0, c & 4 ? 1 : 0);
+                Vec3 w = Vec3(p.transform * Vec4(corner, 1.f));
                 partLo = glm::min(partLo, w);
                 partHi = glm::max(partHi, w);
             }
@@ -321,6 +344,28 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
                 near.push_back(&o);
             }
         }
+        // A box's faces are cut by the edges where they meet a neighbour, so that the darkening
+        // has vertices to live on; edges with nothing by them stay whole.
+        std::shared_ptr<Mesh> cut;
+        if (bake && src == box && !near.empty()) {
+            Vec3 extent = scaleOf(p.transform);
+            FaceCuts cuts[6];
+            for (int f = 0; f < 6; ++f) {
+                int ua = (f / 2 + 1) % 3, va = (f / 2 + 2) % 3;
+                auto meets = [&](int axis, bool high) {
+                    return edgeMeetsOccluder(p.transform, extent, f, axis, high, occlusion.radius, near);
+                };
+                cuts[f].u = edgeCuts(extent[ua], occlusion.radius, meets(ua, false), meets(ua, true));
+                cuts[f].v = edgeCuts(extent[va], occlusion.radius, meets(va, false), meets(va, true));
+            }
+            cut = makeBox(cuts);
+        }
+        const Mesh& m = cut ? *cut : *src;
+
+        uint32_t base = uint32_t(out->vertices.size());
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
+        // A mirroring transform flips the winding; swap to keep front faces clockwise.
+        bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
         for (MeshVertex v : m.vertices) {
             if (p.mapping != UvMapping::Mesh) v.uv = mappedUv(v, lo, size, p.scale, p.mapping);
             v.position = Vec3(p.transform * Vec4(v.position, 1.f));

@@ -48,8 +48,8 @@ public:
         Vec3 scale{1.f};      // the part's scale in the world, for box and cylinder mapping
     };
     // Corner darkening baked while merging: each vertex looks around its normal for the boxes
-    // bounding the occluders within `radius` metres. Box parts are first cut near the edges of
-    // their faces (a quarter radius and a radius in) so the darkening has vertices to live on.
+    // bounding the occluders within `radius` metres. A box part's face is first cut a radius in
+    // from each edge that meets an occluder, so the darkening has vertices to live on.
     struct Occlusion {
         float strength = 0;                          // 0: none; 1: a fully closed corner is black
         float radius = 1.5f;

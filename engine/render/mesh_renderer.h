@@ -29,7 +29,8 @@ public:
     // name, which is logged once per renderer).
     std::shared_ptr<Mesh> resolvedMesh() const;
     // The resolved mesh with the material's texture coordinates for an object of this world
-    // scale (a shared copy for box and cylinder mapping, see Mesh::mapped).
+    // scale (a shared copy for box and cylinder mapping, see Mesh::mapped). A custom mesh keeps
+    // its own coordinates (a merged block has its mapping baked in).
     std::shared_ptr<Mesh> drawnMesh(const Vec3& worldScale) const;
 
 private:

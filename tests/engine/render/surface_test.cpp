@@ -143,7 +143,7 @@ TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
 }
 
 // The occlusion at the vertices of `m` facing `normal` whose y is within [y0, y1] (and within
-// a metre of z = 0: the wall, not the ground's sides).
+// a metre of z = 0: the wall, not the ground's sides). There must be such vertices.
 std::pair<float, float> occlusionRange(const Mesh& m, Vec3 normal, float y0, float y1) {
     float lo = 2, hi = -1;
     for (const MeshVertex& v : m.vertices)
@@ -151,6 +151,7 @@ std::pair<float, float> occlusionRange(const Mesh& m, Vec3 normal, float y0, flo
             lo = std::min(lo, v.occlusion);
             hi = std::max(hi, v.occlusion);
         }
+    EXPECT_LE(lo, hi) << "no vertex between " << y0 << " and " << y1;
     return {lo, hi};
 }
 
@@ -168,9 +169,14 @@ TEST(MeshOcclusion, AWallStandingOnTheGroundDarkensAtItsFootOnly) {
     EXPECT_LT(footHi, 0.8f) << "the wall's foot, where it meets the ground";
     auto [topLo, topHi] = occlusionRange(*baked, {0, 0, -1}, 3.99f, 4.01f);
     EXPECT_GT(topLo, 0.99f) << "the wall's top edge sees open sky";
-    auto [midLo, midHi] = occlusionRange(*baked, {0, 0, -1}, 0.3f, 0.4f);
-    EXPECT_GT(midLo, footHi) << "the darkening fades up the wall";
-    EXPECT_LT(midHi, topLo);
+    // The face is cut a radius (1.5 m) above its foot, where the darkening has faded.
+    auto [cutLo, cutHi] = occlusionRange(*baked, {0, 0, -1}, 1.45f, 1.55f);
+    EXPECT_GT(cutLo, footHi) << "the darkening fades up the wall";
+    EXPECT_GT(cutLo, 0.9f);
+    // Only the edge that meets the ground is cut: the wall's front has 2 x 3 vertices.
+    int front = 0;
+    for (const MeshVertex& v : baked->vertices) front += v.normal.z < -0.99f && std::abs(v.position.z) < 1;
+    EXPECT_EQ(front, 6);
 
     // The plain merge keeps every vertex open and the primitive's own vertices.
     auto plain = Mesh::merge(parts);
