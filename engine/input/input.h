@@ -54,6 +54,13 @@ struct Touch {
 };
 
 inline constexpr int kMouseTouchId = -1;
+// Pointer ids the engine makes up itself, in ranges apart from each other and from real fingers
+// (0, 1, 2, ... as they land): a window's bound keys press with ids kFirstBoundKeyTouchId and
+// up (kBoundKeyTouchIds of them, reused in turn); console clicks and presses from
+// kFirstConsolePointerId up.
+inline constexpr int kFirstBoundKeyTouchId = 1000;
+inline constexpr int kBoundKeyTouchIds = 1000;
+inline constexpr int kFirstConsolePointerId = 1000000;
 
 const char* touchPhaseName(TouchPhase p);  // "began", "moved", "stationary", "ended", "canceled"
 

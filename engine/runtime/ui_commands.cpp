@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/runtime/console.h"
 #include "engine/ui/event_system.h"
@@ -15,9 +16,6 @@
 namespace engine {
 
 namespace {
-
-// Pointer ids of console presses, far from real finger ids and the mouse.
-constexpr int kFirstConsolePointer = 1000;
 
 struct Held {
     int pointer;
@@ -29,7 +27,7 @@ std::map<std::string, Held>& held() {
     return m;
 }
 int nextPointer() {
-    static int n = kFirstConsolePointer;
+    static int n = kFirstConsolePointerId;  // apart from fingers, the mouse and bound keys
     return n++;
 }
 

@@ -27,8 +27,6 @@ std::map<std::string, std::string>& bindings() {
     return b;
 }
 
-constexpr int kBoundTouchBase = 1000;  // touch ids of bound keys, apart from fingers and the mouse
-
 // The desktop conveniences' state between frames.
 struct Desktop {
     Input& in;
@@ -39,8 +37,13 @@ struct Desktop {
     bool moveChanged = false;
     std::map<std::string, int> pressed;  // bound key -> touch id held
     std::vector<int> tapsToRelease;      // wheel taps end on the next frame
-    int nextTouch = kBoundTouchBase;
+    int nextTouch = kFirstBoundKeyTouchId;
 
+    int takeTouchId() {
+        const int id = nextTouch++;
+        if (nextTouch == kFirstBoundKeyTouchId + kBoundKeyTouchIds) nextTouch = kFirstBoundKeyTouchId;
+        return id;
+    }
     Vec2 elementCentre(const std::string& path, bool& ok) const {
         ok = false;
         GameObject* g = w.findPath(path);
@@ -58,8 +61,7 @@ struct Desktop {
             bool ok = false;
             Vec2 c = elementCentre(b->second, ok);
             if (!ok) return;
-            int id = nextTouch++;
-            if (nextTouch > kBoundTouchBase + 1000) nextTouch = kBoundTouchBase;
+            int id = takeTouchId();
             in.queueTouch(id, TouchPhase::Began, c);
             pressed[key] = id;
         } else if (auto p = pressed.find(key); p != pressed.end()) {
@@ -75,7 +77,7 @@ struct Desktop {
         bool ok = false;
         Vec2 c = elementCentre(b->second, ok);
         if (!ok) return;
-        int id = nextTouch++;
+        int id = takeTouchId();
         in.queueTouch(id, TouchPhase::Began, c);
         tapsToRelease.push_back(id);
     }
