@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", opts.scene, "Start scene (default MainMenu)");
     cli.add_flag("--console", opts.console, "Automation console: JSON lines on standard input and output");
     cli.add_option("--screenshot", opts.screenshot, "Write a PNG of the last frame to FILE");
-    cli.add_option("--width", opts.width, "Window or offscreen width in pixels")->check(CLI::Range(16, 16384));
-    cli.add_option("--height", opts.height, "Window or offscreen height in pixels")->check(CLI::Range(16, 16384));
+    cli.add_option("--width", opts.width, "Window width, or headless screen (and picture) width, in pixels")->check(CLI::Range(16, 16384));
+    cli.add_option("--height", opts.height, "Window height, or headless screen (and picture) height, in pixels")->check(CLI::Range(16, 16384));
     cli.add_flag("--fullscreen", opts.fullscreen, "Full-screen window");
     bool noVsync = false;
     cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (the frame cap then paces the window)");

@@ -22,11 +22,13 @@
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
+#include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/app_paths.h"
 #include "engine/platform/open_address.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/share.h"
+#include "engine/render/camera.h"
 #include "engine/render/offscreen.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
@@ -313,6 +315,13 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
         World w;
         w.system<PrefsAutosave>();
         installSceneLoader(w);
+        if (headless) {
+            // The screen the UI lays out on and the cameras aim for, with or without a picture
+            // drawn (a window takes its own size from its drawable).
+            const Vec2 size(float(opts.width), float(opts.height));
+            w.system<Input>().setScreenSize(size);
+            Camera::setScreenSize(size);
+        }
         if (!loadStartScene(w, dataDir, opts.scene)) {
             code = 1;
         } else if (headless) {

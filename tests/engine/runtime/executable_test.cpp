@@ -145,6 +145,38 @@ TEST_F(Executable, TheConsoleAlsoDrivesTheGameInAWindow) {
     EXPECT_EQ(answers[2]["ok"], true);
 }
 
+// Headless without a picture, the UI still lays out on the screen asked for (1280x720 unless
+// told otherwise).
+TEST_F(Executable, HeadlessLaysTheUiOutForTheAskedScreenSize) {
+    writeScene("MainMenu", R"({"objects": [{"name": "HUD", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}, {"type": "RectTransform"}]}]})");
+    const std::string script =
+        "{\"cmd\": \"get\", \"path\": \"HUD\", \"component\": \"RectTransform\", \"field\": \"screenRect\"}\n"
+        "{\"cmd\": \"call\", \"path\": \"HUD\", \"component\": \"Canvas\", \"method\": \"scaleFactor\"}\n";
+    struct Case {
+        std::vector<std::string> size;
+        double width, height, scale;
+    };
+    const Case cases[] = {
+        {{}, 1280, 720, 1},
+        {{"--width", "2400", "--height", "1080"}, 2400, 1080, 1.5},
+        {{"--width", "640", "--height", "360"}, 640, 360, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<std::string> args = {"--console"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        RunResult r = runGame(headless(args), work, script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::istringstream lines(r.out);
+        std::string rect, scale;
+        std::getline(lines, rect);
+        std::getline(lines, scale);
+        EXPECT_EQ(json::parse(rect, nullptr, false)["value"], json({0.0, 0.0, c.width, c.height})) << rect;
+        EXPECT_EQ(json::parse(scale, nullptr, false)["value"], c.scale) << scale;
+    }
+}
+
 TEST_F(Executable, EndOfInputEndsTheConsoleCleanly) {
     writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
     RunResult r = runGame(headless({"--console"}), work, "{\"cmd\": \"step\", \"frames\": 2}\n");
