@@ -49,6 +49,8 @@ void MainMenu::onStart() {
 
     Prefs* prefs = Prefs::Instance();
     if (engine::Text* t = cashTxt.get(); t && prefs) t->text = "Cash: " + std::to_string(prefs->CurrentCash());
+    // The store rating prompt comes up over the menu, never over another scene.
+    if (AppStoreManager* store = AppStoreManager::Instance()) store->ConsiderRatingPopup();
 }
 
 void MainMenu::PrepareExitPopup() {

@@ -6,7 +6,7 @@
 // banner shows along the top edge; otherwise the consent panel comes up and no ads run), the
 // weapon catalogue, the game clock back at time scale 1 and the music at full volume (a mission
 // left through its pause screen stopped the one and lowered the other), the cash readout, and
-// the exit dialog made once and kept hidden.
+// the exit dialog made once and kept hidden, then the store rating prompt when it is due.
 //
 // Play first looks for a better weapon: the first shop weapon (cheapest first) that is not the
 // selected one, costs more than it, is affordable and not owned brings up the weapon advice

@@ -16,7 +16,9 @@ engine::Handle<AppStoreManager> AppStoreManager::instance;
 
 void AppStoreManager::onCreate() { claimInstance(*this, instance); }
 
-void AppStoreManager::onStart() {
+void AppStoreManager::ConsiderRatingPopup() {
+    if (ratingConsidered) return;
+    ratingConsidered = true;
     Prefs* prefs = Prefs::Instance();
     const int launches = prefs ? prefs->LaunchCounter() : 0;
     if (launches <= showRatePopupAfterLaunches) return;
@@ -93,7 +95,9 @@ void registerAppStoreManagerTypes() {
         .property("MoreGamesLink", &AppStoreManager::MoreGamesLink, nullptr)
         .method("OpenRatingPage", &AppStoreManager::OpenRatingPage)
         .method("OpenMoreGames", &AppStoreManager::OpenMoreGames)
-        .method("ShowRatingPopup", &AppStoreManager::ShowRatingPopup);
+        .method("ShowRatingPopup", &AppStoreManager::ShowRatingPopup)
+        .method("ConsiderRatingPopup", &AppStoreManager::ConsiderRatingPopup)
+        .state("ratingConsidered", &AppStoreManager::ratingConsidered);
 }
 
 }  // namespace game

@@ -8,8 +8,9 @@
 // address is storeListingLinkPrefixAndroid immediately followed by the identifier (a prefix that
 // ends in "?id="); an empty or non-web address is refused when opened, with one log line.
 //
-// A survivor of the first scene; a later copy destroys its object before its first frame, so
-// the prompt is considered once per run, on the survivor's first frame:
+// A survivor of the first scene; a later copy destroys its object before its first frame. The
+// prompt belongs on the main menu: the menu asks for it as it starts, and it is considered once
+// per run, on the first main menu shown (a run that starts elsewhere waits for the menu):
 //   launch count (Prefs LaunchCounter) > showRatePopupAfterLaunches and not visited -> prompt.
 // Only the prompt's rate answer stores the visited flag; its other answer and its close button
 // store nothing, so the prompt comes back on the next launch. The main menu's rate button opens
@@ -49,15 +50,18 @@ public:
     void OpenRatingPage();
     void OpenMoreGames();
     void ShowRatingPopup();
+    // The main menu's start: the prompt when due, the first time in this run.
+    void ConsiderRatingPopup();
 
 protected:
     void onCreate() override;
-    void onStart() override;
 
 private:
     friend void registerAppStoreManagerTypes();
     engine::Handle<AppStoreManager> RegisteredInstance() const { return instance; }
     std::string VisitedKey() const { return std::string(k_storeListingVisited); }
+
+    bool ratingConsidered = false;  // this run's main menu has had its chance of the prompt
 
     static engine::Handle<AppStoreManager> instance;
 };

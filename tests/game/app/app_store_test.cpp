@@ -1,7 +1,7 @@
 // The store rating prompt on the shipped "MainMenu" scene (threshold 3), launch by launch: each
 // launch is a fresh run over the stored preferences, with its launch counter one higher. The
-// prompt comes up once past the threshold until the player rates from it; "later", the close
-// button and the menu's own rate button leave it for the next launch.
+// prompt comes up over the main menu once past the threshold until the player rates from it;
+// "later", the close button and the menu's own rate button leave it for the next launch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +106,29 @@ TEST_F(RatingPrompt, LaterCloseAndTheMenusRateButtonLeaveItForTheNextLaunch) {
     }
     auto next = launch({5, false});
     EXPECT_NE(next->dialog("RatePopup"), nullptr);
+}
+
+// A run whose first frame is in another scene (a script loads one before stepping) shows no
+// prompt there; it comes up over the main menu once that shows, and only once.
+TEST_F(RatingPrompt, ItComesUpOnTheMainMenuOnlyEvenWhenTheRunStartsElsewhere) {
+    Menu m([](PrefsStore& p) {
+        p.setInt("Gdpr", 1);
+        p.setInt("LaunchCounter", 4);
+    });
+    for (const char* scene : {"WeaponSelection", "Training"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(m.s.h.loadScene(scene));
+        m.s.h.step(2);
+        EXPECT_EQ(m.s.scene(), scene);
+        EXPECT_EQ(m.dialog("RatePopup"), nullptr);
+    }
+    ASSERT_TRUE(m.s.h.loadScene("MainMenu"));
+    m.s.h.step(1);
+    ASSERT_NE(m.dialog("RatePopup"), nullptr);
+    ASSERT_TRUE(m.tap("RatePopup/Panel/CloseBtn"));
+    ASSERT_TRUE(m.s.h.loadScene("MainMenu"));
+    m.s.h.step(2);
+    EXPECT_EQ(m.dialog("RatePopup"), nullptr) << "once per launch";
 }
 
 // The listing address is the authored prefix and the application identifier with nothing
