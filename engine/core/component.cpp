@@ -17,6 +17,11 @@ void Component::setEnabled(bool on) {
     owner_->world().componentEnabledChanged(*this);
 }
 
+void Component::noTick(uint8_t pass) {
+    noTicks_ |= pass;
+    owner_->world().tickSkipped(*this, pass);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !destroyed_; }
 
 std::string_view Component::typeName() const { return typeNameOf(typeid(*this)); }

@@ -14,6 +14,7 @@
 //   onTriggerEnter / onTriggerLeave   a collider entered or left a trigger volume of this object,
 //                                     or this object's collider entered or left another's
 // Components hold no constructor logic beyond field defaults.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -58,9 +59,11 @@ protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onTick() {}
-    virtual void onLateTick() {}
-    virtual void onFixedTick() {}
+    // The defaults note that the type has no such tick, so the world's pass for it skips this
+    // component from then on.
+    virtual void onTick() { noTick(kNoTick); }
+    virtual void onLateTick() { noTick(kNoLateTick); }
+    virtual void onFixedTick() { noTick(kNoFixedTick); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -70,6 +73,9 @@ public:
     virtual void onTriggerLeave(Collider& other) {}
 
 private:
+    enum : uint8_t { kNoTick = 1, kNoLateTick = 2, kNoFixedTick = 4 };
+    void noTick(uint8_t pass);
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -77,6 +83,7 @@ private:
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     bool destroyPending_ = false;  // World::destroy was called on it; gone at the frame's end
+    uint8_t noTicks_ = 0;          // kNo* bits: tick passes its type does not override
 };
 
 }  // namespace engine

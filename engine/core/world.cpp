@@ -1,6 +1,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -8,6 +10,27 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+
+// The tick passes each component type was found not to override (Component::noTick), for
+// every world: a type's overrides never change.
+std::unordered_map<std::type_index, uint8_t>& typeSkips() {
+    static std::unordered_map<std::type_index, uint8_t> m;
+    return m;
+}
+
+uint8_t skippedPasses(const std::type_info& t) {
+    auto& m = typeSkips();
+    auto it = m.find(std::type_index(t));
+    return it == m.end() ? 0 : it->second;
+}
+}  // namespace
+
+void World::tickSkipped(Component& c, uint8_t pass) {
+    ticksDirty_ = true;
+    uint8_t& known = typeSkips()[std::type_index(typeid(c))];
+    if (known & pass) return;
+    known |= pass;
+    typesLearnt_ = true;
 }
 
 World::World() { g_current = this; }
@@ -74,6 +97,10 @@ const std::vector<Transform*>& World::roots() const {
 
 void World::registerComponent(Component& c) {
     ticks_.push_back(TickEntry{&c, c.id()});
+    c.noTicks_ = skippedPasses(typeid(c));
+    static constexpr uint8_t skips[kPasses] = {Component::kNoFixedTick, Component::kNoTick, Component::kNoLateTick};
+    for (int p = 0; p < kPasses; ++p)
+        if (!(c.noTicks_ & skips[p])) passes_[p].push_back(TickEntry{&c, c.id()});
     if (batchDepth_ > 0) pendingCreate_.push_back(c.id());
     else {
         runCreate(c);
@@ -191,6 +218,7 @@ void World::destroyComponentNow(Component& c) {
         std::unique_ptr<Component> keep = std::move(*it);
         v.erase(it);
         ticksDirty_ = true;
+        ++deadTicks_;
     }
 }
 
@@ -231,6 +259,7 @@ void World::destroyNow(GameObject& go) {
     }
     owned_.pop_back();
     ticksDirty_ = true;
+    deadTicks_ += keep->components_.size() - 1;  // all but the transform are listed
     // `keep` frees the object and its components here; their ids go stale.
 }
 
@@ -258,8 +287,27 @@ void World::flushDestroy() {
 
 void World::compactTicks() {
     if (!ticksDirty_) return;
-    ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(), [&](const TickEntry& e) { return !alive(e); }), ticks_.end());
     ticksDirty_ = false;
+    // A type found to skip a pass leaves that pass's list, with every component of it (also
+    // those that were never ticked, being disabled).
+    if (typesLearnt_) {
+        typesLearnt_ = false;
+        for (const TickEntry& e : ticks_)
+            if (alive(e)) e.c->noTicks_ |= skippedPasses(typeid(*e.c));
+    }
+    static constexpr uint8_t skips[kPasses] = {Component::kNoFixedTick, Component::kNoTick, Component::kNoLateTick};
+    for (int p = 0; p < kPasses; ++p) {
+        auto& list = passes_[p];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const TickEntry& e) { return !alive(e) || (e.c->noTicks_ & skips[p]); }),
+                   list.end());
+    }
+    // The full list is walked only by the first-frame pass, which passes over dead entries:
+    // it is compacted once they are a fair share of it.
+    if (deadTicks_ * 8 > ticks_.size()) {
+        ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(), [&](const TickEntry& e) { return !alive(e); }), ticks_.end());
+        deadTicks_ = 0;
+    }
 }
 
 // ---------------------------------------------------------------- queries
@@ -407,13 +455,16 @@ void World::startPass() {
 }
 
 template <class F>
-void World::tickPass(F fn) {
-    size_t n = ticks_.size();
+void World::tickPass(int pass, F fn) {
+    // Index loop over the count at the start: components made during the pass wait a frame.
+    const std::vector<TickEntry>& list = passes_[pass];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        TickEntry e = ticks_[i];
+        TickEntry e = list[i];
         if (!alive(e)) continue;
         Component& c = *e.c;
-        if (!c.started_ || !c.isActiveAndEnabled() || waitingForDestroy(c)) continue;
+        // Component::isActiveAndEnabled, inline: the pass asks it of every entry.
+        if (!c.started_ || !c.enabled_ || c.destroyed_ || !c.owner_->activeInHierarchy_ || waitingForDestroy(c)) continue;
         fn(c);
     }
 }
@@ -437,15 +488,15 @@ void World::frame(float realDt) {
     int maxSteps = int(clock_.maximumDeltaTime / clock_.fixedDeltaTime) + 1;
     while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && maxSteps-- > 0) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
-        tickPass([](Component& c) { c.onFixedTick(); });
+        tickPass(kFixedPass, [](Component& c) { c.onFixedTick(); });
         eachSystem([&](System& s) { s.fixedStep(*this, clock_.fixedDeltaTime); });
     }
     if (fixedAccumulator_ > clock_.fixedDeltaTime) fixedAccumulator_ = 0;
 
-    tickPass([](Component& c) { c.onTick(); });
+    tickPass(kTickPass, [](Component& c) { c.onTick(); });
     scheduler_.resumeFrameWaits();
     eachSystem([&](System& s) { s.afterTick(*this); });
-    tickPass([](Component& c) { c.onLateTick(); });
+    tickPass(kLatePass, [](Component& c) { c.onLateTick(); });
     eachSystem([&](System& s) { s.afterLateTick(*this); });
     eachSystem([&](System& s) { s.render(*this); });
     scheduler_.resumeEndOfFrame();

@@ -175,6 +175,8 @@ public:
 
     // Internal, for Component and GameObject.
     void componentEnabledChanged(Component& c);
+    // A component's type turned out to have no tick of a pass (Component::noTick).
+    void tickSkipped(Component& c, uint8_t pass);
     void registerComponent(Component& c);
     void setActive(GameObject& go, bool on);
     void reparented(Transform& t, Transform* oldParent);
@@ -208,7 +210,7 @@ private:
     void compactTicks();
     void frame(float realDt);  // steps 1 to 13 of step()
     void startPass();
-    template <class F> void tickPass(F fn);
+    template <class F> void tickPass(int pass, F fn);
     template <class F> void eachSystem(F fn);
 
     Clock clock_;
@@ -220,8 +222,14 @@ private:
     mutable std::vector<uint64_t> rootOrder_;  // each entry's place, ascending (holes keep theirs)
     mutable size_t rootHoles_ = 0;
     uint64_t nextRootOrder_ = 0;
-    std::vector<TickEntry> ticks_;  // creation order
-    bool ticksDirty_ = false;
+    std::vector<TickEntry> ticks_;  // every component, creation order (the first-frame pass)
+    // Per tick pass (fixed, frame, late): the components in creation order, less those whose
+    // type was found not to override that tick.
+    enum { kFixedPass, kTickPass, kLatePass, kPasses };
+    std::vector<TickEntry> passes_[kPasses];
+    bool ticksDirty_ = false;   // dead entries, or entries found to skip a pass
+    bool typesLearnt_ = false;  // a type was found to skip a pass since the last compaction
+    size_t deadTicks_ = 0;      // entries of destroyed components in ticks_ (an estimate)
     // Something may be due its first-frame callback (made, created, enabled or activated since
     // the last start pass): the pass runs only then.
     bool startsDue_ = false;

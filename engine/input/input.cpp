@@ -26,6 +26,37 @@ std::string Input::norm(std::string_view key) {
     return s;
 }
 
+namespace {
+
+// The lower-case form of a name for a lookup: in place for the names the game reads every
+// frame, a string only for a long one.
+class LowerName {
+public:
+    explicit LowerName(std::string_view key) {
+        if (key.size() > sizeof(buf_)) {
+            long_.assign(key);
+            for (char& c : long_) c = lower(c);
+            view_ = long_;
+            return;
+        }
+        for (size_t i = 0; i < key.size(); ++i) buf_[i] = lower(key[i]);
+        view_ = std::string_view(buf_, key.size());
+    }
+    std::string_view view() const { return view_; }
+
+private:
+    static char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+    char buf_[40];
+    std::string long_;
+    std::string_view view_;
+};
+
+}  // namespace
+
+bool Input::holds(const NameSet& set, std::string_view key) {
+    return !set.empty() && set.find(LowerName(key).view()) != set.end();
+}
+
 void Input::queueTouch(int id, TouchPhase phase, Vec2 pixels) {
     if (phase == TouchPhase::Stationary) phase = TouchPhase::Moved;
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
@@ -79,14 +110,14 @@ const Touch* Input::touchById(int fingerId) const {
     return nullptr;
 }
 
-// Most frames nothing is held or moved: those answer without making the name's lower-case copy.
-bool Input::getKey(std::string_view key) const { return !held_.empty() && held_.count(norm(key)) > 0; }
-bool Input::getKeyDown(std::string_view key) const { return !down_.empty() && down_.count(norm(key)) > 0; }
-bool Input::getKeyUp(std::string_view key) const { return !up_.empty() && up_.count(norm(key)) > 0; }
+bool Input::getKey(std::string_view key) const { return holds(held_, key); }
+bool Input::getKeyDown(std::string_view key) const { return holds(down_, key); }
+bool Input::getKeyUp(std::string_view key) const { return holds(up_, key); }
 
 float Input::getAxis(std::string_view name) const {
     if (deltas_.empty() && axes_.empty()) return 0.f;
-    std::string n = norm(name);
+    LowerName lower(name);
+    std::string_view n = lower.view();
     if (auto it = deltas_.find(n); it != deltas_.end()) return it->second;
     if (auto it = axes_.find(n); it != axes_.end()) return it->second;
     return 0.f;
@@ -196,10 +227,10 @@ void Input::beginFrame(World&) {
     focusLost_ = std::exchange(queuedFocusLost_, false);
     queuedFocus_ = -1;
 
-    auto key = [&](const char* k) { return held_.count(k) ? 1.f : 0.f; };
+    auto key = [&](std::string_view k) { return held_.count(k) ? 1.f : 0.f; };
     float h = key("d") + key("right") - key("a") - key("left");
     float v = key("w") + key("up") - key("s") - key("down");
-    auto stick = [&](const char* a) {
+    auto stick = [&](std::string_view a) {
         auto it = axes_.find(a);
         return it == axes_.end() ? 0.f : it->second;
     };

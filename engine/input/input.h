@@ -113,21 +113,29 @@ private:
         Vec2 pos;
     };
     static std::string norm(std::string_view key);
+    // Name lookups without a copy of the name: string views hash like strings.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+    using NameMap = std::unordered_map<std::string, float, NameHash, std::equal_to<>>;
+    static bool holds(const NameSet& set, std::string_view key);
     void applyTouches();
     void applyKeys();
 
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<std::pair<std::string, bool>> queuedKeys_;
     std::vector<std::pair<std::string, float>> queuedAxes_;
-    std::unordered_map<std::string, float> queuedDeltas_;
+    NameMap queuedDeltas_;
     Vec2 queuedMouse_{0.f};
     bool mouseQueued_ = false;
     bool releaseAll_ = false;
 
     std::vector<Touch> touches_;
-    std::unordered_set<std::string> held_, down_, up_;
-    std::unordered_map<std::string, float> axes_;    // absolute axes
-    std::unordered_map<std::string, float> deltas_;  // relative axes of this frame
+    NameSet held_, down_, up_;
+    NameMap axes_;    // absolute axes
+    NameMap deltas_;  // relative axes of this frame
     Vec2 mouse_{0.f};
     Vec2 screen_{1280.f, 720.f};
     int queuedFocus_ = -1;  // -1 none, else the last reported state

@@ -1,5 +1,8 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -9,12 +12,26 @@ namespace engine {
 
 namespace {
 Vec2 gScreen{1280.f, 720.f};
-}
+// The cameras between their onCreate and onDestroy, of every world.
+std::vector<Camera*> gCameras;
+}  // namespace
+
+void Camera::onCreate() { gCameras.push_back(this); }
+void Camera::onDestroy() { gCameras.erase(std::remove(gCameras.begin(), gCameras.end(), this), gCameras.end()); }
 
 Camera* Camera::main() {
     World* w = World::currentOrNull();
     if (!w) return nullptr;
     Camera* found = nullptr;
+    int candidates = 0;
+    for (Camera* c : gCameras)
+        if (&c->world() == w && c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {
+            found = c;
+            ++candidates;
+        }
+    if (candidates <= 1) return found;
+    // More than one: the first in scene order.
+    found = nullptr;
     w->visit([&](GameObject& g) {
         if (!g.activeInHierarchy() || !g.compareTag("MainCamera")) return true;
         for (Camera* c : g.components<Camera>())

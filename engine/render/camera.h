@@ -46,6 +46,12 @@ public:
     Vec3 worldToScreenPoint(const Vec3& p) const;
     // The ray from the camera through a screen pixel (origin bottom-left).
     Ray screenPointToRay(Vec2 pixel) const;
+
+protected:
+    // Cameras are listed from creation to destruction, so main() looks at a handful, not at
+    // the whole world.
+    void onCreate() override;
+    void onDestroy() override;
 };
 
 // OpenGL clip space from a left-handed view frame. fovDegrees is vertical.

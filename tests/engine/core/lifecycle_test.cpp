@@ -65,6 +65,51 @@ TEST_F(Lifecycle, FirstFrameBeforeFirstTickThenTicksInOrder) {
     EXPECT_EQ(rec, (std::vector<std::string>{"a:fixed", "a:tick", "a:late"}));
 }
 
+// Ticks only late; the type below it adds a frame tick.
+struct LateOnly : Component {
+    void onLateTick() override {
+        if (g_rec) g_rec->push_back(gameObject().name() + ":late");
+    }
+};
+struct LateAndTick : LateOnly {
+    void onTick() override {
+        if (g_rec) g_rec->push_back(gameObject().name() + ":tick");
+    }
+};
+
+// Each pass skips the types that do not override its tick; that must never drop a type below
+// one that does not, nor a component that was disabled while its type was found out, nor change
+// the creation order.
+TEST_F(Lifecycle, EachPassTicksWhatOverridesItInCreationOrder) {
+    w.clock().fixedDeltaTime = 1.f / 60;
+    make("a");
+    w.createObject("b").addComponent<LateOnly>();
+    w.createObject("c").addComponent<LateAndTick>();
+    LateOnly& d = w.createObject("d").addComponent<LateOnly>();
+    d.setEnabled(false);
+    make("e");
+    const std::vector<std::string> frame{"a:fixed", "e:fixed", "a:tick", "c:tick", "e:tick",
+                                         "a:late",  "b:late",  "c:late", "e:late"};
+    for (int i = 0; i < 3; ++i) {
+        w.step(1.f / 60);
+        rec.clear();
+        w.step(1.f / 60);
+        EXPECT_EQ(rec, frame) << "frame " << i;
+    }
+    d.setEnabled(true);
+    w.step(1.f / 60);
+    rec.clear();
+    w.step(1.f / 60);
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:fixed", "e:fixed", "a:tick", "c:tick", "e:tick", "a:late", "b:late",
+                                             "c:late", "d:late", "e:late"}));
+    w.createObject("f").addComponent<LateAndTick>();
+    w.step(1.f / 60);
+    rec.clear();
+    w.step(1.f / 60);
+    EXPECT_EQ(rec, (std::vector<std::string>{"a:fixed", "e:fixed", "a:tick", "c:tick", "e:tick", "f:tick", "a:late",
+                                             "b:late", "c:late", "d:late", "e:late", "f:late"}));
+}
+
 TEST_F(Lifecycle, DeactivateDisablesChildrenAndReactivateOnlyEnables) {
     Recorder& p = make("p");
     make("c", &p.transform());
