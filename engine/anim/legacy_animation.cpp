@@ -268,15 +268,16 @@ void LegacyAnimation::apply() {
     };
     // Per value: higher layers take weight first, what they leave goes to lower layers; within
     // a layer weights above 1 in sum are normalised.
-    std::vector<size_t> group;
-    std::vector<bool> used(samples.size(), false);
+    std::vector<size_t>& group = group_;
+    std::vector<char>& used = used_;
+    used.assign(samples.size(), 0);
     for (size_t i = 0; i < samples.size(); ++i) {
         if (used[i]) continue;
         group.clear();
         for (size_t j = i; j < samples.size(); ++j)
             if (!used[j] && sameTarget(samples[i], samples[j])) {
                 group.push_back(j);
-                used[j] = true;
+                used[j] = 1;
             }
         // Higher layers first, in state order within a layer (groups are a handful: insertion).
         for (size_t k = 1; k < group.size(); ++k)
@@ -303,15 +304,24 @@ void LegacyAnimation::apply() {
         }
         Component* comp = first.target->component.get();
         if (!comp) continue;
+        const FieldInfo& field = *first.target->field;
         float value = sum / weight;
         if (weight < 1.f) {  // the undriven rest keeps the current value
-            nlohmann::json cur;
-            first.target->field->write(*comp, cur);
-            if (cur.is_number()) value = sum + cur.get<float>() * (1.f - weight);
+            if (field.getFloat) {
+                value = sum + field.getFloat(*comp) * (1.f - weight);
+            } else {
+                nlohmann::json cur;
+                field.write(*comp, cur);
+                if (cur.is_number()) value = sum + cur.get<float>() * (1.f - weight);
+            }
+        }
+        if (field.setFloat && std::isfinite(value)) {
+            field.setFloat(*comp, value);
+            continue;
         }
         nlohmann::json j = value;
         CurveContext ctx;
-        if (!first.target->field->read(*comp, j, ctx)) warnCurve(*first.curve, first.curve->component + "." + first.curve->field + ": " + ctx.message);
+        if (!field.read(*comp, j, ctx)) warnCurve(*first.curve, first.curve->component + "." + first.curve->field + ": " + ctx.message);
     }
 }
 

@@ -101,6 +101,8 @@ private:
         float weight, value;
     };
     std::vector<Sample> samples_;
+    std::vector<size_t> group_;  // the samples of one driven value
+    std::vector<char> used_;     // per sample: grouped already
 };
 
 }  // namespace engine

@@ -70,6 +70,14 @@ struct AudioSystem::Impl {
         bool playing = true;
         Vec3 lastPos{0.f};
         bool havePos = false;
+        // What was last handed to the mixer source: apply() sends only what changed (each
+        // call into the mixer takes its lock).
+        struct Sent {
+            bool valid = false;  // false: nothing sent to this source yet
+            float gain = 0, pitch = 0, rolloff = 0, reference = 0, maxDistance = 0;
+            ALint looping = 0, relative = 0, model = 0;
+            Vec3 position{0.f}, velocity{0.f};
+        } sent;
     };
     std::vector<Voice> voices;
     std::vector<ALuint> freeSources;
@@ -189,6 +197,7 @@ struct AudioSystem::Impl {
             auto* s = dynamic_cast<AudioSource*>(Registry::resolve(v.owner));
             ALuint buf = s && v.clip ? bufferFor(v.clip) : 0;
             v.src = buf ? takeSource() : 0;
+            v.sent = {};  // a new mixer source
             if (!v.src) {
                 v.playing = false;
                 continue;
@@ -265,9 +274,24 @@ struct AudioSystem::Impl {
     void apply(Voice& v, const AudioSource& s, float dt) {
         v.gain = wantedGain(s, v.scale);
         if (!v.src) return;
-        alSourcef(v.src, AL_GAIN, v.gain);
-        alSourcef(v.src, AL_PITCH, std::clamp(s.pitch, 0.f, 16.f));
-        alSourcei(v.src, AL_LOOPING, (!v.oneShot && s.loop) ? AL_TRUE : AL_FALSE);
+        Voice::Sent& was = v.sent;
+        const bool all = !was.valid;
+        was.valid = true;
+        auto sendf = [&](ALenum param, float& last, float value) {
+            if (all || last != value) alSourcef(v.src, param, value);
+            last = value;
+        };
+        auto sendi = [&](ALenum param, ALint& last, ALint value) {
+            if (all || last != value) alSourcei(v.src, param, value);
+            last = value;
+        };
+        auto send3 = [&](ALenum param, Vec3& last, const Vec3& value) {
+            if (all || last != value) alSource3f(v.src, param, value.x, value.y, value.z);
+            last = value;
+        };
+        sendf(AL_GAIN, was.gain, v.gain);
+        sendf(AL_PITCH, was.pitch, std::clamp(s.pitch, 0.f, 16.f));
+        sendi(AL_LOOPING, was.looping, (!v.oneShot && s.loop) ? AL_TRUE : AL_FALSE);
         bool positional = s.spatialBlend >= 0.5f && v.clip && v.clip->channels() == 1;
         if (positional) {
             Vec3 p = s.transform().position();
@@ -277,21 +301,20 @@ struct AudioSystem::Impl {
             v.havePos = true;
             Vec3 alVel = listenerVel + (vel - listenerVel) * std::max(s.dopplerLevel, 0.f);
             float ref = std::max(s.minDistance, 1e-4f);
-            Vec3 ap = toAl(p), av = toAl(alVel);
-            alSourcei(v.src, AL_SOURCE_RELATIVE, AL_FALSE);
-            alSource3f(v.src, AL_POSITION, ap.x, ap.y, ap.z);
-            alSource3f(v.src, AL_VELOCITY, av.x, av.y, av.z);
-            alSourcef(v.src, AL_REFERENCE_DISTANCE, ref);
-            alSourcef(v.src, AL_MAX_DISTANCE, std::max(s.maxDistance, ref));
-            alSourcef(v.src, AL_ROLLOFF_FACTOR, 1.f);
+            sendi(AL_SOURCE_RELATIVE, was.relative, AL_FALSE);
+            send3(AL_POSITION, was.position, toAl(p));
+            send3(AL_VELOCITY, was.velocity, toAl(alVel));
+            sendf(AL_REFERENCE_DISTANCE, was.reference, ref);
+            sendf(AL_MAX_DISTANCE, was.maxDistance, std::max(s.maxDistance, ref));
+            sendf(AL_ROLLOFF_FACTOR, was.rolloff, 1.f);
             if (perSourceModel)
-                alSourcei(v.src, AL_DISTANCE_MODEL,
-                          s.rolloffMode == RolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+                sendi(AL_DISTANCE_MODEL, was.model,
+                      s.rolloffMode == RolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
         } else {
-            alSourcei(v.src, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(v.src, AL_POSITION, 0.f, 0.f, 0.f);
-            alSource3f(v.src, AL_VELOCITY, 0.f, 0.f, 0.f);
-            alSourcef(v.src, AL_ROLLOFF_FACTOR, 0.f);
+            sendi(AL_SOURCE_RELATIVE, was.relative, AL_TRUE);
+            send3(AL_POSITION, was.position, Vec3(0.f));
+            send3(AL_VELOCITY, was.velocity, Vec3(0.f));
+            sendf(AL_ROLLOFF_FACTOR, was.rolloff, 0.f);
         }
     }
 

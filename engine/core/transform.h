@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy. Every object
 // has exactly one, made with it and never removed. Children keep their order.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,23 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = math::euler(e);
+        touch();
+    }
 
     // World values.
     Vec3 position() const;
@@ -67,6 +80,17 @@ public:
     Transform* root();
     bool isChildOf(const Transform& other) const;  // true for itself too
 
+    // Change tracking: every change of a local value or of the parent takes the next number of
+    // one count shared by all transforms. Whoever keeps something derived from a world pose
+    // (the physics' copy of a collider) notes changeCount() when it looks, and later asks
+    // changedSince(noted): a walk up the parents instead of working the pose out again.
+    static uint64_t changeCount() { return changes_; }
+    bool changedSince(uint64_t count) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changed_ > count) return true;
+        return false;
+    }
+
 private:
     friend class World;
     friend class GameObject;
@@ -76,6 +100,9 @@ private:
     Transform* parent_ = nullptr;           // the hierarchy keeps these consistent: a parent
     std::vector<Transform*> children_;      // outlives its children, which detach on destroy
     uint64_t rootOrder_ = 0;                // a root's place among the world's roots
+    uint64_t changed_ = 0;                  // the change count at its last change
+    static inline uint64_t changes_ = 0;
+    void touch() { changed_ = ++changes_; }
 };
 
 }  // namespace engine

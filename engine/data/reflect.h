@@ -284,6 +284,11 @@ struct FieldInfo {
     bool state = false;     // run-time state: the console reads and writes it, data files may not name it
     std::function<bool(Component&, const Json&, FieldContext&)> read;
     std::function<void(const Component&, Json&)> write;
+    // Float fields and properties also go without JSON (clip curves write them every frame):
+    // the same value as write/read with a finite number. Null for other types; setFloat also
+    // for read-only values.
+    std::function<float(const Component&)> getFloat;
+    std::function<void(Component&, float)> setFloat;
 };
 
 struct MethodInfo {
@@ -392,6 +397,10 @@ private:
             return Codec<M>::read(j, static_cast<C&>(c).*member, ctx);
         };
         f.write = [member](const Component& c, Json& j) { Codec<M>::write(static_cast<const C&>(c).*member, j); };
+        if constexpr (std::is_same_v<M, float>) {
+            f.getFloat = [member](const Component& c) { return static_cast<const C&>(c).*member; };
+            f.setFloat = [member](Component& c, float v) { static_cast<C&>(c).*member = v; };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -403,6 +412,10 @@ private:
         f.name = name;
         f.state = state;
         f.write = [getter](const Component& c, Json& j) { Codec<V>::write((static_cast<const C&>(c).*getter)(), j); };
+        if constexpr (std::is_same_v<V, float>) {
+            f.getFloat = [getter](const Component& c) { return (static_cast<const C&>(c).*getter)(); };
+            if constexpr (!std::is_null_pointer_v<S>) f.setFloat = [setter](Component& c, float v) { (static_cast<C&>(c).*setter)(v); };
+        }
         if constexpr (std::is_null_pointer_v<S>) {
             f.readOnly = true;
             f.read = [name](Component&, const Json&, FieldContext& ctx) {

@@ -53,6 +53,7 @@ struct ColliderProxy {
     Vec3 scale{1.f};
     Vec3 pos{0.f};
     Quat rot{1, 0, 0, 0};
+    uint64_t lookedAt = 0;  // Transform::changeCount() when its pose was last compared
 };
 
 struct BodyProxy {
@@ -64,6 +65,7 @@ struct BodyProxy {
     Quat writtenRot{1, 0, 0, 0};
     Vec3 scale{1.f};
     int layer = 0;
+    uint64_t lookedAt = 0;  // Transform::changeCount() when its pose was last set or compared
     // Motion kept across a rebuild of the body.
     bool hasSaved = false;
     bool wasSleeping = false;
@@ -142,6 +144,7 @@ struct PhysicsWorld::Impl {
     void detachObject(ColliderProxy& p);
     void buildShape(ColliderProxy& p, const Vec3& scale, bool convexOnly);
     static btTransform poseOf(const Transform& t, const Vec3& localOffset);
+    static btTransform poseAt(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& localOffset);
     void teardown(GameObject& go);
     void rebuild(GameObject& go);
     void applyBodySettings(BodyProxy& b);

@@ -105,10 +105,11 @@ void PhysicsWorld::Impl::buildShape(ColliderProxy& p, const Vec3& scale, bool co
 }
 
 btTransform PhysicsWorld::Impl::poseOf(const Transform& t, const Vec3& localOffset) {
-    Vec3 pos = t.position();
-    Quat rot = t.rotation();
-    Vec3 world = pos + rot * (localOffset * t.lossyScale());
-    return btTransform(toBt(rot), toBt(world));
+    return poseAt(t.position(), t.rotation(), t.lossyScale(), localOffset);
+}
+
+btTransform PhysicsWorld::Impl::poseAt(const Vec3& pos, const Quat& rot, const Vec3& scale, const Vec3& localOffset) {
+    return btTransform(toBt(rot), toBt(pos + rot * (localOffset * scale)));
 }
 
 void PhysicsWorld::Impl::teardown(GameObject& go) {

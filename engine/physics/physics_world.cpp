@@ -103,9 +103,18 @@ void PhysicsWorld::Impl::flush() {
 
 void PhysicsWorld::Impl::syncPoses() {
     flush();
+    // Only what moved (or was scaled or re-parented) since the last look is worked out again.
+    const uint64_t now = Transform::changeCount();
     for (auto& [c, p] : colliders) {
         Transform& t = c->transform();
-        if (c->gameObject().layer() != p->layer || !sameVec(t.lossyScale(), p->scale)) {
+        if (c->gameObject().layer() != p->layer) {
+            markDirty(c->gameObject());
+            continue;
+        }
+        if (!t.changedSince(p->lookedAt)) continue;
+        p->lookedAt = now;
+        const Vec3 scale = t.lossyScale();
+        if (!sameVec(scale, p->scale)) {
             markDirty(c->gameObject());
             continue;
         }
@@ -115,13 +124,20 @@ void PhysicsWorld::Impl::syncPoses() {
         if (samePose(pos, rot, p->pos, p->rot)) continue;
         p->pos = pos;
         p->rot = rot;
-        p->object->setWorldTransform(poseOf(t, c->center()));
+        p->object->setWorldTransform(poseAt(pos, rot, scale, c->center()));
         if (!p->mover) dynamics->updateSingleAabb(p->object.get());
     }
     for (auto& [rb, b] : bodies) {
         if (!b->body) continue;
         Transform& t = rb->transform();
-        if (rb->gameObject().layer() != b->layer || !sameVec(t.lossyScale(), b->scale)) {
+        if (rb->gameObject().layer() != b->layer) {
+            markDirty(rb->gameObject());
+            continue;
+        }
+        // A kinematic body unmoved since it was last set keeps the pose it was set to.
+        if (!t.changedSince(b->lookedAt)) continue;
+        b->lookedAt = now;
+        if (!sameVec(t.lossyScale(), b->scale)) {
             markDirty(rb->gameObject());
             continue;
         }

@@ -6,8 +6,16 @@
 namespace game {
 
 void BodyJoint::ApplyRotation() {
-    transform().setLocalRotation(engine::math::euler(pitch, yaw, roll));
     dirty_ = false;
+    // Pose clips set the same angles frame after frame: unless something else turned the
+    // joint since, the rotation is already the one these angles give.
+    engine::Transform& t = transform();
+    const engine::Vec3 angles(pitch, yaw, roll);
+    if (applied_ && angles == appliedAngles_ && t.localRotation() == appliedRotation_) return;
+    t.setLocalRotation(engine::math::euler(pitch, yaw, roll));
+    applied_ = true;
+    appliedAngles_ = angles;
+    appliedRotation_ = t.localRotation();
 }
 
 void BodyJoint::onCreate() { ApplyRotation(); }

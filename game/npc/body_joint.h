@@ -4,6 +4,7 @@
 // (LegacyAnimation curves on "BodyJoint" fields) move the limbs. Authored angles are the rest pose.
 // Angles changed during a frame turn the joint once, after the animation (at the late tick).
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ protected:
 private:
     void ApplyRotation();
     bool dirty_ = false;
+    // The angles last turned into the local rotation, and that rotation.
+    bool applied_ = false;
+    engine::Vec3 appliedAngles_{0.f};
+    engine::Quat appliedRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 void registerBodyJointTypes();

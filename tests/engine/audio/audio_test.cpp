@@ -284,6 +284,40 @@ TEST_P(Loopback, PositionalSourcesPanToTheirSide) {
     EXPECT_NEAR(sys->lastFramePeak(0), sys->lastFramePeak(1), 1e-3);
 }
 
+// Mixer sources are pooled, and a voice sends the mixer only the settings that changed: a voice
+// on a recycled source still gets all of its own, not those the last voice left there.
+TEST_P(Loopback, AVoiceOnARecycledMixerSourceGetsAllItsSettings) {
+    GameObject& ear = w.createObject("Camera");
+    ear.addComponent<AudioListener>();
+    auto clip = AudioClip::tone(440, 5.f, 0.5f);
+    AudioSource& flat = source(clip, "Flat");
+    flat.play();
+    steps(3);
+    const float full = sys->lastFramePeak();
+    ASSERT_GT(full, 0.05f);
+    flat.stop();
+    steps(2);
+
+    AudioSource& far = source(clip, "Far");
+    far.spatialBlend = 1.f;
+    far.rolloffMode = RolloffMode::Linear;
+    far.dopplerLevel = 0.f;
+    far.maxDistance = 11.f;
+    far.pitch = 0.5f;
+    far.transform().setPosition(Vec3(20, 0, 0));
+    far.play();
+    steps(3);
+    EXPECT_EQ(sys->lastFramePeak(), 0.f) << "beyond its roll-off";
+    far.stop();
+    steps(2);
+
+    AudioSource& again = source(clip, "Again");
+    again.play();
+    steps(3);
+    EXPECT_NEAR(sys->lastFramePeak() / full, 1.f, 0.02f);
+    EXPECT_NEAR(sys->lastFramePeak(0), sys->lastFramePeak(1), 1e-3) << "2D again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Mixer, Loopback, ::testing::Values(AudioMode::Loopback));
 
 // --- clips from files ---
