@@ -489,3 +489,43 @@ TEST(PhysicsLifecycle, CollidersFollowTransformsAndHitsNameTheirBody) {
     EXPECT_NEAR(hit.point.z, 29.5f, 1e-3);
     EXPECT_EQ(s.w.system<PhysicsWorld>().colliderCount(), 4u);
 }
+
+// The sync looks again only at colliders whose transform or a parent of it changed since its
+// last look: a parent moved, turned or scaled, and a new parent, move the collider too.
+TEST(PhysicsLifecycle, StaticCollidersFollowTheirParentsAndANewParent) {
+    Scene s;
+    GameObject& sign = s.object("Sign", {0, 0, 0});
+    GameObject& post = s.object("Post", {0, 0, 0});
+    post.transform().setParent(&sign.transform());
+    BoxCollider& panel = s.box("Panel", {0, 0, 5}, {1, 1, 1});
+    panel.transform().setParent(&post.transform());
+    s.step(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    sign.transform().setPosition({10, 0, 0});
+    s.step();
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(Physics::raycast({10, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    sign.transform().setEulerAngles({0, 90, 0});  // +z turns to +x
+    s.step();
+    ASSERT_TRUE(Physics::raycast({10, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    post.transform().setLocalScale({2, 2, 2});
+    s.step();
+    ASSERT_TRUE(Physics::raycast({10, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, 9.f, 1e-3);
+
+    GameObject& other = s.object("Other", {0, 0, -40});
+    panel.transform().setParent(&other.transform(), false);  // keeps its local values
+    s.step();
+    ASSERT_TRUE(Physics::raycast({0, 0, -40}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+    s.step(3);  // nothing moved since: the pose stays
+    ASSERT_TRUE(Physics::raycast({0, 0, -40}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+}
