@@ -1,8 +1,11 @@
 // Soldiers engaging the player in the "Town Scene": the headless cost of one frame with 25, 30,
 // 50 and 100 soldiers hunting the player (mean and 99th percentile), and, in the same run, what
-// the libraries alone take for the same work: one Detour crowd update of the same agents per
-// frame, and Bullet's step and casts (as many sight casts and shots per frame as the game made)
-// on a copy of the same colliders. The game's own share is the frame less the libraries'.
+// the libraries take for the same work: one Detour crowd update of the same agents per frame,
+// Bullet's step and casts (as many sight casts and shots per frame as the game made) on a copy
+// of the game's Bullet world, both done by the library alone after the game's frame; and
+// OpenAL's mix of the frame's sound, which only the game's own loopback device can do: the
+// mixer's render call is timed where the game makes it (AudioSystem::mixSeconds). The game's
+// own share is the frame less the three.
 //
 // Targets: 30 soldiers at most 0.5 ms mean and 2 ms p99 a frame; 100 soldiers at most 4.5 times
 // what 25 cost (vs_25 for the frame, game_vs_25 for the game's share: the libraries' own cost
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -34,9 +38,8 @@
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/sphere_collider.h"
+#include "engine/audio/audio_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/static_geometry.h"
 #include "engine/runtime/engine_types.h"
 #include "game/combat/fps_player.h"
@@ -200,55 +203,32 @@ private:
     std::vector<int> ids_;
 };
 
-// Bullet alone: a dynamics world with a copy of every collider of the town where it stands
-// (the town static, the soldiers' parts kinematic and nudged every frame as the soldiers move
-// them, the player a dynamic capsule), stepped at the game's fixed step, with each frame as many
-// all-hit sphere casts (sight) and ray casts (shots) from the soldiers' eyes to the player as the
-// game made in that frame.
+// Bullet alone: a dynamics world holding a copy of every object of the game's own Bullet world
+// (the same shapes, flags, layers and sleeping states: the town static, the soldiers' parts and
+// bodies kinematic, the trigger volumes, the player's capsule and the props dynamic). Before each
+// frame's timing the copy follows the game's world: objects the game added or removed (a barrel
+// that blew up) are added or removed, and every object takes the pose (a body also its velocity)
+// the game's has after this frame, so Bullet meets the soldiers where the game put them. Then it
+// steps at the game's fixed step and makes as many all-hit sphere casts (sight) and ray casts
+// (shots) from the soldiers' eyes to the player as the game made in that frame.
 class RawBullet {
 public:
     explicit RawBullet(Town& t) : t_(t), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+        game_ = static_cast<btDiscreteDynamicsWorld*>(t.world.system<engine::PhysicsWorld>().nativeWorld());
+        world_.setGravity(game_->getGravity());
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
-        for (engine::Collider* c : t.world.findComponents<engine::Collider>()) {
-            if (!c->inWorld() || c->isTrigger()) continue;
-            std::unique_ptr<btCollisionShape> shape = shapeOf(*c);
-            if (!shape) continue;
-            const Vec3 centre = c->transform().transformPoint(c->center());
-            const engine::Quat q = c->transform().rotation();
-            const bool player = c->gameObject().componentInParent<game::FPSPlayer>() != nullptr;
-            const bool soldier = c->gameObject().componentInParent<game::AI>() != nullptr;
-            const float mass = player ? 70.f : 0.f;
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-            auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape.get(), inertia));
-            body->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(centre.x, centre.y, centre.z)));
-            if (player) body->setAngularFactor(0);
-            if (soldier) {
-                body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-                body->setActivationState(DISABLE_DEACTIVATION);
-                moving_.push_back(body.get());
-            }
-            world_.addRigidBody(body.get(), 1 << c->gameObject().layer(), -1);
-            shapes_.push_back(std::move(shape));
-            bodies_.push_back(std::move(body));
-        }
-        target_ = t.player->transform().position() + Vec3(0, 0.475f, 0);
         mask_ = t.soldiers.empty() ? 0 : t.soldiers.front()->searchMask;
+        follow();
     }
     ~RawBullet() {
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+        for (auto& [id, c] : copies_) world_.removeCollisionObject(c.object.get());
     }
-    Clock::duration frame(int f, int sightCasts, int shots) {
-        const btVector3 nudge(0.001f * ((f & 1) ? 1 : -1), 0, 0);
+    Clock::duration frame(int sightCasts, int shots) {
+        follow();  // outside the timing
+        const Vec3 target = t_.player->transform().position() + Vec3(0, 0.475f, 0);
+        const btVector3 to(target.x, target.y, target.z);
         const auto start = Clock::now();
-        for (btRigidBody* k : moving_) {
-            btTransform pose = k->getWorldTransform();
-            pose.setOrigin(pose.getOrigin() + nudge);
-            k->setWorldTransform(pose);
-        }
         world_.stepSimulation(kFrame, 4, t_.world.clock().fixedDeltaTime);
-        const btVector3 to(target_.x, target_.y, target_.z);
         for (int i = 0; i < sightCasts; ++i) {
             const btVector3 eye = nextEye();
             AllConvexHits cb;
@@ -269,16 +249,142 @@ public:
     }
 
 private:
-    // The collision groups carry the layers (for the casts' masks), so the pairs that Bullet's
-    // default groups would leave out, static or kinematic with static or kinematic, are left out
-    // here.
-    struct MovingPairsOnly : btOverlapFilterCallback {
+    // The pairs a game needs looked at: those with a dynamic body, and a trigger volume with
+    // something that moves (Bullet's default groups would leave out static or kinematic with
+    // static or kinematic; the groups here carry the layers, for the casts' masks).
+    struct MovingPairs : btOverlapFilterCallback {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
             auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
             auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-            return !(oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject());
+            if (!oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject()) return true;
+            const bool trigger = !oa->hasContactResponse() || !ob->hasContactResponse();
+            return trigger && (oa->isKinematicObject() || ob->isKinematicObject());
         }
     };
+    // A copy owns its shapes: the game frees an object's shape with the object.
+    struct Copy {
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        std::unique_ptr<btTriangleMesh> mesh;
+        std::unique_ptr<btCollisionObject> object;
+        int seen = 0;  // the last follow() that found the game's object
+    };
+    btCollisionShape* cloneShape(const btCollisionShape* s, Copy& c) {
+        std::unique_ptr<btCollisionShape> out;
+        switch (s->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                auto* b = static_cast<const btBoxShape*>(s);
+                out = std::make_unique<btBoxShape>(b->getHalfExtentsWithMargin());
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE:
+                out = std::make_unique<btSphereShape>(static_cast<const btSphereShape*>(s)->getRadius());
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto* cap = static_cast<const btCapsuleShape*>(s);
+                const float r = cap->getRadius(), h = 2 * cap->getHalfHeight();
+                if (cap->getUpAxis() == 0) out = std::make_unique<btCapsuleShapeX>(r, h);
+                else if (cap->getUpAxis() == 2) out = std::make_unique<btCapsuleShapeZ>(r, h);
+                else out = std::make_unique<btCapsuleShape>(r, h);
+                break;
+            }
+            case CONVEX_HULL_SHAPE_PROXYTYPE: {
+                auto* hull = static_cast<const btConvexHullShape*>(s);
+                out = std::make_unique<btConvexHullShape>(&hull->getUnscaledPoints()->x(), hull->getNumPoints());
+                break;
+            }
+            case COMPOUND_SHAPE_PROXYTYPE: {
+                auto* from = static_cast<const btCompoundShape*>(s);
+                auto compound = std::make_unique<btCompoundShape>(true, std::max(1, from->getNumChildShapes()));
+                for (int i = 0; i < from->getNumChildShapes(); ++i)
+                    compound->addChildShape(from->getChildTransform(i), cloneShape(from->getChildShape(i), c));
+                out = std::move(compound);
+                break;
+            }
+            case TRIANGLE_MESH_SHAPE_PROXYTYPE: {
+                struct Collect : btTriangleCallback {
+                    btTriangleMesh* mesh;
+                    void processTriangle(btVector3* v, int, int) override { mesh->addTriangle(v[0], v[1], v[2]); }
+                } collect;
+                c.mesh = std::make_unique<btTriangleMesh>();
+                collect.mesh = c.mesh.get();
+                const btVector3 big(1e30f, 1e30f, 1e30f);
+                static_cast<const btBvhTriangleMeshShape*>(s)->processAllTriangles(&collect, -big, big);
+                out = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+                break;
+            }
+            default: throw std::runtime_error("the Bullet copy has no clone of shape type " + std::to_string(s->getShapeType()));
+        }
+        out->setMargin(s->getMargin());
+        out->setLocalScaling(s->getLocalScaling());
+        c.shapes.push_back(std::move(out));
+        return c.shapes.back().get();
+    }
+    void add(const btCollisionObject* o, Copy& c) {
+        btCollisionShape* shape = cloneShape(o->getCollisionShape(), c);
+        if (const btRigidBody* rb = btRigidBody::upcast(o)) {
+            const float mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0.f;
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, rb->getLocalInertia()));
+            body->setFlags(rb->getFlags());
+            body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
+            body->setAngularFactor(rb->getAngularFactor());
+            body->setLinearFactor(rb->getLinearFactor());
+            body->setSleepingThresholds(rb->getLinearSleepingThreshold(), rb->getAngularSleepingThreshold());
+            c.object = std::move(body);
+        } else {
+            c.object = std::make_unique<btCollisionObject>();
+            c.object->setCollisionShape(shape);
+        }
+        c.object->setCollisionFlags(o->getCollisionFlags());
+        c.object->setWorldTransform(o->getWorldTransform());
+        c.object->forceActivationState(o->getActivationState());
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (auto* body = btRigidBody::upcast(c.object.get())) {
+            world_.addRigidBody(body, p->m_collisionFilterGroup, p->m_collisionFilterMask);
+            body->setGravity(btRigidBody::upcast(o)->getGravity());
+        } else {
+            world_.addCollisionObject(c.object.get(), p->m_collisionFilterGroup, p->m_collisionFilterMask);
+        }
+    }
+    // Objects by their broadphase id (unique for the game world's life; an address may be
+    // reused by the next object).
+    void follow() {
+        ++follows_;
+        const btCollisionObjectArray& objects = game_->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* o = objects[i];
+            Copy& c = copies_[o->getBroadphaseHandle()->m_uniqueId];
+            c.seen = follows_;
+            if (!c.object) {
+                add(o, c);
+                continue;
+            }
+            btCollisionObject* to = c.object.get();
+            if (o->isStaticObject()) {
+                if (!(to->getWorldTransform() == o->getWorldTransform())) {
+                    to->setWorldTransform(o->getWorldTransform());
+                    world_.updateSingleAabb(to);
+                }
+                continue;
+            }
+            to->setWorldTransform(o->getWorldTransform());
+            to->setInterpolationWorldTransform(o->getInterpolationWorldTransform());
+            if (o->getActivationState() != to->getActivationState()) to->forceActivationState(o->getActivationState());
+            if (const btRigidBody* a = btRigidBody::upcast(o)) {
+                btRigidBody* b = btRigidBody::upcast(to);
+                b->setLinearVelocity(a->getLinearVelocity());
+                b->setAngularVelocity(a->getAngularVelocity());
+            }
+        }
+        for (auto it = copies_.begin(); it != copies_.end();) {
+            if (it->second.seen == follows_) {
+                ++it;
+                continue;
+            }
+            world_.removeCollisionObject(it->second.object.get());
+            it = copies_.erase(it);
+        }
+    }
     struct AllConvexHits : btCollisionWorld::ConvexResultCallback {
         int hits = 0;
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
@@ -286,32 +392,22 @@ private:
             return m_closestHitFraction;
         }
     };
-    static std::unique_ptr<btCollisionShape> shapeOf(engine::Collider& c) {
-        const Vec3 s = c.transform().lossyScale();
-        if (auto* b = dynamic_cast<engine::BoxCollider*>(&c))
-            return std::make_unique<btBoxShape>(btVector3(b->size().x * s.x, b->size().y * s.y, b->size().z * s.z) * 0.5f);
-        if (auto* sp = dynamic_cast<engine::SphereCollider*>(&c)) return std::make_unique<btSphereShape>(sp->radius() * s.x);
-        if (auto* cap = dynamic_cast<engine::CapsuleCollider*>(&c))
-            return std::make_unique<btCapsuleShape>(cap->radius(), std::max(0.f, cap->height() - 2 * cap->radius()));
-        return nullptr;
-    }
     btVector3 nextEye() {
         if (t_.soldiers.empty()) return btVector3(0, 0, 0);
         const Vec3 eye = t_.soldiers[next_++ % t_.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
         return btVector3(eye.x, eye.y, eye.z);
     }
     Town& t_;
+    btDiscreteDynamicsWorld* game_ = nullptr;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
-    MovingPairsOnly filter_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    std::vector<btRigidBody*> moving_;
+    MovingPairs filter_;
+    std::unordered_map<int, Copy> copies_;
+    int follows_ = 0;
     btSphereShape sphere_{0.35f * 0.4f};  // the sight cast's radius for the soldiers' agents
-    Vec3 target_{0.f};
     int mask_ = 0;
     size_t next_ = 0;
     int found_ = 0;
@@ -319,7 +415,8 @@ private:
 
 // The figures of the runs so far, by soldier count (for the ratios to 25 and the summary).
 struct Figures {
-    double mean = 0, game = 0, p99 = 0, detour = 0, bullet = 0;
+    double mean = 0, game = 0, p99 = 0, detour = 0, bullet = 0, mix = 0;
+    double libraries() const { return detour + bullet + mix; }
 };
 std::map<int, Figures>& bySize() {
     static std::map<int, Figures> m;
@@ -327,7 +424,7 @@ std::map<int, Figures>& bySize() {
 }
 
 // Each iteration is one frame of the game, then the same frame's work done by the libraries
-// alone, so that all three see the machine alike.
+// alone, so that all of them see the machine alike.
 void BM_SoldiersEngaging(benchmark::State& state) {
     const int count = int(state.range(0));
     Town t(count);
@@ -335,7 +432,9 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     RawBullet bullet(t);
     std::vector<double> frames;
     frames.reserve(kFrames);
+    engine::AudioSystem& audio = t.world.system<engine::AudioSystem>();
     Clock::duration inDetour{}, inBullet{};
+    const double mixed0 = audio.mixSeconds();
     int f = 0, sightCasts = 0, shots = 0;
     for (auto _ : state) {
         const int sight0 = t.sightCasts(), shots0 = t.shots();
@@ -348,7 +447,7 @@ void BM_SoldiersEngaging(benchmark::State& state) {
         sightCasts += sight;
         shots += fired;
         inDetour += crowd.frame(f);
-        inBullet += bullet.frame(f, sight, fired);
+        inBullet += bullet.frame(sight, fired);
         ++f;
     }
     const int n = int(frames.size());
@@ -358,8 +457,9 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted[std::min(size_t(n - 1), size_t(n * 0.99))];
-    const double detour = ms(inDetour) / n, physics = ms(inBullet) / n, libraries = detour + physics;
-    bySize()[count] = {mean, mean - libraries, p99, detour, physics};
+    const double detour = ms(inDetour) / n, physics = ms(inBullet) / n, mix = (audio.mixSeconds() - mixed0) * 1000 / n;
+    const double libraries = detour + physics + mix;
+    bySize()[count] = {mean, mean - libraries, p99, detour, physics, mix};
 
     state.counters["soldiers"] = double(t.soldiers.size());
     state.counters["engaged"] = t.engaged();
@@ -370,6 +470,7 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     state.counters["shots_per_frame"] = double(shots) / n;
     state.counters["detour_ms"] = detour;
     state.counters["bullet_ms"] = physics;
+    state.counters["openal_mix_ms"] = mix;
     state.counters["game_ms"] = mean - libraries;
     state.counters["game_per_lib"] = (mean - libraries) / libraries;
     state.counters["game_us_per_soldier"] = (mean - libraries) * 1000 / std::max<size_t>(1, t.soldiers.size());
@@ -383,11 +484,11 @@ void BM_SoldiersEngaging(benchmark::State& state) {
 void printSummary() {
     auto& m = bySize();
     if (m.empty()) return;
-    std::printf("\n%-9s %9s %9s %10s %10s %9s %13s\n", "soldiers", "mean ms", "p99 ms", "Detour ms", "Bullet ms",
-                "game ms", "game / libs");
+    std::printf("\n%-9s %9s %9s %10s %10s %10s %9s %13s\n", "soldiers", "mean ms", "p99 ms", "Detour ms", "Bullet ms",
+                "OpenAL ms", "game ms", "game / libs");
     for (const auto& [n, f] : m)
-        std::printf("%-9d %9.3f %9.3f %10.3f %10.3f %9.3f %8.2f %s\n", n, f.mean, f.p99, f.detour, f.bullet, f.game,
-                    f.game / (f.detour + f.bullet), f.game <= f.detour + f.bullet ? "ok" : "OVER (goal <= 1)");
+        std::printf("%-9d %9.3f %9.3f %10.3f %10.3f %10.3f %9.3f %8.2f %s\n", n, f.mean, f.p99, f.detour, f.bullet, f.mix,
+                    f.game, f.game / f.libraries(), f.game <= f.libraries() ? "ok" : "OVER (goal <= 1)");
     if (m.count(30))
         std::printf("30 soldiers: mean %.3f ms %s, p99 %.3f ms %s\n", m[30].mean, m[30].mean <= 0.5 ? "ok" : "OVER 0.5",
                     m[30].p99, m[30].p99 <= 2 ? "ok" : "OVER 2");

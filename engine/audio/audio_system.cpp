@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -95,6 +96,7 @@ struct AudioSystem::Impl {
     double realTime = 0;     // audio clock: unscaled seconds advanced
     int64_t rendered = 0;    // samples rendered (Loopback)
     std::vector<float> mixBuffer;
+    std::chrono::steady_clock::duration mixTime{};  // inside renderSamples
     float peak[2] = {0.f, 0.f};
     bool warnedVoices = false;
 
@@ -380,6 +382,7 @@ float AudioSystem::lastFramePeak(int channel) const {
     return std::max(impl_->peak[0], impl_->peak[1]);
 }
 double AudioSystem::renderedSeconds() const { return impl_->realTime; }
+double AudioSystem::mixSeconds() const { return std::chrono::duration<double>(impl_->mixTime).count(); }
 
 int AudioSystem::activeVoices() const {
     impl_->makeCurrent();
@@ -428,7 +431,9 @@ void AudioSystem::afterLateTick(World& w) {
         m.peak[0] = m.peak[1] = 0.f;
         if (due > 0) {
             m.mixBuffer.resize(size_t(due) * 2);
+            const auto mixStart = std::chrono::steady_clock::now();
             m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(due));
+            m.mixTime += std::chrono::steady_clock::now() - mixStart;
             m.rendered += due;
             // Local maxima: the buffer's floats could alias the member, which would keep the
             // loop storing to memory on every sample.

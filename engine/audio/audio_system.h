@@ -47,6 +47,9 @@ public:
     float lastFramePeak(int channel = -1) const;
     // Loopback and Silent: seconds of audio advanced so far.
     double renderedSeconds() const;
+    // Loopback: real seconds spent inside the mixer's render call so far (what mixing the
+    // voices costs, apart from the engine's own work around it).
+    double mixSeconds() const;
     // Voices sounding now (clips and one-shots of every source).
     int activeVoices() const;
 

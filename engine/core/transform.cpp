@@ -22,6 +22,31 @@ Vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
+void Transform::worldPose(Vec3& pos, Quat& rot, Vec3& scale) const {
+    // Rotation and scale build from the root down, the position from here up, each in the
+    // order of its own call.
+    constexpr int kMaxDepth = 32;
+    const Transform* chain[kMaxDepth];
+    int n = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (n == kMaxDepth) {
+            pos = position();
+            rot = rotation();
+            scale = lossyScale();
+            return;
+        }
+        chain[n++] = t;
+    }
+    rot = chain[n - 1]->localRotation_;
+    scale = chain[n - 1]->localScale_;
+    for (int i = n - 2; i >= 0; --i) {
+        rot = glm::normalize(rot * chain[i]->localRotation_);
+        scale = scale * chain[i]->localScale_;
+    }
+    pos = localPosition_;
+    for (int i = 1; i < n; ++i) pos = chain[i]->localRotation_ * (chain[i]->localScale_ * pos) + chain[i]->localPosition_;
+}
+
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
     touch();

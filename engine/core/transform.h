@@ -40,6 +40,8 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    // All three in one walk up the parents, to the bit the same as the calls above.
+    void worldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }

@@ -40,6 +40,9 @@ struct ObjectInfo {
 
 struct ColliderProxy {
     Collider* collider = nullptr;  // registered while enabled on an active object
+    Transform* transform = nullptr;  // the collider's object's, for the sync
+    GameObject* owner = nullptr;
+    size_t listed = 0;  // its place in Impl::colliderList
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btVector3> meshVerts;  // scaled copy the mesh shape points into
@@ -58,6 +61,9 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's object's, for the sync
+    GameObject* owner = nullptr;
+    size_t listed = 0;  // its place in Impl::bodyList
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectInfo info;
@@ -122,6 +128,15 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<Collider*, std::unique_ptr<ColliderProxy>> colliders;
     std::unordered_map<Rigidbody*, std::unique_ptr<BodyProxy>> bodies;
+    // The same, in a row for the sync's walk over all of them every step.
+    std::vector<ColliderProxy*> colliderList;
+    std::vector<BodyProxy*> bodyList;
+    template <class P>
+    static void unlist(std::vector<P*>& list, P& p) {
+        list[p.listed] = list.back();
+        list[p.listed]->listed = p.listed;
+        list.pop_back();
+    }
     std::vector<Id> dirty;  // objects whose Bullet objects must be rebuilt
     uint32_t ignore[32] = {};
     std::unordered_set<PairKey, PairKeyHash> ignoredPairs;

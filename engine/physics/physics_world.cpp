@@ -105,45 +105,46 @@ void PhysicsWorld::Impl::syncPoses() {
     flush();
     // Only what moved (or was scaled or re-parented) since the last look is worked out again.
     const uint64_t now = Transform::changeCount();
-    for (auto& [c, p] : colliders) {
-        Transform& t = c->transform();
-        if (c->gameObject().layer() != p->layer) {
-            markDirty(c->gameObject());
+    for (ColliderProxy* p : colliderList) {
+        const Transform& t = *p->transform;
+        if (p->owner->layer() != p->layer) {
+            markDirty(*p->owner);
             continue;
         }
         if (!t.changedSince(p->lookedAt)) continue;
         p->lookedAt = now;
-        const Vec3 scale = t.lossyScale();
+        Vec3 pos, scale;
+        Quat rot;
+        t.worldPose(pos, rot, scale);
         if (!sameVec(scale, p->scale)) {
-            markDirty(c->gameObject());
+            markDirty(*p->owner);
             continue;
         }
         if (!p->object) continue;
-        Vec3 pos = t.position();
-        Quat rot = t.rotation();
         if (samePose(pos, rot, p->pos, p->rot)) continue;
         p->pos = pos;
         p->rot = rot;
-        p->object->setWorldTransform(poseAt(pos, rot, scale, c->center()));
+        p->object->setWorldTransform(poseAt(pos, rot, scale, p->collider->center()));
         if (!p->mover) dynamics->updateSingleAabb(p->object.get());
     }
-    for (auto& [rb, b] : bodies) {
+    for (BodyProxy* b : bodyList) {
         if (!b->body) continue;
-        Transform& t = rb->transform();
-        if (rb->gameObject().layer() != b->layer) {
-            markDirty(rb->gameObject());
+        const Transform& t = *b->transform;
+        if (b->owner->layer() != b->layer) {
+            markDirty(*b->owner);
             continue;
         }
         // A kinematic body unmoved since it was last set keeps the pose it was set to.
         if (!t.changedSince(b->lookedAt)) continue;
         b->lookedAt = now;
-        if (!sameVec(t.lossyScale(), b->scale)) {
-            markDirty(rb->gameObject());
+        Vec3 pos, scale;
+        Quat rot;
+        t.worldPose(pos, rot, scale);
+        if (!sameVec(scale, b->scale)) {
+            markDirty(*b->owner);
             continue;
         }
-        Vec3 pos = t.position();
-        Quat rot = t.rotation();
-        if (rb->isKinematic()) {
+        if (b->rb->isKinematic()) {
             b->body->setWorldTransform(btTransform(toBt(rot), toBt(pos)));
         } else if (!samePose(pos, rot, b->writtenPos, b->writtenRot)) {
             // Moved by code: a teleport.
@@ -160,10 +161,10 @@ void PhysicsWorld::Impl::syncPoses() {
 }
 
 void PhysicsWorld::Impl::writeBodies() {
-    for (auto& [rb, b] : bodies) {
-        if (!b->body || rb->isKinematic() || !b->body->isActive()) continue;
+    for (BodyProxy* b : bodyList) {
+        if (!b->body || b->rb->isKinematic() || !b->body->isActive()) continue;
         const btTransform& x = b->body->getWorldTransform();
-        Transform& t = rb->transform();
+        Transform& t = *b->transform;
         t.setPositionAndRotation(toVec(x.getOrigin()), toQuat(x.getRotation()));
         b->writtenPos = t.position();
         b->writtenRot = t.rotation();
@@ -288,6 +289,10 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.proxy_) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &c;
+    p->transform = &c.transform();
+    p->owner = &c.gameObject();
+    p->listed = impl_->colliderList.size();
+    impl_->colliderList.push_back(p.get());
     c.proxy_ = p.get();
     impl_->colliders.emplace(&c, std::move(p));
     impl_->markDirty(c.gameObject());
@@ -305,6 +310,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     m.detachObject(*p);
     c.proxy_ = nullptr;
+    Impl::unlist(m.colliderList, *p);
     m.colliders.erase(&c);
     // Contacts with trigger volumes end now.
     std::vector<TriggerEvent> events;
@@ -326,6 +332,10 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.proxy_) return;
     auto b = std::make_unique<BodyProxy>();
     b->rb = &rb;
+    b->transform = &rb.transform();
+    b->owner = &rb.gameObject();
+    b->listed = impl_->bodyList.size();
+    impl_->bodyList.push_back(b.get());
     rb.proxy_ = b.get();
     impl_->bodies.emplace(&rb, std::move(b));
     impl_->markSubtreeDirty(rb.gameObject());
@@ -341,6 +351,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     }
     m.teardown(rb.gameObject());
     rb.proxy_ = nullptr;
+    Impl::unlist(m.bodyList, *b);
     m.bodies.erase(&rb);
     m.markSubtreeDirty(rb.gameObject());
 }

@@ -25,6 +25,26 @@ TEST(Objects, TransformsComposeThroughParents) {
     EXPECT_EQ(w.roots().size(), 2u);
 }
 
+// worldPose gives, to the bit, what position(), rotation() and lossyScale() give, at any depth
+// (the physics sync relies on it to find no change where there was none).
+TEST(Objects, WorldPoseIsExactlyTheThreeCalls) {
+    World w;
+    Transform* t = nullptr;
+    for (int depth = 0; depth < 40; ++depth) {
+        GameObject& g = w.createObject("level", t);
+        g.transform().setLocalPosition({0.3f * float(depth), -1.7f, 2.9f / float(depth + 1)});
+        g.transform().setLocalRotation(math::euler(13.7f * float(depth), 31.1f, -7.3f * float(depth)));
+        g.transform().setLocalScale({1.1f, 0.9f + 0.01f * float(depth), 1.03f});
+        t = &g.transform();
+        Vec3 pos, scale;
+        Quat rot;
+        t->worldPose(pos, rot, scale);
+        EXPECT_EQ(pos, t->position()) << "depth " << depth;
+        EXPECT_EQ(rot, t->rotation()) << "depth " << depth;
+        EXPECT_EQ(scale, t->lossyScale()) << "depth " << depth;
+    }
+}
+
 TEST(Objects, FindByNamePathAndComponent) {
     World w;
     GameObject& ui = w.createObject("GameUI");
