@@ -49,6 +49,57 @@ bool writeAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+// Replaces `path` whole: a temporary file in the same folder is written, synced and renamed over
+// it, then the folder is synced, so a crash at any moment leaves the old file or the new one.
+bool writeAtomically(const std::string& path, const std::string& text, std::string& why) {
+    std::string tmpl = path + ".tmp-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        why = std::string("cannot make a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    std::string tmp(name.data());
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        why = std::string("write error: ") + std::strerror(err);
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        why = std::string("cannot replace the file: ") + std::strerror(err);
+        return false;
+    }
+    // Make the rename itself durable.
+    fs::path dir = fs::path(path).parent_path();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// Removes the temporary files a save killed half-way left beside `path` (the ones
+// writeAtomically names: "<name>.tmp-" and six characters).
+void removeStaleTemporaries(const std::string& path) {
+    fs::path p(path);
+    std::string prefix = p.filename().string() + ".tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && it->is_symlink(ec) == false &&
+            it->is_regular_file(ec))
+            fs::remove(it->path(), ec);
+    }
+}
 }  // namespace
 
 PrefsStore::PrefsStore() = default;
@@ -175,26 +226,42 @@ std::string PrefsStore::target() const {
     return p.string();
 }
 
+std::string PrefsStore::lastGoodFile() const { return target() + ".last-good"; }
+
 bool PrefsStore::load() {
     std::string text, why;
-    switch (readRegularFile(file_, text, why)) {
-        case FileRead::Missing: return true;  // first run
-        case FileRead::NotAFile:
-            // Never read, move or replace anything but a regular file (a mistyped --prefs could
-            // name a real folder, or /dev/null): keep the values in memory for this run instead.
-            Log::warning(fmt::format("preferences: {} {}; preferences are kept in memory only", file_, why));
-            file_.clear();
-            return false;
-        case FileRead::Failed: setAside(why); return false;
-        case FileRead::Ok: break;
+    FileRead read = readRegularFile(file_, text, why);
+    if (read == FileRead::NotAFile) {
+        // Never read, move or replace anything but a regular file (a mistyped --prefs could
+        // name a real folder, or /dev/null): keep the values in memory for this run instead.
+        Log::warning(fmt::format("preferences: {} {}; preferences are kept in memory only", file_, why));
+        file_.clear();
+        return false;
     }
+    removeStaleTemporaries(target());
+    removeStaleTemporaries(lastGoodFile());
+    if (read == FileRead::Missing) return true;  // first run, or cleared by hand: start empty
     std::vector<Entry> loaded;
-    if (!decode(text, loaded, why)) {
+    if (read == FileRead::Failed || !decode(text, loaded, why)) {
         setAside(why);
         return false;
     }
     entries_ = std::move(loaded);
+    keepLastGood(text);
     return true;
+}
+
+void PrefsStore::keepLastGood(const std::string& text) {
+    const std::string good = lastGoodFile();
+    std::string old, why;
+    FileRead read = readRegularFile(good, old, why);
+    if (read == FileRead::Ok && old == text) return;  // already the same bytes
+    if (read == FileRead::NotAFile) {
+        Log::warning(fmt::format("preferences: {} {}; no last good copy is kept", good, why));
+        return;
+    }
+    if (!writeAtomically(good, text, why))
+        Log::warning(fmt::format("preferences: cannot keep a last good copy at {}: {}", good, why));
 }
 
 void PrefsStore::setAside(const std::string& reason) {
@@ -206,14 +273,24 @@ void PrefsStore::setAside(const std::string& reason) {
     ec.clear();
     if (!nonRegularKind(damaged).empty()) ec = std::make_error_code(std::errc::invalid_argument);  // only files move
     else fs::rename(damaged, aside, ec);
+
+    // Fall back to the copy of the last file that loaded cleanly, when there is a sound one.
+    const std::string good = lastGoodFile();
+    std::string goodText, goodWhy;
     entries_.clear();
-    dirty_ = false;
+    FileRead goodRead = readRegularFile(good, goodText, goodWhy);
+    bool restored = goodRead == FileRead::Ok && decode(goodText, entries_, goodWhy);
+    // Restored values are written back over the damaged file once it is safely aside.
+    dirty_ = restored && !ec;
+    std::string outcome = restored ? "restored the last good copy " + good
+                          : goodRead == FileRead::Missing
+                              ? std::string("starting with empty preferences")
+                              : fmt::format("the last good copy {} is unusable too ({}); starting with empty preferences", good, goodWhy);
     if (ec)
-        Log::warning(fmt::format("preferences: {} is damaged ({}) and could not be moved aside ({}); starting with empty preferences",
-                                 file_, reason, ec.message()));
+        Log::warning(fmt::format("preferences: {} is damaged ({}) and could not be moved aside ({}); {}", file_, reason,
+                                 ec.message(), outcome));
     else
-        Log::warning(fmt::format("preferences: {} is damaged ({}); moved it to {} and starting with empty preferences",
-                                 file_, reason, aside));
+        Log::warning(fmt::format("preferences: {} is damaged ({}); moved it to {} and {}", file_, reason, aside, outcome));
 }
 
 // ---------------------------------------------------------------- saving
@@ -253,30 +330,7 @@ bool PrefsStore::save() {
         fs::create_directories(dir, ec);
         if (ec) return fail("cannot make the folder " + dir.string() + ": " + ec.message());
     }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return fail(std::string("cannot make a temporary file: ") + std::strerror(errno));
-    std::string tmp(name.data());
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail(std::string("write error: ") + std::strerror(err));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        return fail(std::string("cannot replace the file: ") + std::strerror(err));
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (std::string why; !writeAtomically(path, text, why)) return fail(why);
     dirty_ = false;
     return true;
 }

@@ -3,12 +3,16 @@
 //
 // The file keeps each value's kind, so a value written as an int reads back as an int (and a
 // float as a float) in any build. Saving is atomic: a temporary file in the same folder is
-// written, flushed, synced and renamed over the old one, so a crash leaves either the old or the
-// new file, never half of one. A damaged or unreadable file is renamed aside
-// ("prefs.json.damaged-<time>") with one log line and the store starts empty. Only regular
-// files are read, set aside or replaced: with a folder, pipe or device at the path the store
-// keeps its values in memory. A symlink at the path is followed: its target is read and
-// written. A save never writes a file that the next start would set aside.
+// written, flushed, synced and renamed over the old one, and the folder synced, so a crash leaves
+// either the old or the new file, never half of one; the temporary file a save killed half-way
+// leaves is removed at the next open. Each file that loads cleanly is also kept, written the same
+// way, as the last good copy ("prefs.json.last-good"). A damaged or unreadable file is renamed
+// aside byte for byte ("prefs.json.damaged-<time>") with one log line, and the store falls back
+// to the last good copy (empty when there is none or it is damaged too). A missing file starts
+// empty: a first run, or preferences cleared by hand. Only regular files are read, set aside or
+// replaced: with a folder, pipe or device at the path the store keeps its values in memory. A
+// symlink at the path is followed: its target is read and written. A save never writes a file
+// that the next start would set aside.
 //
 // Sets mark the store dirty; save() writes it. The runtime saves once per frame when dirty and
 // at quit, and open() registers a save at normal process exit, so nothing set is lost when the
@@ -40,7 +44,7 @@ public:
     static PrefsStore& instance();
 
     // Uses `file` from now on and loads it. A missing file gives an empty store (no log); a
-    // damaged or unreadable one is set aside as described above. A folder, pipe or device at
+    // damaged or unreadable one is set aside and the last good copy restored, as above. A folder, pipe or device at
     // that path is left alone and the store works in memory only (one log line). Unsaved
     // changes to a previous file are saved first. Returns false when the file could not be used.
     bool open(const std::string& file);
@@ -78,7 +82,9 @@ private:
     const Entry* findEntry(std::string_view key) const;
     Entry& slot(std::string_view key);
     bool load();
-    void setAside(const std::string& reason);
+    void setAside(const std::string& reason);  // and falls back to the last good copy
+    void keepLastGood(const std::string& text);
+    std::string lastGoodFile() const;
     std::string target() const;  // the file itself, or the one a symlink at the path names
 
     std::vector<Entry> entries_;  // sorted by key
