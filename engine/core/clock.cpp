@@ -1,11 +1,12 @@
 #include "engine/core/clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 float Clock::advance(float realDt) {
-    realDt = std::max(0.f, realDt);
+    if (!std::isfinite(realDt) || realDt < 0) realDt = 0;  // no time at all, not a stall forever
     unscaledDeltaTime = realDt;
     realtimeSinceStartup += realDt;
     float capped = std::min(realDt, maximumDeltaTime);

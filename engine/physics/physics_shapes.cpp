@@ -198,6 +198,19 @@ void PhysicsWorld::Impl::rebuild(GameObject& go) {
         body->body = std::make_unique<btRigidBody>(ci);
         body->body->setUserPointer(&body->info);
         body->body->setSleepingThresholds(0.05f, 0.05f);
+        // A body that moves more than its own thickness in one step is swept there: a sphere
+        // inside it is cast along the step and the body stops where that sphere meets something,
+        // so a fast body cannot pass through a thin wall between two steps.
+        if (body->compound->getNumChildShapes() > 0) {
+            btVector3 lo, hi;
+            body->compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            const float inner = std::min({float(half.x()), float(half.y()), float(half.z())});
+            if (inner > 0) {
+                body->body->setCcdMotionThreshold(inner);
+                body->body->setCcdSweptSphereRadius(inner * 0.8f);
+            }
+        }
         body->scale = scale;
         body->layer = layer;
         applyBodySettings(*body);

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_impl.h"
+#include "engine/physics/swept_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics = std::make_unique<SweptDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->setGravity(btVector3(0, -9.81f, 0));
     // Static shapes are refreshed by hand when they move; the rest are active and updated by Bullet.
     dynamics->setForceUpdateAllAabbs(false);
