@@ -9,6 +9,7 @@
 #include "game/mission/mission_types.h"
 #include "game/npc/npc_types.h"
 #include "game/pet/pet_types.h"
+#include "game/replay/state_parts.h"
 #include "game/scenery/scenery_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
@@ -34,6 +35,7 @@ void registerGameTypes() {
     registerCameraTypes();
     registerMissionTypes();
     registerTrainingTypes();
+    registerStateParts();
 }
 
 }  // namespace game

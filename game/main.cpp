@@ -2,6 +2,8 @@
 // replays (see --help).
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "engine/runtime/app.h"
 #include "game/game_types.h"
 
@@ -32,7 +34,23 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) {
             return engine::parseQualitySetting(v) ? std::string() : "must be low, medium, high or auto";
         });
+    cli.add_option("--record", opts.record, "Record the run's input and state digests to FILE");
+    cli.add_option("--replay", opts.replay, "Play a recording back (in a window, or headless), checking its digests");
+    std::string timedemo;
+    cli.add_option("--timedemo", timedemo, "Play a recording back headless as fast as it goes and print the frame times");
+    cli.add_flag("--offscreen", opts.offscreen, "Headless: draw every frame offscreen (a timedemo that renders)");
+    cli.add_option("--hash-every", opts.hashEvery, "Frames between two state digests of a recording (default 60)")
+        ->check(CLI::Range(1, 1000000));
     CLI11_PARSE(cli, argc, argv);
+    if (!timedemo.empty()) {
+        if (!opts.replay.empty()) {
+            std::fprintf(stderr, "towndefuse: give --replay or --timedemo, not both\n");
+            return 1;
+        }
+        opts.replay = timedemo;
+        opts.timedemo = true;
+    }
+    opts.version = TD_VERSION;
     opts.quality = *engine::parseQualitySetting(quality);
 
     if (*seedOpt) opts.seed = seed;

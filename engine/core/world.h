@@ -171,6 +171,9 @@ public:
     void step(float realDt);
     void requestQuit(int code = 0) { quitCode_ = code; quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Inside a lifecycle walk: a frame being stepped, or a scene being built. Whatever asks the
+    // world for something now is the game's own code, not a driver's.
+    bool walking() const { return walking_ > 0; }
     int quitCode() const { return quitCode_; }
 
     // Internal, for Component and GameObject.

@@ -57,51 +57,104 @@ bool Input::holds(const NameSet& set, std::string_view key) {
     return !set.empty() && set.find(LowerName(key).view()) != set.end();
 }
 
+namespace {
+// Coordinates and axis values beyond any screen or stick are clamped here, so that a broken
+// driver's reading (or a script's) stays a finite number through every sum and difference the
+// game makes of it; nothing a real screen or controller reports comes near the bound.
+constexpr float kInputBound = 1e6f;
+float bounded(float v) { return std::clamp(v, -kInputBound, kInputBound); }
+Vec2 bounded(Vec2 v) { return {bounded(v.x), bounded(v.y)}; }
+}  // namespace
+
 void Input::queueTouch(int id, TouchPhase phase, Vec2 pixels) {
     if (phase == TouchPhase::Stationary) phase = TouchPhase::Moved;
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
+    pixels = bounded(pixels);
     queuedTouches_.push_back({id, phase, pixels});
+    InputEvent e{InputEvent::Kind::Touch};
+    e.id = id;
+    e.phase = phase;
+    e.position = pixels;
+    heard(e);
 }
 
 void Input::queueKey(std::string_view key, bool down) {
-    if (!key.empty()) queuedKeys_.emplace_back(norm(key), down);
+    if (key.empty()) return;
+    queuedKeys_.emplace_back(norm(key), down);
+    InputEvent e{InputEvent::Kind::Key};
+    e.name = std::string(key);
+    e.on = down;
+    heard(e);
 }
 
 void Input::setAxis(std::string_view name, float value) {
-    if (std::isfinite(value)) queuedAxes_.emplace_back(norm(name), value);
+    if (!std::isfinite(value)) return;
+    value = bounded(value);
+    queuedAxes_.emplace_back(norm(name), value);
+    InputEvent e{InputEvent::Kind::Axis};
+    e.name = std::string(name);
+    e.value = value;
+    heard(e);
 }
 
 void Input::queueAxisDelta(std::string_view name, float delta) {
-    if (std::isfinite(delta)) queuedDeltas_[norm(name)] += delta;
+    if (!std::isfinite(delta)) return;
+    delta = bounded(delta);
+    float& sum = queuedDeltas_[norm(name)];
+    sum = bounded(sum + delta);
+    InputEvent e{InputEvent::Kind::AxisDelta};
+    e.name = std::string(name);
+    e.value = delta;
+    heard(e);
 }
 
 void Input::setMousePosition(Vec2 pixels) {
-    queuedMouse_ = pixels;
+    if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
+    queuedMouse_ = bounded(pixels);
     mouseQueued_ = true;
+    InputEvent e{InputEvent::Kind::MousePosition};
+    e.position = queuedMouse_;
+    heard(e);
 }
 
 void Input::setScreenSize(Vec2 pixels) {
-    if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
+    // A window shrunk to nothing (or a size that is no number) keeps the last real size: the UI
+    // and the view always have a screen to lay out on.
+    if (!(pixels.x >= 1 && pixels.y >= 1 && pixels.x <= kInputBound && pixels.y <= kInputBound)) return;
+    screen_ = pixels;
+    InputEvent e{InputEvent::Kind::ScreenSize};
+    e.position = pixels;
+    heard(e);
 }
 
 void Input::releaseAll() {
     releaseAll_ = true;
-    releaseMouse();
+    mouseCaptured_ = false;
+    heard(InputEvent{InputEvent::Kind::ReleaseAll});
 }
 
 void Input::setMouseCaptureWanted(bool wanted) {
     captureWanted_ = wanted;
-    if (!wanted) releaseMouse();
+    if (!wanted) mouseCaptured_ = false;
 }
 
 bool Input::captureMouse() {
     if (captureWanted_) mouseCaptured_ = true;
+    heard(InputEvent{InputEvent::Kind::CaptureMouse});
     return mouseCaptured_;
+}
+
+void Input::releaseMouse() {
+    mouseCaptured_ = false;
+    heard(InputEvent{InputEvent::Kind::ReleaseMouse});
 }
 
 void Input::setFocused(bool focused) {
     queuedFocus_ = focused ? 1 : 0;
     if (!focused) queuedFocusLost_ = true;
+    InputEvent e{InputEvent::Kind::Focus};
+    e.on = focused;
+    heard(e);
 }
 
 const Touch* Input::touchById(int fingerId) const {
@@ -203,7 +256,7 @@ void Input::applyKeys() {
             held_.insert(k);
             down_.insert(k);
             changed.insert(k);
-            if (k == "escape") releaseMouse();
+            if (k == "escape") mouseCaptured_ = false;
         } else if (!down && held) {
             held_.erase(k);
             up_.insert(k);

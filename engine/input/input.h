@@ -29,6 +29,13 @@
 // its motion comes as the relative axes "Mouse X"/"Mouse Y" in counts, its buttons as the keys
 // "Mouse 0".."Mouse 2". Headless drivers (tests, the console) capture and release the same way.
 //
+// Recording: a tap (setTap) hears every call a driver makes on the queueing side below, as it
+// is made and with the values the input keeps (a touch with a non-finite coordinate is dropped
+// before the tap, one beyond the screen is heard where it was clamped); the UI's driven pointer
+// calls reach the same tap (event_system.h). The state's own doings (a release by Escape, the
+// game no longer wanting the mouse) are not calls and are not heard: a replay of the calls
+// reproduces them.
+//
 // Axes: absolute ones (controller sticks "Joystick Move X/Y", "Joystick Look X/Y", "Xbox Dpad X/Y")
 // hold the last value set; relative ones ("Mouse Scroll Wheel", "Mouse X", "Mouse Y") are the sum
 // of this frame's deltas and read 0 on a frame without events. "Horizontal" and "Vertical" combine
@@ -41,10 +48,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/input/input_event.h"
 
 namespace engine {
-
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
@@ -85,7 +91,10 @@ public:
     // whether the mouse is captured afterwards.
     void setMouseCaptureWanted(bool wanted);
     bool captureMouse();
-    void releaseMouse() { mouseCaptured_ = false; }
+    void releaseMouse();
+    // The tap that hears the calls above (null: none). Not owned; clear it before it goes.
+    void setTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
 
     // --- reading (game code) ---
     const std::vector<Touch>& touches() const { return touches_; }
@@ -121,6 +130,9 @@ private:
     using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
     using NameMap = std::unordered_map<std::string, float, NameHash, std::equal_to<>>;
     static bool holds(const NameSet& set, std::string_view key);
+    void heard(const InputEvent& e) {
+        if (tap_) tap_->tapped(e);
+    }
     void applyTouches();
     void applyKeys();
 
@@ -144,6 +156,7 @@ private:
     bool focusLost_ = false;
     bool captureWanted_ = false;
     bool mouseCaptured_ = false;
+    InputTap* tap_ = nullptr;
 };
 
 // Maps one SDL event (an SDL_Event*, passed as const void* so this header needs no SDL) onto

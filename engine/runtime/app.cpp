@@ -32,6 +32,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
+#include "engine/runtime/replay.h"
 #include "engine/runtime/scene_names.h"
 #include "engine/runtime/window_driver.h"
 
@@ -146,9 +147,18 @@ bool loadStartScene(World& w, const std::string& dataDir, const std::string& sce
 }
 
 int runHeadlessFrames(World& w, const AppOptions& opts) {
+    auto frame = [&] {
+        if (opts.beforeFrame) opts.beforeFrame(w);
+        if (!w.quitRequested()) w.step(opts.frameTime);
+    };
     if (opts.frames >= 0) {
-        for (long i = 0; i < opts.frames && !w.quitRequested(); ++i) w.step(opts.frameTime);
+        for (long i = 0; i < opts.frames && !w.quitRequested(); ++i) frame();
         return w.quitRequested() ? w.quitCode() : 0;
+    }
+    // A driver that plays by itself (a bot) runs as fast as the frames go.
+    if (opts.beforeFrame) {
+        while (!w.quitRequested()) frame();
+        return w.quitCode();
     }
     // No frame count: run until the game quits, one fixed frame per frame time of real time.
     using clock = std::chrono::steady_clock;
@@ -257,13 +267,56 @@ int runWindowedConsole(World& w, const AppOptions& opts, WindowOptions wo) {
     return runWindowed(w, wo);
 }
 
-int runHeadless(World& w, const AppOptions& opts) {
-    if (!opts.screenshot.empty() && !attachOffscreenRenderer(w, opts.width, opts.height)) {
-        fatal("--screenshot needs an offscreen renderer, and none could be made (see the log)");
+// The frames of a replay, headless: as recorded (a timedemo times each one).
+int runReplayFrames(World& w, Replay& replay, FrameTimes* times) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    while (!replay.done() && !w.quitRequested()) {
+        const float dt = replay.beginNext();
+        const auto t0 = clock::now();
+        w.step(dt);
+        if (times) times->ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+    }
+    if (times) times->seconds = std::chrono::duration<double>(clock::now() - start).count();
+    replay.finish();
+    return 0;
+}
+
+// In a window, at the recorded pace; the window's own input is not the game's.
+int runReplayWindowed(World& w, Replay& replay, WindowOptions wo) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    double played = 0;
+    wo.frames = 0;
+    wo.takeInput = false;
+    wo.pump = [&] {
+        if (replay.done() || w.quitRequested()) return false;
+        const float dt = replay.beginNext();
+        w.step(dt);
+        played += dt;
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(played)));
+        return true;
+    };
+    int code = runWindowed(w, wo);
+    replay.finish();
+    return code;
+}
+
+int runHeadless(World& w, const AppOptions& opts, Replay* replay) {
+    const bool draw = !opts.screenshot.empty() || opts.offscreen;
+    if (draw && !attachOffscreenRenderer(w, opts.width, opts.height)) {
+        fatal("drawing offscreen (--screenshot, --offscreen) needs an offscreen renderer, and none could be made (see the log)");
         return 1;
     }
     if (auto* r = w.findSystem<Renderer>()) r->setQuality(opts.quality);
-    int code = opts.console ? runConsole(w, opts) : runHeadlessFrames(w, opts);
+    int code = 0;
+    if (replay) {
+        FrameTimes times;
+        runReplayFrames(w, *replay, opts.timedemo ? &times : nullptr);
+        if (opts.timedemo) std::cout << times.report();
+    } else {
+        code = opts.console ? runConsole(w, opts) : runHeadlessFrames(w, opts);
+    }
     if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) {
         fatal(fmt::format("could not write the screenshot {} (see the log)", opts.screenshot));
         return code != 0 ? code : 1;
@@ -271,7 +324,40 @@ int runHeadless(World& w, const AppOptions& opts) {
     return code;
 }
 
-int runInner(const AppOptions& opts, const std::function<void()>& registerGameTypes) {
+// A replay starts the game as its recording did.
+bool replayStart(AppOptions& opts, Recording& rec) {
+    std::string error;
+    if (!readRecording(opts.replay, rec, error)) {
+        fatal("cannot replay " + error);
+        return false;
+    }
+    const RecordingHeader& h = rec.header;
+    opts.seed = h.seed;
+    opts.frameTime = h.frameTime;
+    opts.scene = h.scene;
+    opts.width = int(h.screen.x);
+    opts.height = int(h.screen.y);
+    if (opts.timedemo) opts.headless = true;
+    return true;
+}
+
+// What may explain a replay that goes another way than its recording.
+std::string replayNotes(const RecordingHeader& h, const AppOptions& opts, const std::string& dataDir) {
+    std::string notes;
+    if (h.game != opts.version)
+        notes += fmt::format("the recording was made by version '{}' of the game, this is '{}'\n", h.game, opts.version);
+    if (h.data != dataFingerprint(dataDir)) notes += "the recording was made with other data than " + dataDir + "\n";
+    return notes;
+}
+
+int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
+    Recording recording;
+    const bool replaying = !opts.replay.empty();
+    if (replaying && !opts.record.empty()) {
+        fatal("a replay cannot be recorded again: give --replay or --record, not both");
+        return 1;
+    }
+    if (replaying && !replayStart(opts, recording)) return 1;
     if (!(opts.frameTime > 0.f) || opts.frameTime > 1.f) {
         fatal("the frame time must be more than 0 and at most 1 second");
         return 1;
@@ -295,12 +381,23 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
     if (!opts.seed && !opts.headless) Log::info(fmt::format("random seed {}", seed));
 
     PrefsStore& prefs = PrefsStore::instance();
-    prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);
+    if (replaying || opts.prefsInMemory) {
+        // A replay's store is the recorded one, in memory: the player's own file stays as it is.
+        prefs.openInMemory();
+        for (const PrefsStore::Entry& e : recording.header.prefs) {
+            if (e.kind == PrefsStore::Kind::Int) prefs.setInt(e.key, e.intValue);
+            else if (e.kind == PrefsStore::Kind::Float) prefs.setFloat(e.key, e.floatValue);
+            else prefs.setString(e.key, e.stringValue);
+        }
+    } else {
+        prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);
+    }
     Resources::setDataRoot(dataDir);
 
     bool headless = opts.headless;
+    const bool recorded = replaying || !opts.record.empty();
 
-    if (!headless && !opts.console) {
+    if (!headless && !opts.console && !recorded) {
         // A player at a desktop: real sound, the simulated advert overlay, the system browser
         // and the clipboard. Headless and console runs keep the scripted kits and the audio that
         // follows the game clock, so a script replays the same way with or without a window.
@@ -322,10 +419,36 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
             w.system<Input>().setScreenSize(size);
             Camera::setScreenSize(size);
         }
+        InputRecorder* recorder = nullptr;
+        Replay* replay = nullptr;
+        if (replaying) {
+            w.system<Input>().setScreenSize(recording.header.screen);
+            auto r = std::make_unique<Replay>(w, std::move(recording), opts.timedemo ? nullptr : &std::cout);
+            replay = r.get();
+            w.addSystem(typeid(Replay), std::move(r));
+        } else if (!opts.record.empty()) {
+            RecordingHeader h;
+            h.game = opts.version;
+            h.data = dataFingerprint(dataDir);
+            h.seed = seed;
+            h.frameTime = opts.frameTime;
+            h.scene = opts.scene;
+            h.screen = w.system<Input>().screenSize();
+            h.hashEvery = opts.hashEvery;
+            h.prefs = prefs.entries();
+            auto r = std::make_unique<InputRecorder>(w);
+            std::string error;
+            if (!r->start(opts.record, h, error)) {
+                fatal(error);
+                return 1;
+            }
+            recorder = r.get();
+            w.addSystem(typeid(InputRecorder), std::move(r));
+        }
         if (!loadStartScene(w, dataDir, opts.scene)) {
             code = 1;
         } else if (headless) {
-            code = runHeadless(w, opts);
+            code = runHeadless(w, opts, replay);
         } else {
             WindowOptions wo;
             wo.width = opts.width;
@@ -336,7 +459,19 @@ int runInner(const AppOptions& opts, const std::function<void()>& registerGameTy
             wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
             wo.screenshot = opts.screenshot;
             wo.quality = opts.quality;
-            code = opts.console ? runWindowedConsole(w, opts, wo) : runWindowed(w, wo);
+            if (opts.beforeFrame) wo.beforeStep = [&] { opts.beforeFrame(w); };
+            code = replay            ? runReplayWindowed(w, *replay, wo)
+                   : opts.console    ? runWindowedConsole(w, opts, wo)
+                                     : runWindowed(w, wo);
+        }
+        if (recorder) recorder->finish();
+        if (replay && code == 0) {
+            std::cout << replay->summary() << '\n';
+            if (replay->diverged()) {
+                std::cout << replayNotes(replay->recording().header, opts, dataDir);
+                code = 3;
+            }
+            std::cout.flush();
         }
     }
     // After the world: destroy callbacks may still have stored something. A failed write is

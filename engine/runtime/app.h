@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class World;
+
 struct AppOptions {
     bool headless = false;
     // Headless: frames to run (-1: until the game quits, paced in real time). Windowed: stop
@@ -34,6 +36,17 @@ struct AppOptions {
     bool vsync = true;              // windowed: present at the display's refresh
     int maxFps = 60;                // windowed without vsync: frames a second at most (0: no cap)
     QualitySetting quality = QualitySetting::Auto;  // the renderer's (see render_quality.h)
+
+    std::string record;          // write the run's recording to this file
+    std::string replay;          // play this recording back
+    bool timedemo = false;       // with replay: headless, as fast as it goes, then the frame times
+    bool offscreen = false;      // headless: draw every frame offscreen at width x height
+    int hashEvery = 60;          // frames between two digests of a recording
+    std::string version;         // the game's version, written into recordings
+    bool prefsInMemory = false;  // the preference store starts empty and writes no file
+    // Called before every frame that a driver steps (headless frames, the window): a bot puts
+    // its fingers down here, as a player between two frames.
+    std::function<void(World&)> beforeFrame;
 };
 
 // Runs the application and returns the process exit status. `registerGameTypes` registers the

@@ -196,7 +196,7 @@ int runWindowed(World& w, const WindowOptions& opts) {
         int pw = 0, ph = 0, ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window, &pw, &ph);
         SDL_GetWindowSize(window, &ww, &wh);
-        in.setScreenSize(Vec2(float(std::max(pw, 1)), float(std::max(ph, 1))));
+        if (opts.takeInput) in.setScreenSize(Vec2(float(std::max(pw, 1)), float(std::max(ph, 1))));
         Camera::setScreenSize(in.screenSize());
         return Vec2(ww > 0 ? float(pw) / float(ww) : 1.f, wh > 0 ? float(ph) / float(wh) : 1.f);
     };
@@ -220,6 +220,7 @@ int runWindowed(World& w, const WindowOptions& opts) {
                 running = false;
                 continue;
             }
+            if (!opts.takeInput) continue;
             if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dpi = updateSize();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -288,6 +289,7 @@ int runWindowed(World& w, const WindowOptions& opts) {
             auto now = SteadyClock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            if (opts.beforeStep) opts.beforeStep();
             w.step(dt);
             ++frames;
         }

@@ -48,8 +48,14 @@ struct WindowOptions {
     std::string screenshot;   // write the last frame here as PNG on exit (empty: none)
     QualitySetting quality = QualitySetting::Auto;  // the renderer's
     // When set, called once per loop (after the window's events) instead of advancing the
-    // world by real time: the automation console steps the world itself. False ends the loop.
+    // world by real time: the automation console and replays step the world themselves. False
+    // ends the loop.
     std::function<bool()> pump;
+    // Called before each step by real time (not with a pump): a bot queues its input here.
+    std::function<void()> beforeStep;
+    // False: the window's input (keys, mouse, touches, controllers, focus and size) is not fed
+    // to the game; closing the window still ends the loop. A replay plays its own input.
+    bool takeInput = true;
 };
 
 // Runs the frame loop in a window until the window closes, the game quits or `frames` ran.

@@ -68,7 +68,29 @@ PointerEvent EventSystem::makeEvent(int id, const PointerState& s, GameObject* h
     return e;
 }
 
-GameObject* EventSystem::pointerDown(int pointerId, Vec2 screen) { return down(pointerId, screen, true); }
+void EventSystem::heard(InputEvent::Kind kind, int id, Vec2 screen) {
+    if (InputTap* tap = input_.tap()) {
+        InputEvent e{kind};
+        e.id = id;
+        e.position = screen;
+        tap->tapped(e);
+    }
+}
+
+GameObject* EventSystem::pointerDown(int pointerId, Vec2 screen) {
+    heard(InputEvent::Kind::PointerDown, pointerId, screen);
+    return down(pointerId, screen, true);
+}
+
+void EventSystem::pointerMove(int pointerId, Vec2 screen) {
+    heard(InputEvent::Kind::PointerMove, pointerId, screen);
+    move(pointerId, screen);
+}
+
+void EventSystem::pointerUp(int pointerId, Vec2 screen) {
+    heard(InputEvent::Kind::PointerUp, pointerId, screen);
+    up(pointerId, screen);
+}
 
 GameObject* EventSystem::down(int id, Vec2 screen, bool synthetic) {
     PointerState s;
@@ -92,7 +114,7 @@ GameObject* EventSystem::down(int id, Vec2 screen, bool synthetic) {
     return hit;
 }
 
-void EventSystem::pointerMove(int id, Vec2 screen) {
+void EventSystem::move(int id, Vec2 screen) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) {
         // A pointer that went down before the UI knew of it: free, it pressed nothing.
@@ -114,7 +136,7 @@ void EventSystem::pointerMove(int id, Vec2 screen) {
     send<DragHandler>(target.get(), [&](DragHandler& h) { h.onDrag(e); });
 }
 
-void EventSystem::pointerUp(int id, Vec2 screen) {
+void EventSystem::up(int id, Vec2 screen) {
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down) {
         if (it != pointers_.end()) it->second.seenFrame = frame_;
@@ -171,10 +193,10 @@ void EventSystem::beginFrame(World& w) {
     for (const Touch& t : touches) {
         switch (t.phase) {
         case TouchPhase::Began: down(t.fingerId, t.position, false); break;
-        case TouchPhase::Moved: pointerMove(t.fingerId, t.position); break;
+        case TouchPhase::Moved: move(t.fingerId, t.position); break;
         case TouchPhase::Stationary: {
             auto it = pointers_.find(t.fingerId);
-            if (it == pointers_.end()) pointerMove(t.fingerId, t.position);
+            if (it == pointers_.end()) move(t.fingerId, t.position);
             else {
                 it->second.seenFrame = frame_;
                 it->second.overElement = hitTest(t.position) != nullptr;
@@ -183,8 +205,8 @@ void EventSystem::beginFrame(World& w) {
         }
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
-            if (!pointers_.count(t.fingerId)) pointerMove(t.fingerId, t.position);
-            pointerUp(t.fingerId, t.position);
+            if (!pointers_.count(t.fingerId)) move(t.fingerId, t.position);
+            up(t.fingerId, t.position);
             break;
         }
     }

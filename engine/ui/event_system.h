@@ -19,6 +19,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+#include "engine/input/input_event.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/ui_layout.h"
@@ -45,6 +46,7 @@ public:
 
     // --- driving (console, tests): synchronous pointer events on one pointer ---
     // Down at a screen point: hit test and send down. Returns the object that got it (or null).
+    // The input's tap (input.h) hears each of these calls.
     GameObject* pointerDown(int pointerId, Vec2 screen);
     void pointerMove(int pointerId, Vec2 screen);
     void pointerUp(int pointerId, Vec2 screen);
@@ -79,6 +81,9 @@ private:
         int seenFrame = -1;
     };
     GameObject* down(int id, Vec2 screen, bool synthetic);
+    void move(int id, Vec2 screen);
+    void up(int id, Vec2 screen);
+    void heard(InputEvent::Kind kind, int id, Vec2 screen);
     PointerEvent makeEvent(int id, const PointerState& s, GameObject* hit) const;
 
     struct LayoutItem {
