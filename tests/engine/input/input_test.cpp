@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
@@ -148,6 +152,42 @@ TEST_F(InputTest, Axes) {
     in.queueKey("Left", true);
     step();
     EXPECT_EQ(in.getAxis("Horizontal"), -1.f);
+}
+
+// Readings no screen or stick gives stay finite numbers the game can sum and subtract; a
+// reading that is no number is dropped, a window shrunk to nothing keeps the last size. The
+// tap hears each call with the value kept.
+TEST_F(InputTest, OutlandishReadingsAreBoundedAndTheTapHearsWhatIsKept) {
+    struct Tap : InputTap {
+        std::vector<InputEvent> heard;
+        void tapped(const InputEvent& e) override { heard.push_back(e); }
+    } tap;
+    in.setTap(&tap);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    in.queueTouch(1, TouchPhase::Began, {1e30f, -1e30f});
+    in.queueTouch(2, TouchPhase::Began, {nan, 10});
+    in.setAxis("Joystick Move X", -1e20f);
+    in.setAxis("Joystick Move Y", inf);
+    in.queueAxisDelta("Mouse X", 9e5f);
+    in.queueAxisDelta("Mouse X", 9e5f);  // the sum is bounded too
+    in.setMousePosition({nan, nan});
+    in.setScreenSize({0, 0});
+    in.setScreenSize({nan, 720});
+    step();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].position, Vec2(1e6f, -1e6f));
+    EXPECT_EQ(in.getAxis("Joystick Move X"), -1e6f);
+    EXPECT_EQ(in.getAxis("Joystick Move Y"), 0.f);
+    EXPECT_EQ(in.getAxis("Mouse X"), 1e6f);
+    EXPECT_GE(in.screenSize().x, 1.f);
+    EXPECT_TRUE(std::isfinite(in.mousePosition().x));
+    ASSERT_EQ(tap.heard.size(), 4u);  // the touch, the axis and the two deltas
+    EXPECT_EQ(tap.heard[0].kind, InputEvent::Kind::Touch);
+    EXPECT_EQ(tap.heard[0].position, Vec2(1e6f, -1e6f));
+    EXPECT_EQ(tap.heard[1].value, -1e6f);
+    EXPECT_EQ(tap.heard[3].kind, InputEvent::Kind::AxisDelta);
+    in.setTap(nullptr);
 }
 
 TEST_F(InputTest, SdlEventsMapOntoTheQueues) {

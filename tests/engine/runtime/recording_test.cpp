@@ -1,0 +1,135 @@
+// Recording a run and playing it back through the towndefuse program: a replay reaches the
+// recorded state, says where it leaves it, refuses a broken file clearly, and a timedemo
+// reports its frame times.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+using engine::test::RunResult;
+
+namespace {
+
+class Recording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("td_rec_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work);
+        recording = (work / "run.jsonl").string();
+    }
+    void TearDown() override { fs::remove_all(work); }
+    RunResult run(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.end(), {"--data", TD_SOURCE_DIR "/data"});
+        return engine::test::runProgram(TD_EXECUTABLE, args, work.string(), input);
+    }
+    // Through the menu into the town, with touches (one far beyond any screen), a key and UI
+    // clicks on the way.
+    RunResult record() {
+        const std::string script =
+            "{\"cmd\": \"step\", \"frames\": 5}\n"
+            "{\"cmd\": \"touch\", \"id\": 3, \"phase\": \"began\", \"x\": 1e12, \"y\": 300}\n"
+            "{\"cmd\": \"touch\", \"id\": 3, \"phase\": \"ended\", \"x\": 1e12, \"y\": 300}\n"
+            "{\"cmd\": \"click\", \"path\": \"Canvas/GdprPopUp/Panel/AcceptBtn\"}\n"
+            "{\"cmd\": \"click\", \"path\": \"Canvas/PlayBtn\"}\n"
+            "{\"cmd\": \"step\", \"frames\": 100}\n"
+            "{\"cmd\": \"key\", \"key\": \"W\", \"down\": true}\n"
+            "{\"cmd\": \"step\", \"frames\": 75}\n"
+            "{\"cmd\": \"quit\"}\n";
+        return run({"--headless", "--console", "--seed", "7", "--hash-every", "30", "--prefs",
+                    (work / "prefs.json").string(), "--record", recording},
+                   script);
+    }
+    std::string finalHash(const std::string& out) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex("final hash ([0-9a-f]{16})")) ? m[1].str() : "";
+    }
+    // The recording with `from` replaced by `to` in its first line (the header).
+    void editHeader(const std::string& from, const std::string& to) {
+        std::string text = engine::test::readFile(recording);
+        size_t at = text.find(from);
+        ASSERT_LT(at, text.find('\n'));
+        text.replace(at, from.size(), to);
+        std::ofstream(recording, std::ios::binary | std::ios::trunc) << text;
+    }
+    fs::path work;
+    std::string recording;
+};
+
+TEST_F(Recording, AReplayReachesTheRecordedStateEveryTime) {
+    RunResult rec = record();
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::string text = engine::test::readFile(recording);
+    EXPECT_NE(text.find("[\"touch\",3,\"began\",1000000.0,300.0]"), std::string::npos)
+        << "a touch off any screen is kept where the input clamped it";
+    EXPECT_NE(text.find("\"end\":180"), std::string::npos);
+
+    std::string first;
+    for (int i = 0; i < 2; ++i) {
+        RunResult r = run({"--headless", "--replay", recording, "--prefs", (work / "mine.json").string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("frame 180 "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("replay: 180 frames"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("the same state as the recording throughout"), std::string::npos) << r.out;
+        if (i == 0) first = finalHash(r.out);
+        else EXPECT_EQ(finalHash(r.out), first);
+    }
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(fs::exists(work / "mine.json")) << "a replay plays with the recorded store, in memory";
+}
+
+TEST_F(Recording, AReplayThatGoesAnotherWaySaysWhereAndInWhichPart) {
+    ASSERT_EQ(record().status, 0);
+    editHeader("\"seed\":7", "\"seed\":8");
+    RunResult r = run({"--headless", "--replay", recording});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.out.find("diverges from the recording at frame 30 (random"), std::string::npos) << r.out;
+}
+
+TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
+    ASSERT_EQ(record().status, 0);
+    std::string text = engine::test::readFile(recording);
+    const size_t secondLine = text.find('\n') + 1;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut inside the header", text.substr(0, 40), ":1:"},
+        {"garbage after the header", text.substr(0, secondLine) + "{\"f\": \"x\"}\n", ":2:"},
+        {"empty", "", ": the file is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(recording, std::ios::binary | std::ios::trunc) << c.text;
+        RunResult r = run({"--headless", "--replay", recording});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("run.jsonl" + std::string(c.says)), std::string::npos) << r.err;
+    }
+    RunResult missing = run({"--headless", "--replay", (work / "none.jsonl").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.jsonl"), std::string::npos) << missing.err;
+}
+
+TEST_F(Recording, ATimedemoPrintsItsFrameTimes) {
+    ASSERT_EQ(record().status, 0);
+    RunResult r = run({"--timedemo", recording});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("timedemo: 180 frames in [0-9.]+ s"))) << r.out;
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("min [0-9.]+  P50 [0-9.]+  P90 [0-9.]+  P99 [0-9.]+  max [0-9.]+")))
+        << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("slow frames \\(> 16.7 ms\\): [0-9]+  frozen frames \\(> 700 ms\\): [0-9]+")))
+        << r.out;
+    EXPECT_NE(r.out.find("the same state as the recording throughout"), std::string::npos) << r.out;
+}
+
+}  // namespace
