@@ -437,6 +437,104 @@ def bullet_hole():
     return pic
 
 
+def window_unit():
+    """A whole window for a window box (mesh mapping: the front face is the picture): a light
+    frame round two casements under a transom, the glass darker below its sky reflection, a
+    curtain's edge at one side. 1.2 m x 1.5 m."""
+    pic = Picture(96, 120, P["frame"])
+    rnd = random.Random(31)
+    curtain = mix(P["plaster"], P["roof"], 0.35)
+    for px0, py0, px1, py1 in ((7, 7, 46, 38), (50, 7, 89, 38), (7, 42, 46, 113), (50, 42, 89, 113)):
+        for y in range(py0, py1):
+            t = (y - 7) / 106
+            for x in range(px0, px1):
+                # A diagonal sheen across the glass, as the sky catches it.
+                d = ((x - px0) + (y - py0) * 0.6) / 40.0
+                sheen = 0.25 if 0.55 < d % 1.6 < 0.8 else 0.0
+                c = mix(P["glass_light"], P["glass"], min(1.0, t * 1.5))
+                pic.put(x, y, mix(c, P["glass_light"], sheen))
+    side = rnd.choice((0, 1))
+    cx0, cx1 = (7, 16) if side == 0 else (80, 89)
+    pic.rect(cx0, 42, cx1, 113, scale(curtain, 0.9))
+    pic.rect(0, 0, 96, 2, scale(P["frame"], 0.8))       # the reveal's shadow at the top
+    pic.rect(0, 0, 2, 120, scale(P["frame"], 0.88))
+    pic.grain(Fbm(96, 4, 2, 32), 0.03, 0.02, seed=11)
+    return pic
+
+
+def door_unit():
+    """A panelled wooden door in its frame with a pane at the top and a brass handle (mesh
+    mapping: the front face is the picture). 1.2 m x 2.3 m."""
+    pic = Picture(96, 184, P["frame"])
+    planks(pic, 8, 8, 80, 176, 4, 41, vertical=True)
+    dark = scale(P["wood_dark"], 0.8)
+    for y0, y1 in ((52, 104), (116, 170)):
+        for x0, x1 in ((16, 44), (52, 80)):
+            pic.rect(x0, y0, x1, y0 + 2, dark)
+            pic.rect(x0, y0, x0 + 2, y1, dark)
+            pic.rect(x0, y1 - 2, x1, y1, scale(P["wood"], 1.15))
+            pic.rect(x1 - 2, y0, x1, y1, scale(P["wood"], 1.1))
+    for y in range(16, 42):
+        pic.rect(16, y, 80, y + 1, mix(P["glass_light"], P["glass"], (y - 16) / 26))
+    pic.rect(46, 16, 50, 42, P["frame"])
+    pic.rect(70, 108, 78, 113, (0.78, 0.62, 0.25))
+    pic.rect(0, 176, 96, 184, scale(P["concrete"], 0.8))  # the step's shadow line
+    return pic
+
+
+def clock_face():
+    """A clock's dial: a white disc, twelve marks, hands at ten past ten, a dark stone surround
+    (mesh mapping)."""
+    n = 128
+    pic = Picture(n, n, scale(P["concrete"], 0.75))
+    ink = (0.1, 0.1, 0.12)
+    for y in range(n):
+        for x in range(n):
+            r = math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2) / (n / 2)
+            if r < 0.86:
+                pic.px[y][x] = (0.95, 0.93, 0.86)
+            elif r < 0.94:
+                pic.px[y][x] = (0.72, 0.58, 0.26)
+    for k in range(12):
+        a = k * math.pi / 6
+        for t in range(60, 76 if k % 3 else 80):
+            tt = t / 100
+            for w in (-1, 0, 1):
+                x = n / 2 + math.sin(a) * tt * n / 2 + math.cos(a) * w
+                y = n / 2 - math.cos(a) * tt * n / 2 + math.sin(a) * w
+                pic.put(int(x), int(y), ink)
+
+    def hand(angle, length, width):
+        for t in range(int(length * n / 2)):
+            for w in range(-width, width + 1):
+                x = n / 2 + math.sin(angle) * t + math.cos(angle) * w * 0.7
+                y = n / 2 - math.cos(angle) * t + math.sin(angle) * w * 0.7
+                pic.put(int(x), int(y), ink)
+
+    hand(math.radians(300 + 5), 0.5, 3)   # the hour hand near ten
+    hand(math.radians(60), 0.74, 2)       # the minute hand at ten past
+    pic.rect(n // 2 - 4, n // 2 - 4, n // 2 + 4, n // 2 + 4, ink)
+    return pic
+
+
+def bus_sign():
+    """The bus stop's sign: a yellow-ringed green disc with a white bus on it (mesh mapping)."""
+    n = 96
+    pic = Picture(n, n, P["marking_yellow"])
+    green = (0.12, 0.45, 0.28)
+    for y in range(n):
+        for x in range(n):
+            if math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2) < n * 0.42:
+                pic.px[y][x] = green
+    white = (0.95, 0.95, 0.92)
+    pic.rect(24, 30, 72, 60, white)                     # the bus
+    for x0 in (28, 40, 52, 62):
+        pic.rect(x0, 34, x0 + 7, 44, green)             # its windows
+    pic.rect(28, 60, 36, 66, white)
+    pic.rect(60, 60, 68, 66, white)                     # its wheels
+    return pic
+
+
 # name: (routine, material fields)
 TEXTURES = {
     "Brick": (brick, {"mapping": 1, "tileSize": [1.2, 1.2]}),
@@ -455,6 +553,10 @@ TEXTURES = {
     "Camouflage": (camouflage, {"mapping": 1, "tileSize": [0.6, 0.6]}),
     "Ground": (ground, {"mapping": 1, "tileSize": [6, 6]}),
     "BulletHole": (bullet_hole, {"mapping": 0, "decal": True}),
+    "Window": (window_unit, {"mapping": 0}),
+    "Door": (door_unit, {"mapping": 0}),
+    "ClockFace": (clock_face, {"mapping": 0}),
+    "BusSign": (bus_sign, {"mapping": 0}),
 }
 
 

@@ -178,65 +178,110 @@ def solid_rect(x0, z0, x1, z1):
 rng = random.Random(20261224)
 
 
-def facade_windows(prefix, face, x0, x1, z0, z1, height, ground_door, shop):
-    """Windows (and a door, or a shop front) on one face of a box building."""
+# Colours of the trim: window frames' surrounds, storey bands, cornices; the sills' stone.
+TRIM = [0.9, 0.88, 0.82, 1]
+SILL = [0.72, 0.7, 0.66, 1]
+SHUTTERS = [[0.22, 0.4, 0.3, 1], [0.25, 0.35, 0.5, 1], [0.45, 0.3, 0.2, 1], [0.6, 0.58, 0.52, 1]]
+BAY = 3.0               # the facade texture's bay and storey, metres (a window in the middle of each)
+# Details that do not change the layout draw from their own random source, so the town's plan
+# (and the walking routes over it) stays as it is whatever the details are.
+deco = random.Random(1224)
+
+
+def bays(face, x0, x1, z0, z1):
+    """Centres, along the face, of the facade texture's whole window bays: the texture runs
+    from the face's left edge seen from outside, one window in the middle of each 3 m."""
+    lo, hi = (x0, x1) if face in "NS" else (z0, z1)
+    width = hi - lo
+    offs = [BAY * k + BAY / 2 for k in range(int(width // BAY) + 1) if BAY * k + BAY / 2 + 0.7 <= width]
+    # The left edge seen from outside: south and east faces start at the low end.
+    return [lo + u if face in "SE" else hi - u for u in offs]
+
+
+def facade_windows(prefix, face, x0, x1, z0, z1, height, ground_door, shop, shutters=None):
+    """Windows (and a door, or a shop front) on one face of a box building: a framed window box
+    over each window the facade texture draws, with a stone sill under it and a lintel over it;
+    the door or shop front takes the ground storey's middle bays."""
     out = []
     if face in "NS":
-        z = z1 + 0.03 if face == "N" else z0 - 0.03
-        a, b = x0, x1
+        sign = 1 if face == "N" else -1
+        plane = z1 if face == "N" else z0
     else:
-        x = x1 + 0.03 if face == "E" else x0 - 0.03
-        a, b = z0, z1
+        sign = 1 if face == "E" else -1
+        plane = x1 if face == "E" else x0
+    a, b = (x0, x1) if face in "NS" else (z0, z1)
     width = b - a
-    n = max(1, int((width - 1.5) // 2.8))
-    step = width / n
-    floors = max(1, int(height // 3.0))
 
-    def at(u, y, w, h, d=0.1):
+    def at(u, y, w, h, out_by, d):
+        """A box `w` wide, `h` high and `d` deep whose front stands `out_by` off the wall."""
+        n = plane + sign * (out_by - d / 2)
         if face in "NS":
-            return (u, y, z), (w, h, d)
-        return (x, y, u), (d, h, w)
+            return (u, y, n), (w, h, d)
+        return (n, y, u), (d, h, w)
 
-    for f in range(1, floors):
-        y = 3.0 * f + 1.4
-        if y + 0.8 > height - 0.3 or FACADE_WINDOWS:
-            break
-        for i in range(n):
-            pos, size = at(a + step * (i + 0.5), y, 1.1, 1.4)
-            out.append(part(f"{prefix} Window {f}.{i}", pos, size, "Glass"))
+    centres = bays(face, x0, x1, z0, z1)
+    floors = [f for f in range(int(height // BAY)) if BAY * f + 2.4 <= height - 0.35]
     mid = (a + b) / 2
-    if shop and width > 6:
-        pos, size = at(mid, 1.5, width - 2.5, 2.0)
+    front = shop and width > 6
+    door = min(centres, key=lambda u: abs(u - mid)) if centres and ground_door and not front else None
+    for f in floors:
+        for i, u in enumerate(centres):
+            if f == 0 and (u == door or front):
+                continue
+            y = BAY * f + 1.6
+            pos, size = at(u, y, 1.34, 1.44, 0.06, 0.12)
+            out.append(part(f"{prefix} Window {f}.{i}", pos, size, [1, 1, 1, 1], material="Window"))
+            pos, size = at(u, y - 0.78, 1.5, 0.1, 0.2, 0.24)
+            out.append(part(f"{prefix} Sill {f}.{i}", pos, size, SILL))
+            pos, size = at(u, y + 0.8, 1.5, 0.16, 0.1, 0.14)
+            out.append(part(f"{prefix} Lintel {f}.{i}", pos, size, TRIM))
+            if shutters:
+                for side in (-1, 1):
+                    pos, size = at(u + side * 0.98, y, 0.55, 1.5, 0.08, 0.06)
+                    out.append(part(f"{prefix} Shutter {f}.{i}.{side}", pos, size, shutters))
+    if front:
+        glass_w = width - 2.5
+        pos, size = at(mid, 1.5, glass_w, 2.0, 0.05, 0.1)
         out.append(part(f"{prefix} Shop Window", pos, size, "Glass"))
+        pos, size = at(mid, 0.3, glass_w + 0.3, 0.6, 0.12, 0.16)
+        out.append(part(f"{prefix} Shop Plinth", pos, size, "DarkConcrete"))
+        pos, size = at(mid, 2.62, glass_w + 0.4, 0.25, 0.12, 0.16)
+        out.append(part(f"{prefix} Shop Head", pos, size, TRIM))
+        count = max(2, int(glass_w // 1.6))
+        for k in range(count + 1):
+            pos, size = at(mid - glass_w / 2 + glass_w * k / count, 1.5, 0.1, 2.0, 0.1, 0.1)
+            out.append(part(f"{prefix} Mullion {k}", pos, size, "DarkMetal"))
         awning = rng.choice(AWNING_COLOURS)
         if face in "NS":
-            sign = 1 if face == "N" else -1
-            out.append(part(f"{prefix} Awning", (mid, 2.9, z + sign * 0.7), (width - 2, 0.12, 1.5), awning,
+            out.append(part(f"{prefix} Awning", (mid, 2.9, plane + sign * 0.73), (width - 2, 0.12, 1.5), awning,
                             rot=(-12 * sign, 0, 0)))
         else:
-            sign = 1 if face == "E" else -1
-            out.append(part(f"{prefix} Awning", (x + sign * 0.7, 2.9, mid), (1.5, 0.12, width - 2), awning,
+            out.append(part(f"{prefix} Awning", (plane + sign * 0.73, 2.9, mid), (1.5, 0.12, width - 2), awning,
                             rot=(0, 0, 12 * sign)))
-    elif ground_door:
-        pos, size = at(mid, 1.1, 1.2, 2.2, 0.12)
-        out.append(part(f"{prefix} Door", pos, size, "Door"))
-        for side in (-1, 1):
-            u = mid + side * step * 0.9
-            if a + 0.8 < u < b - 0.8:
-                pos, size = at(u, 1.5, 1.1, 1.3)
-                out.append(part(f"{prefix} Window 0.{side}", pos, size, "Glass"))
+    elif door is not None:
+        pos, size = at(door, 1.2, 1.36, 2.4, 0.07, 0.12)
+        out.append(part(f"{prefix} Door", pos, size, [1, 1, 1, 1], material="Door"))
+        pos, size = at(door, 2.6, 1.8, 0.14, 0.55, 0.55)
+        out.append(part(f"{prefix} Door Canopy", pos, size, TRIM))
+        pos, size = at(door, 0.07, 1.7, 0.14, 0.4, 0.4)
+        out.append(part(f"{prefix} Door Step", pos, size, "Concrete"))
     return out
 
 
 def building(name, x0, x1, z0, z1, height, fronts, shop=False, wall=None, pitched=None):
-    """A solid box house or block: walls, windows on its street faces, a pitched or flat roof."""
+    """A solid box house or block: walls, windows on its street faces, storey bands, a plinth, a
+    pitched roof or a flat one behind a cornice."""
     wall = wall or rng.choice(PLASTERS)
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     kids = [part("Walls", (cx, height / 2, cz), (x1 - x0, height, z1 - z0), wall, solid=True, material=FACADE)]
     solid_rect(x0, z0, x1, z1)
+    shutters = deco.choice(SHUTTERS) if deco.random() < 0.3 else None
     for face in fronts:
-        kids += facade_windows(face, face, x0, x1, z0, z1, height, True, shop and face == fronts[0])
+        kids += facade_windows(face, face, x0, x1, z0, z1, height, True, shop and face == fronts[0], shutters)
     kids.append(part("Plinth", (cx, 0.3, cz), (x1 - x0 + 0.12, 0.6, z1 - z0 + 0.12), "DarkConcrete"))
+    # A band at each storey's floor, where the facade texture draws the storey's line.
+    for f in range(1, int((height - 0.5) // BAY) + 1):
+        kids.append(part(f"Band {f}", (cx, BAY * f + 0.04, cz), (x1 - x0 + 0.1, 0.14, z1 - z0 + 0.1), TRIM))
     if pitched is None:
         pitched = rng.random() < 0.6 and min(x1 - x0, z1 - z0) < 13
     if pitched:
@@ -263,6 +308,7 @@ def building(name, x0, x1, z0, z1, height, fronts, shop=False, wall=None, pitche
                              (0.7, a * 0.9 + 0.6, 0.7), "Brick"))
     else:
         kids.append(part("Cornice", (cx, height + 0.15, cz), (x1 - x0 + 0.3, 0.3, z1 - z0 + 0.3), "FlatRoof"))
+        kids.append(part("Cornice Lip", (cx, height - 0.12, cz), (x1 - x0 + 0.18, 0.16, z1 - z0 + 0.18), TRIM))
         if rng.random() < 0.5:
             kids.append(part("Roof Unit", (cx + rng.uniform(-1.5, 1.5), height + 0.8, cz + rng.uniform(-1.5, 1.5)),
                              (1.6, 1.0, 1.2), "Metal"))
