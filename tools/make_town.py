@@ -416,9 +416,19 @@ def central_square():
     kids.append(part("Square Paving", (0, 0.025, 0), (2 * SQUARE, 0.05, 2 * SQUARE), "Kerb"))
     # The fountain: a round basin, a column and its bowl.
     kids.append(part("Basin", (0, 0.35, 0), (7, 0.35, 7), "Concrete", mesh="cylinder"))
-    kids.append(part("Water", (0, 0.62, 0), (6.4, 0.05, 6.4), "Water", mesh="cylinder"))
+    kids.append(part("Basin Rim", (0, 0.72, 0), (7.3, 0.04, 7.3), "Kerb", mesh="cylinder"))
+    kids.append(part("Water", (0, 0.68, 0), (6.5, 0.05, 6.5), "Water", mesh="cylinder"))
     kids.append(part("Column", (0, 1.5, 0), (0.8, 1.5, 0.8), "Concrete", mesh="cylinder"))
     kids.append(part("Bowl", (0, 2.9, 0), (2.4, 0.2, 2.4), "Concrete", mesh="cylinder"))
+    kids.append(part("Bowl Water", (0, 3.1, 0), (2.1, 0.03, 2.1), "Water", mesh="cylinder"))
+    kids.append(part("Top Column", (0, 3.6, 0), (0.35, 0.5, 0.35), "Concrete", mesh="cylinder"))
+    kids.append(part("Top Bowl", (0, 4.1, 0), (1.1, 0.12, 1.1), "Concrete", mesh="cylinder"))
+    kids.append(part("Jet", (0, 4.6, 0), (0.14, 0.5, 0.14), SPRAY, mesh="cylinder", unlit=True))
+    kids.append(part("Jet Top", (0, 5.1, 0), (0.5, 0.3, 0.5), SPRAY, mesh="sphere", unlit=True))
+    for i in range(8):
+        a = i * math.pi / 4
+        kids.append(part(f"Spout {i}", (math.sin(a) * 1.05, 3.4, math.cos(a) * 1.05), (0.08, 0.35, 0.08), SPRAY,
+                         mesh="cylinder", unlit=True))
     kids.append(collider("Fountain Solid", (0, 0.45, 0), (6.2, 0.9, 6.2)))
     kids.append(collider("Column Solid", (0, 1.5, 0), (0.8, 3.0, 0.8)))
     for sx in (-1, 1):
@@ -475,9 +485,15 @@ def car(name, at, yaw, colour=None):
     return kids
 
 
+LAMPS = []      # ((x, z), the axis its street runs along)
+
+
 def lamp(name, at):
     x, z = at
     return [part(f"{name} Pole", (x, 2.5, z), (0.14, 2.5, 0.14), "DarkMetal", mesh="cylinder"),
+            part(f"{name} Base", (x, 0.3, z), (0.3, 0.3, 0.3), "DarkMetal", mesh="cylinder"),
+            part(f"{name} Arm", (x, 4.85, z), (0.08, 0.3, 0.08), "DarkMetal"),
+            part(f"{name} Hood", (x, 5.2, z), (0.7, 0.14, 0.7), "DarkMetal"),
             part(f"{name} Head", (x, 5.05, z), (0.5, 0.18, 0.5), [1, 0.95, 0.8, 1], unlit=True),
             collider(f"{name} Solid", (x, 2.5, z), (0.2, 5.0, 0.2))]
 
@@ -625,6 +641,7 @@ def warehouse_yard():
     objs.append(group("Loading Dock", dock))
     # The shed leaves a passage beside the stair.
     objs.append(building("Shed", 33.0, 42.0, -34.5, -26.0, 5.5, "E", wall=[0.5, 0.52, 0.55, 1], pitched=False))
+    objs.append(group("Water Tower", water_tower((37.5, -30.2), 5.8)))
     # Containers: cover across the yard.
     yard = []
     yard += container("Container 1", (24.0, -17.5), True, CONTAINER_COLOURS[0])
@@ -639,6 +656,67 @@ def warehouse_yard():
     return objs
 
 
+SPRAY = [0.78, 0.88, 0.95, 1]
+
+
+def clock_tower(at, height, width, stone):
+    """A square tower `height` high with a clock on each face under its cornice, an open belfry
+    on corner piers above it and a stepped spire with a flag: the landmark the whole town sees."""
+    x, z = at
+    half = width / 2
+    kids = [part("Tower", (x, height / 2, z), (width, height, width), stone, solid=True, material="Plaster")]
+    kids.append(part("Tower Cornice", (x, height + 0.3, z), (width + 0.6, 0.6, width + 0.6), TRIM))
+    kids.append(part("Tower Band", (x, height - 4.6, z), (width + 0.2, 0.25, width + 0.2), TRIM))
+    for face, (dx, dz) in (("S", (0, -1)), ("N", (0, 1)), ("E", (1, 0)), ("W", (-1, 0))):
+        y = height - 2.3
+        d = half + 0.05
+        size = (2.6, 2.6, 0.1) if dx == 0 else (0.1, 2.6, 2.6)
+        kids.append(part(f"Clock {face}", (x + dx * d, y, z + dz * d), size, [1, 1, 1, 1], material="ClockFace"))
+        for k, wy in enumerate((height - 8.0, height - 12.0)):
+            wsize = (1.0, 1.8, 0.12) if dx == 0 else (0.12, 1.8, 1.0)
+            kids.append(part(f"Tower Window {face}{k}", (x + dx * (half + 0.04), wy, z + dz * (half + 0.04)), wsize,
+                             [1, 1, 1, 1], material="Window"))
+    base = height + 0.6
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            kids.append(part(f"Belfry Pier {sx}{sz}", (x + sx * (half - 0.6), base + 1.6, z + sz * (half - 0.6)),
+                             (1.0, 3.2, 1.0), stone, material="Plaster"))
+    kids.append(part("Bell", (x, base + 1.8, z), (1.3, 1.3, 1.3), [0.6, 0.48, 0.22, 1], mesh="sphere"))
+    kids.append(part("Belfry Roof", (x, base + 3.4, z), (width + 0.4, 0.4, width + 0.4), TRIM))
+    top = base + 3.6
+    for i, (w, h) in enumerate(((width - 1.0, 1.4), (width - 2.4, 1.6), (width - 3.6, 1.8), (0.9, 2.2))):
+        kids.append(part(f"Spire {i}", (x, top + h / 2, z), (w, h, w), "Roof"))
+        top += h
+    kids.append(part("Flag Pole", (x, top + 1.5, z), (0.08, 1.5, 0.08), "DarkMetal", mesh="cylinder"))
+    kids.append(part("Flag", (x + 0.6, top + 2.4, z), (1.2, 0.7, 0.04), [0.15, 0.35, 0.7, 1]))
+    return kids
+
+
+def water_tower(at, floor):
+    """A riveted tank on braced legs standing on a roof at `floor`: the mark of the warehouse
+    yard from anywhere in town."""
+    x, z = at
+    legs_top = floor + 7.0
+    kids = []
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            kids.append(part(f"Leg {sx}{sz}", (x + sx * 1.6, (floor + legs_top) / 2, z + sz * 1.6),
+                             (0.3, legs_top - floor, 0.3), "DarkMetal"))
+    for k, y in enumerate((floor + 2.3, floor + 4.7)):
+        kids.append(part(f"Brace X {k}", (x, y, z - 1.6), (3.5, 0.14, 0.14), "DarkMetal"))
+        kids.append(part(f"Brace X {k}b", (x, y, z + 1.6), (3.5, 0.14, 0.14), "DarkMetal"))
+        kids.append(part(f"Brace Z {k}", (x - 1.6, y, z), (0.14, 0.14, 3.5), "DarkMetal"))
+        kids.append(part(f"Brace Z {k}b", (x + 1.6, y, z), (0.14, 0.14, 3.5), "DarkMetal"))
+    kids.append(part("Tank Floor", (x, legs_top + 0.1, z), (4.6, 0.2, 4.6), "DarkMetal"))
+    kids.append(part("Tank", (x, legs_top + 1.9, z), (4.4, 1.7, 4.4), [0.55, 0.36, 0.26, 1], mesh="cylinder",
+                     material="Metal"))
+    kids.append(part("Tank Band", (x, legs_top + 1.2, z), (4.5, 0.08, 4.5), "DarkMetal", mesh="cylinder"))
+    kids.append(part("Tank Roof", (x, legs_top + 3.6, z), (4.7, 1.4, 4.7), "DarkMetal", mesh="sphere"))
+    kids.append(part("Ladder", (x + 2.25, (floor + legs_top + 3.5) / 2, z), (0.06, legs_top + 3.5 - floor, 0.5),
+                     "DarkMetal"))
+    return kids
+
+
 def town_hall():
     """Block north-west of the square: the town hall with its clock tower and a roof terrace
     reached by a stair along its east side; a garden towards the square."""
@@ -649,8 +727,8 @@ def town_hall():
     kids.append(part("Hall Walls", ((x0 + x1) / 2, HALL / 2, (z0 + z1) / 2), (x1 - x0, HALL, z1 - z0), stone, solid=True,
                      material=FACADE))
     solid_rect(x0, z0, x1, z1)
-    kids += facade_windows("South", "S", x0, x1, z0, z1, HALL + 3, True, False)
-    kids += facade_windows("West", "W", x0, x1, z0, z1, HALL + 3, False, False)
+    kids += facade_windows("South", "S", x0, x1, z0, z1, HALL, True, False)
+    kids += facade_windows("West", "W", x0, x1, z0, z1, HALL, False, False)
     for i in range(4):
         kids.append(part(f"Column {i}", (-35.0 + i * 3.5, 2.4, z0 - 0.8), (0.6, 4.8, 0.6), [0.9, 0.88, 0.82, 1],
                          mesh="cylinder"))
@@ -663,11 +741,7 @@ def town_hall():
     kids.append(railing("Terrace Parapet East", x1, z0, x1, 35.5, HALL))
     # The clock tower on the terrace's north-west corner.
     kids.append(part("Tower", (-35.0, 8.0, 35.0), (6.0, 16.0, 6.0), stone, solid=True, material="Plaster"))
-    kids.append(part("Tower Cap", (-35.0, 16.3, 35.0), (6.6, 0.6, 6.6), [0.9, 0.88, 0.82, 1]))
-    for face, pos, size in [("S", (-35.0, 13.0, 31.96), (2.2, 2.2, 0.1)), ("E", (-31.96, 13.0, 35.0), (0.1, 2.2, 2.2))]:
-        kids.append(part(f"Clock {face}", pos, size, [0.95, 0.93, 0.85, 1], unlit=True))
-    kids.append(part("Flag Pole", (-35.0, 18.6, 35.0), (0.08, 2.0, 0.08), "DarkMetal", mesh="cylinder"))
-    kids.append(part("Flag", (-34.4, 19.8, 35.0), (1.2, 0.7, 0.04), [0.15, 0.35, 0.7, 1]))
+    kids += clock_tower((-35.0, 35.0), 16.0, 6.0, stone)
     # The stair: from the garden at z 21 up the east side to the terrace at z 38.
     kids.append(wedge("Stair Solid", -21.0, -18.0, 20.0, 36.0, 0.0, HALL, "z"))
     kids.append(part("Stair Landing", (-19.5, HALL - 0.2, 37.0), (3.0, 0.4, 2.0), stone, solid=True))
@@ -795,8 +869,10 @@ def street_props():
             if all(abs(u - cc) > cw / 2 + 4 for cc, cw in STREETS) and not (c == 0 and abs(u) < SQUARE + 2):
                 n += 1
                 kids += lamp(f"Lamp {n}", (c + side * off, u))
+                LAMPS.append(((c + side * off, u), "z"))
                 n += 1
                 kids += lamp(f"Lamp {n}", (u, c + side * off))
+                LAMPS.append(((u, c + side * off), "x"))
                 side = -side
             u += 16
     trees = []
@@ -810,6 +886,134 @@ def street_props():
     for i, (at, yaw) in enumerate(spots):
         cars += car(f"Parked Car {i}", at, yaw)
     return [group("Street Lamps", kids), group("Avenue Trees", trees), group("Parked Cars", cars)]
+
+
+# ------------------------------------------------------------------ street furniture
+
+def taken_spots():
+    """Where the lamps, trees, parked cars, crates and barrels already stand (x, z, radius)."""
+    spots = [(x, z, 0.6) for (x, z), _ in LAMPS]
+    for o in town:
+        for p in o.get("children", []):
+            name = p.get("name", "")
+            if name.endswith(" Solid") and "position" in p:
+                x, _, z = p["position"]
+                spots.append((x, z, 2.4 if "Car" in name else 1.0))
+        if o.get("template"):
+            x, _, z = o["position"]
+            spots.append((x, z, 1.0))
+    return spots
+
+
+def is_clear(x, z, r, spots):
+    return all(math.hypot(x - sx, z - sz) > r + sr for sx, sz, sr in spots)
+
+
+def bin_(name, at):
+    x, z = at
+    return [part(f"{name} Body", (x, 0.45, z), (0.55, 0.45, 0.55), [0.18, 0.32, 0.22, 1], mesh="cylinder",
+                 material="Metal"),
+            part(f"{name} Lid", (x, 0.93, z), (0.62, 0.04, 0.62), "DarkMetal", mesh="cylinder"),
+            collider(f"{name} Solid", (x, 0.5, z), (0.55, 1.0, 0.55))]
+
+
+def bollard(name, at):
+    x, z = at
+    return [part(f"{name} Post", (x, 0.45, z), (0.22, 0.45, 0.22), "DarkMetal", mesh="cylinder"),
+            part(f"{name} Band", (x, 0.75, z), (0.24, 0.05, 0.24), [0.9, 0.88, 0.8, 1], mesh="cylinder"),
+            collider(f"{name} Solid", (x, 0.5, z), (0.25, 1.0, 0.25))]
+
+
+def postbox(name, at):
+    x, z = at
+    red = [0.75, 0.1, 0.08, 1]
+    return [part(f"{name} Body", (x, 0.6, z), (0.5, 0.6, 0.5), red, mesh="cylinder", material="Metal"),
+            part(f"{name} Cap", (x, 1.22, z), (0.56, 0.16, 0.56), red, mesh="sphere"),
+            part(f"{name} Slot", (x, 1.0, z), (0.52, 0.04, 0.3), "DarkMetal"),
+            collider(f"{name} Solid", (x, 0.65, z), (0.5, 1.3, 0.5))]
+
+
+def street_sign(name, at):
+    """A pole at a street corner with a blue name plate towards each street."""
+    x, z = at
+    blue = [0.12, 0.25, 0.55, 1]
+    return [part(f"{name} Pole", (x, 1.4, z), (0.07, 1.4, 0.07), "Metal", mesh="cylinder"),
+            part(f"{name} Plate X", (x, 2.6, z), (0.9, 0.22, 0.04), blue),
+            part(f"{name} Plate Z", (x, 2.86, z), (0.04, 0.22, 0.9), blue),
+            collider(f"{name} Solid", (x, 1.4, z), (0.12, 2.8, 0.12))]
+
+
+def bus_stop(name, at, facing):
+    """A shelter against the house fronts, open towards the street (`facing`: 'N' or 'S'), its
+    sign at the kerb end."""
+    x, z = at
+    s = 1 if facing == "N" else -1   # from the back wall towards the street
+    length, depth = 3.6, 1.4
+    back = z - s * depth / 2
+    frame = [0.3, 0.32, 0.34, 1]
+    glass = [0.55, 0.65, 0.7, 1]
+    kids = [part(f"{name} Back", (x, 1.25, back), (length, 2.1, 0.06), glass, solid=True),
+            part(f"{name} Back Rail", (x, 2.3, back), (length, 0.1, 0.1), frame),
+            part(f"{name} Roof", (x, 2.45, z), (length + 0.3, 0.12, depth + 0.3), frame, material="Metal"),
+            part(f"{name} Seat", (x, 0.48, back + s * 0.25), (length - 0.6, 0.06, 0.4), "Wood"),
+            part(f"{name} Seat Legs", (x, 0.23, back + s * 0.25), (length - 0.8, 0.45, 0.3), "DarkMetal")]
+    for side in (-1, 1):
+        px = x + side * length / 2
+        kids.append(part(f"{name} Post {side}", (px, 1.2, z), (0.1, 2.4, 0.1), frame))
+        kids.append(part(f"{name} Side {side}", (px, 1.3, z - s * 0.15), (0.05, 1.8, depth - 0.4), glass,
+                         solid=True))
+    sx, sz = x + length / 2 + 0.8, z + s * (depth / 2 + 0.2)
+    kids += [part(f"{name} Sign Pole", (sx, 1.4, sz), (0.07, 1.4, 0.07), "Metal", mesh="cylinder"),
+             part(f"{name} Sign", (sx, 2.9, sz), (0.06, 0.6, 0.6), [1, 1, 1, 1], material="BusSign"),
+             collider(f"{name} Sign Solid", (sx, 1.4, sz), (0.12, 2.8, 0.12))]
+    return kids
+
+
+def street_furniture():
+    """Bins by the lamps, benches and post boxes on the sidewalks, bollards at the zebra
+    crossings, name signs at the corners of the outer crossings and two bus stops; each put
+    where nothing else stands."""
+    spots = taken_spots()
+    kids = []
+
+    def put(make, name, at, r, *rest):
+        if is_clear(at[0], at[1], r, spots):
+            kids.extend(make(name, at, *rest))
+            spots.append((at[0], at[1], r))
+            return True
+        return False
+
+    for i, ((x, z), along) in enumerate(LAMPS):
+        if deco.random() < 0.45:
+            dx, dz = (1.1, 0) if along == "x" else (0, 1.1)
+            put(bin_, f"Bin {i}", (x + dx, z + dz), 0.35)
+    for s in (-1, 1):
+        for side in (-1, 1):
+            for e in (-1, 1):
+                put(bollard, f"Bollard N{s}{side}{e}", (side * 6.5, s * (SQUARE + 2) + e * 1.9), 0.2)
+                put(bollard, f"Bollard E{s}{side}{e}", (s * (SQUARE + 2) + e * 1.9, side * 6.5), 0.2)
+    benches = [((8.5, 40.0), 90), ((-8.5, 66.0), 270), ((40.0, -8.5), 180), ((-40.0, 8.4), 0), ((66.0, 8.4), 0),
+               ((-66.0, -8.5), 180), ((8.5, -66.0), 90)]
+    for i, (at, yaw) in enumerate(benches):
+        if is_clear(at[0], at[1], 1.2, spots):
+            kids += bench(f"Street Bench {i}", at, yaw)
+            spots.append((at[0], at[1], 1.2))
+    for i, at in enumerate([(-44.0, 56.5), (44.0, -56.5), (56.5, 44.0), (-56.5, -44.0), (7.0, 56.5)]):
+        put(postbox, f"Post Box {i}", at, 0.4)
+    n = 0
+    for cx, _ in STREETS:
+        for cz, _ in STREETS:
+            if cx and cz:
+                n += 1
+                put(street_sign, f"Street Sign {n}", (cx + 5.6 * (1 if cx > 0 else -1), cz + 5.6), 0.2)
+    for name, xs, z, facing in (("Bus Stop North", (-25.0, -20.0, -33.0, -16.0), 57.1, "S"),
+                                ("Bus Stop South", (25.0, 20.0, 33.0, 16.0), -57.1, "N")):
+        for x in xs:
+            if is_clear(x, z, 2.8, spots):
+                kids += bus_stop(name, (x, z), facing)
+                spots.append((x, z, 2.8))
+                break
+    return group("Street Furniture", kids)
 
 
 # ------------------------------------------------------------------ sight
@@ -1066,6 +1270,7 @@ town.append({"name": "Houses", "children": houses})
 town.append(yard_ground(yards))
 town += street_props()
 town += props()
+town.append(street_furniture())
 
 enemies = enemy_spawn_points(yards)
 scene = {"settings": {"navigation": {"agentRadius": 0.4, "agentHeight": 1.9, "agentClimb": 0.45, "walkableSlope": 40,
