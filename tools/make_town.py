@@ -998,7 +998,7 @@ def street_furniture():
         if is_clear(at[0], at[1], 1.2, spots):
             kids += bench(f"Street Bench {i}", at, yaw)
             spots.append((at[0], at[1], 1.2))
-    for i, at in enumerate([(-44.0, 56.5), (44.0, -56.5), (56.5, 44.0), (-56.5, -44.0), (7.0, 56.5)]):
+    for i, at in enumerate([(-44.0, 56.5), (44.0, -56.5), (56.5, 44.0), (-56.5, 30.0), (7.0, 56.5)]):
         put(postbox, f"Post Box {i}", at, 0.4)
     n = 0
     for cx, _ in STREETS:
