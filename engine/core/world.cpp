@@ -118,7 +118,8 @@ void World::callEnable(Component& c) {
     if (c.enableCalled_ || !c.created_ || c.destroyed_ || !c.enabled_ || !c.gameObject().activeInHierarchy()) return;
     if (waitingForDestroy(c)) return;
     c.enableCalled_ = true;
-    startsDue_ = true;
+    // A component enabled again after its start makes no start due.
+    if (!c.started_) startsDue_ = true;
     c.onEnable();
 }
 
