@@ -8,22 +8,10 @@ Usage: tools/gen_music.py [data folder]"""
 import math
 import os
 import random
-import struct
 import sys
-import wave
 
-RATE = 22050
-TWO_PI = 2 * math.pi
-
-
-def write(path, samples, peak=0.8):
-    top = max(1e-9, max(abs(s) for s in samples))
-    k = peak / top
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * k)) * 32767)) for s in samples))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sound_synth import RATE, TWO_PI, write_wav  # noqa: E402
 
 
 def hz(midi):
@@ -105,6 +93,11 @@ def bass(freq, seconds, grit=0.25, decay=0.6):
     return out
 
 
+def onset(i, seconds=0.0008):
+    """A rise over the first moment of a struck sound, so that no hit starts with a click."""
+    return min(1.0, i / (seconds * RATE))
+
+
 def kick(seconds=0.35, punch=1.0):
     out, phase = [], 0.0
     for i in range(int(seconds * RATE)):
@@ -121,7 +114,7 @@ def hat(seed, seconds=0.05, decay=0.012):
     for i in range(int(seconds * RATE)):
         x = rnd.uniform(-1, 1)
         lp += (x - lp) * 0.5
-        out.append((x - lp) * math.exp(-i / RATE / decay))
+        out.append((x - lp) * math.exp(-i / RATE / decay) * onset(i))
     return out
 
 
@@ -132,7 +125,7 @@ def snare(seed, seconds=0.22):
         t = i / RATE
         lp += (rnd.uniform(-1, 1) - lp) * 0.6
         tone = math.sin(TWO_PI * 185 * t) * math.exp(-t / 0.05)
-        out.append(0.7 * lp * math.exp(-t / 0.09) + 0.5 * tone)
+        out.append((0.7 * lp * math.exp(-t / 0.09) + 0.5 * tone) * onset(i))
     return out
 
 
@@ -146,8 +139,12 @@ def tom(freq, seconds=0.3):
 
 
 def smooth(samples, amount):
-    """One-pole low-pass: takes the edge off the mix."""
-    out, lp = [], samples[-1]
+    """One-pole low-pass: takes the edge off the mix. It runs around the loop: warmed up on the
+    loop's last moments, so its first sample follows on from its last without a step."""
+    lp = 0.0
+    for v in samples[-RATE // 10:]:
+        lp += (v - lp) * amount
+    out = []
     for v in samples:
         lp += (v - lp) * amount
         out.append(lp)
@@ -232,9 +229,10 @@ def main():
     ui = os.path.join(root, "Sounds", "UI")
     os.makedirs(music, exist_ok=True)
     os.makedirs(ui, exist_ok=True)
-    write(os.path.join(music, "MenuLoop.wav"), menu_loop())
-    write(os.path.join(music, "MissionLoop.wav"), mission_loop())
-    write(os.path.join(ui, "Click.wav"), button_click(), peak=0.7)
+    # The loops are written as they are: a fade would put a dip at the seam.
+    write_wav(os.path.join(music, "MenuLoop.wav"), menu_loop(), peak=0.8, fades=False)
+    write_wav(os.path.join(music, "MissionLoop.wav"), mission_loop(), peak=0.8, fades=False)
+    write_wav(os.path.join(ui, "Click.wav"), button_click(), peak=0.7)
 
 
 if __name__ == "__main__":

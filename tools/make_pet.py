@@ -14,8 +14,10 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_combat_sounds import RATE, write as write_wav  # noqa: E402
 from make_shop_art import supersampled, write_png  # noqa: E402
+from sound_synth import write_wav  # noqa: E402
+
+RATE = 16000  # the pet's sounds
 
 FUR = [0.78, 0.52, 0.26, 1]
 DARK_FUR = [0.42, 0.25, 0.12, 1]
@@ -233,8 +235,8 @@ def main():
             json.dump(doc, f, indent=1)
             f.write("\n")
     for k in range(3):
-        write_wav(os.path.join(folders["Sounds/Pet"], "Paw%d.wav" % (k + 1)), paw(k + 1))
-    write_wav(os.path.join(folders["Sounds/Pet"], "Bark.wav"), bark())
+        write_wav(os.path.join(folders["Sounds/Pet"], "Paw%d.wav" % (k + 1)), paw(k + 1), RATE, peak=None)
+    write_wav(os.path.join(folders["Sounds/Pet"], "Bark.wav"), bark(), RATE, peak=None)
     write_png(os.path.join(folders["Pictures/Minimap"], "Pet.png"), SIZE, SIZE, supersampled(SIZE, SIZE, icon_shade))
 
 

@@ -18,6 +18,7 @@
 #include "game/combat/npc_registry.h"
 #include "game/combat/orv_object_pool.h"
 #include "game/combat/pain_fade.h"
+#include "game/combat/player_footsteps.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/remove_body.h"
 #include "game/combat/smooth_mouse_look.h"
@@ -35,6 +36,7 @@ void registerCombatTypes() {
     registerWeaponBehaviorTypes();
     registerPlayerWeaponsTypes();
     registerWalkerTypes();
+    registerPlayerFootstepsTypes();
     registerInputControlTypes();
     registerJoystickTypes();
     registerSmoothMouseLookTypes();
