@@ -3,8 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "engine/platform/prefs_store.h"
 #include "engine/runtime/app.h"
+#include "game/bot/bot.h"
 #include "game/game_types.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +45,25 @@ int main(int argc, char** argv) {
     cli.add_flag("--offscreen", opts.offscreen, "Headless: draw every frame offscreen (a timedemo that renders)");
     cli.add_option("--hash-every", opts.hashEvery, "Frames between two state digests of a recording (default 60)")
         ->check(CLI::Range(1, 1000000));
+    std::string skill;
+    auto* botOpt = cli.add_option("--bot", skill, "Let the bot play, at a skill: newcomer, average or expert")
+                       ->expected(0, 1)
+                       ->default_str("newcomer");
+    game::BotOptions bot;
+    cli.add_option("--missions", bot.missions, "Bot: missions to play before ending the run (default 1)")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(botOpt);
+    int mission = 0;
+    cli.add_option("--mission", mission, "Bot: the mission to start at (stored as the current mission)")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(botOpt);
+    std::optional<float> reaction, aimError;
+    cli.add_option("--reaction", reaction, "Bot: seconds from seeing a soldier to turning onto it")->check(CLI::Range(0.f, 10.f))
+        ->needs(botOpt);
+    cli.add_option("--aim-error", aimError, "Bot: degrees its aim wanders around the point it wants")->check(CLI::Range(0.f, 45.f))
+        ->needs(botOpt);
+    cli.add_flag("--stats", bot.stats, "Bot: heap, resident memory, objects and routines on each mission's line")
+        ->needs(botOpt);
     CLI11_PARSE(cli, argc, argv);
     if (!timedemo.empty()) {
         if (!opts.replay.empty()) {
@@ -51,6 +74,30 @@ int main(int argc, char** argv) {
         opts.timedemo = true;
     }
     opts.version = TD_VERSION;
+
+    std::unique_ptr<game::Bot> player;
+    if (*botOpt && (opts.console || !opts.replay.empty())) {
+        std::fprintf(stderr, "towndefuse: the bot plays by itself: not with --console, --replay or --timedemo\n");
+        return 1;
+    }
+    if (*botOpt) {
+        const std::string name = skill.empty() ? "newcomer" : skill;
+        std::optional<game::BotSkill> s = game::BotSkill::Named(name);
+        if (!s) {
+            std::fprintf(stderr, "towndefuse: --bot takes newcomer, average or expert, not '%s'\n", name.c_str());
+            return 1;
+        }
+        bot.skill = *s;
+        if (reaction) bot.skill.reactionTime = *reaction;
+        if (aimError) bot.skill.aimError = *aimError;
+        bot.seed = *seedOpt ? seed : 1;
+        // The bot plays with a store of its own, unless it is given one.
+        opts.prefsInMemory = opts.prefsFile.empty();
+        if (mission > 0)
+            opts.beforeStart = [mission] { engine::PrefsStore::instance().setInt("CurrentLevel", mission); };
+        player = std::make_unique<game::Bot>(bot);
+        opts.beforeFrame = [&player](engine::World& w) { player->beforeFrame(w); };
+    }
     opts.quality = *engine::parseQualitySetting(quality);
 
     if (*seedOpt) opts.seed = seed;

@@ -393,6 +393,7 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         prefs.open(opts.prefsFile.empty() ? AppPaths::defaultPrefsFile() : opts.prefsFile);
     }
     Resources::setDataRoot(dataDir);
+    if (opts.beforeStart && !replaying) opts.beforeStart();
 
     bool headless = opts.headless;
     const bool recorded = replaying || !opts.record.empty();

@@ -44,6 +44,9 @@ struct AppOptions {
     int hashEvery = 60;          // frames between two digests of a recording
     std::string version;         // the game's version, written into recordings
     bool prefsInMemory = false;  // the preference store starts empty and writes no file
+    // Called once the preference store is open, before the start scene loads (and before a
+    // recording notes the store): a bot sets up the store it plays with here.
+    std::function<void()> beforeStart;
     // Called before every frame that a driver steps (headless frames, the window): a bot puts
     // its fingers down here, as a player between two frames.
     std::function<void(World&)> beforeFrame;
