@@ -95,7 +95,7 @@ void removeStaleTemporaries(const std::string& path) {
     fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && it->is_symlink(ec) == false &&
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0 && !it->is_symlink(ec) &&
             it->is_regular_file(ec))
             fs::remove(it->path(), ec);
     }
