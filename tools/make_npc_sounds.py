@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the soldiers' sounds as small mono 16-bit WAV files under data/Sounds/NPC: footsteps,
-the rifle shot, and voice clips (alert cries, taunts, the friendly soldier's replies). Voices
-are a formant synthesis (a buzzing source through three vowel resonances, noise for the
+the rifle shot, and voice clips (alert cries, taunts, the friendly soldier's replies and jokes).
+Voices are a formant synthesis (a buzzing source through three vowel resonances, noise for the
 consonants; see sound_synth.say), the steps and the shot come from the footstep and combat
 generators; everything uses a fixed seed, so every run writes the same bytes.
 Usage: tools/make_npc_sounds.py [data folder]"""
@@ -48,6 +48,11 @@ def main():
         "Follow2": say([("w", 0.06), ("i", 0.1), ("", 0.03), ("y", 0.04), ("u", 0.2, 1.2)], low, 13),
         "Stay2": say([("h", 0.06), ("o", 0.14, 1.2), ("l", 0.08), ("i", 0.08), ("n", 0.1)], low, 14),
         "MoveTo2": say([("o", 0.12, 1.2), ("n", 0.08), ("i", 0.08), ("t", 0.05)], low, 15),
+        # The friendly soldier fed up with being poked: "Stop it!", "Cut it out!"
+        "Joke1": say([("s", 0.08), ("t", 0.04), ("o", 0.16, 1.3), ("p", 0.05), ("", 0.03), ("i", 0.08), ("t", 0.05)],
+                     high, 16),
+        "Joke2": say([("k", 0.05), ("u", 0.1, 1.1), ("t", 0.04), ("i", 0.07), ("t", 0.04), ("a", 0.1, 1.3),
+                      ("u", 0.1), ("t", 0.05)], low, 17),
     }
     for name, samples in sounds.items():
         level = 0.75 if name.startswith("Step") else 0.8 if name == "RifleShot" else 0.9

@@ -248,7 +248,8 @@ def main():
                                                            "Templates/NPC/FriendlySoldierDead", {
             "factionNum": 1, "followOnUse": True, "followFx1": "Sounds/NPC/Follow", "followFx2": "Sounds/NPC/Follow2",
             "stayFx1": "Sounds/NPC/Stay", "stayFx2": "Sounds/NPC/Stay2", "moveToFx1": "Sounds/NPC/MoveTo",
-            "moveToFx2": "Sounds/NPC/MoveTo2", "alertSnds": [], "tauntSnds": []}),
+            "moveToFx2": "Sounds/NPC/MoveTo2", "jokeFx": "Sounds/NPC/Joke1", "jokeFx2": "Sounds/NPC/Joke2",
+            "alertSnds": [], "tauntSnds": []}),
         os.path.join(npc, "FriendlySoldierDead.json"): dead_body("Friendly Soldier Dead", FRIEND_VEST),
         os.path.join(npc, "PatrolSoldier.json"): patrol(),
     }
