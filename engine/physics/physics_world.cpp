@@ -28,6 +28,24 @@ bool sameVec(const Vec3& a, const Vec3& b) {
     return glm::dot(d, d) <= kPoseEpsilon * kPoseEpsilon;
 }
 
+// A proxy's world pose, when its transform changed since it last looked; false when it did not,
+// or when a new layer or scale has its object rebuilt instead.
+template <class P>
+bool changedPose(PhysicsWorld::Impl& m, P& p, uint64_t now, Vec3& pos, Quat& rot, Vec3& scale) {
+    if (p.owner->layer() != p.layer) {
+        m.markDirty(*p.owner);
+        return false;
+    }
+    if (!p.transform->changedSince(p.lookedAt)) return false;
+    p.lookedAt = now;
+    p.transform->worldPose(pos, rot, scale);
+    if (!sameVec(scale, p.scale)) {
+        m.markDirty(*p.owner);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------- filter
@@ -106,22 +124,10 @@ void PhysicsWorld::Impl::syncPoses() {
     flush();
     // Only what moved (or was scaled or re-parented) since the last look is worked out again.
     const uint64_t now = Transform::changeCount();
+    Vec3 pos, scale;
+    Quat rot;
     for (ColliderProxy* p : colliderList) {
-        const Transform& t = *p->transform;
-        if (p->owner->layer() != p->layer) {
-            markDirty(*p->owner);
-            continue;
-        }
-        if (!t.changedSince(p->lookedAt)) continue;
-        p->lookedAt = now;
-        Vec3 pos, scale;
-        Quat rot;
-        t.worldPose(pos, rot, scale);
-        if (!sameVec(scale, p->scale)) {
-            markDirty(*p->owner);
-            continue;
-        }
-        if (!p->object) continue;
+        if (!changedPose(*this, *p, now, pos, rot, scale) || !p->object) continue;
         if (samePose(pos, rot, p->pos, p->rot)) continue;
         p->pos = pos;
         p->rot = rot;
@@ -129,22 +135,8 @@ void PhysicsWorld::Impl::syncPoses() {
         if (!p->mover) dynamics->updateSingleAabb(p->object.get());
     }
     for (BodyProxy* b : bodyList) {
-        if (!b->body) continue;
-        const Transform& t = *b->transform;
-        if (b->owner->layer() != b->layer) {
-            markDirty(*b->owner);
-            continue;
-        }
         // A kinematic body unmoved since it was last set keeps the pose it was set to.
-        if (!t.changedSince(b->lookedAt)) continue;
-        b->lookedAt = now;
-        Vec3 pos, scale;
-        Quat rot;
-        t.worldPose(pos, rot, scale);
-        if (!sameVec(scale, b->scale)) {
-            markDirty(*b->owner);
-            continue;
-        }
+        if (!b->body || !changedPose(*this, *b, now, pos, rot, scale)) continue;
         if (b->rb->isKinematic()) {
             b->body->setWorldTransform(btTransform(toBt(rot), toBt(pos)));
         } else if (!samePose(pos, rot, b->writtenPos, b->writtenRot)) {
