@@ -173,9 +173,10 @@ struct OccluderBox {
     Mat4 transform;
 };
 
-// Distance along `dir` (unit, merged space) from `o` to the box, or a negative number for none.
-float hitBox(const OccluderBox& b, Vec3 o, Vec3 dir, float maxT) {
-    Vec3 lo = Vec3(b.toLocal * Vec4(o, 1.f)), d = Vec3(b.toLocal * Vec4(dir, 0.f));
+// Distance along `dir` (unit, merged space) from the ray's origin to the box, or a negative
+// number for none; `lo` is the origin already taken into the box's mesh space.
+float hitBox(const OccluderBox& b, Vec3 lo, Vec3 dir, float maxT) {
+    Vec3 d = Vec3(b.toLocal * Vec4(dir, 0.f));
     float t0 = 0, t1 = maxT;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(d[i]) < 1e-8f) {
@@ -192,10 +193,11 @@ float hitBox(const OccluderBox& b, Vec3 o, Vec3 dir, float maxT) {
 }
 
 // Directions over the hemisphere around +y, denser towards the pole (cosine weighted).
+constexpr int kHemisphereRays = 16;
 const std::vector<Vec3>& hemisphere() {
     static const std::vector<Vec3> dirs = [] {
         std::vector<Vec3> d;
-        const int n = 16;
+        const int n = kHemisphereRays;
         for (int i = 0; i < n; ++i) {
             float r = std::sqrt((i + 0.5f) / n), a = 2.39996323f * float(i);  // golden angle
             d.push_back({r * std::cos(a), std::sqrt(std::max(0.f, 1 - r * r)), r * std::sin(a)});
@@ -211,17 +213,26 @@ float openness(Vec3 p, Vec3 n, const std::vector<const OccluderBox*>& near, floa
     Vec3 t = std::abs(n.y) < 0.9f ? glm::normalize(glm::cross(n, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
     Vec3 b = glm::cross(n, t);
     Vec3 o = p + n * 0.01f;
-    float shut = 0;
-    for (const Vec3& h : hemisphere()) {
-        Vec3 dir = t * h.x + n * h.y + b * h.z;
-        float nearest = -1;
-        for (const OccluderBox* box : near) {
-            float d = hitBox(*box, o, dir, radius);
-            if (d >= 0 && (nearest < 0 || d < nearest)) nearest = d;
-        }
-        if (nearest >= 0) shut += 1 - nearest / radius;
+    // The nearest hit of each ray, box by box: a box takes the origin into its space once.
+    const std::vector<Vec3>& hemi = hemisphere();
+    Vec3 dirs[kHemisphereRays];
+    float nearest[kHemisphereRays];
+    for (int i = 0; i < kHemisphereRays; ++i) {
+        const Vec3& h = hemi[size_t(i)];
+        dirs[i] = t * h.x + n * h.y + b * h.z;
+        nearest[i] = -1;
     }
-    return 1 - strength * shut / float(hemisphere().size());
+    for (const OccluderBox* box : near) {
+        const Vec3 local = Vec3(box->toLocal * Vec4(o, 1.f));
+        for (int i = 0; i < kHemisphereRays; ++i) {
+            float d = hitBox(*box, local, dirs[i], radius);
+            if (d >= 0 && (nearest[i] < 0 || d < nearest[i])) nearest[i] = d;
+        }
+    }
+    float shut = 0;
+    for (int i = 0; i < kHemisphereRays; ++i)
+        if (nearest[i] >= 0) shut += 1 - nearest[i] / radius;
+    return 1 - strength * shut / float(hemi.size());
 }
 
 // Fractions across a face side of `metres` to cut it at: its ends, and, by an end that meets an
