@@ -1,7 +1,6 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -20,9 +19,17 @@ const char* touchPhaseName(TouchPhase p) {
 
 Input::Input(World&) {}
 
+namespace {
+
+// Names are lowered byte by byte as the "C" locale does (the game sets no other), without a
+// library call per letter.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 std::string Input::norm(std::string_view key) {
     std::string s(key);
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s) c = lower(c);
     return s;
 }
 
@@ -45,7 +52,6 @@ public:
     std::string_view view() const { return view_; }
 
 private:
-    static char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
     char buf_[40];
     std::string long_;
     std::string_view view_;
