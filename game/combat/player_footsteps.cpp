@@ -14,7 +14,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/fps_player.h"
 #include "game/combat/fps_rigidbody_walker.h"
 
 namespace game {
