@@ -794,8 +794,8 @@ def market():
         houses.append(building(f"Market House {n}", a, a + w, 33.0, 42.0, rng.choice([8.5, 11.5, 12.5]), "NS",
                                shop=True))
         a += w
-    objs += houses
-    objs.append(building("Market Corner", 36.0, 42.0, 9.0, 14.0, 6.5, "EN", shop=True, pitched=False))
+    houses.append(building("Market Corner", 36.0, 42.0, 9.0, 14.0, 6.5, "EN", shop=True, pitched=False))
+    objs += merged("Market Houses", houses)
     return objs
 
 
@@ -847,6 +847,22 @@ def outer_blocks():
                 solid_rect(wx0, wz0, wx1, wz1)
             yards.append((prefix, yx0 + 1.2, yz0 + 1.2, yx1 - 1.2, yz1 - 1.2))
     return objs, yards
+
+
+def merged(name, objs):
+    """Buildings under one object that draws them all as one merged mesh a material: a few
+    draws for a whole block instead of some for each house (the houses keep their names and
+    colliders)."""
+    return [group(name, [dict(o, components=[c for c in o["components"] if c["type"] != "StaticMeshBatch"])
+                         for o in objs])]
+
+
+def blocks_of(objs):
+    """The houses and garden walls of the outer blocks, merged block by block."""
+    blocks = {}
+    for o in objs:
+        blocks.setdefault(" ".join(o["name"].split(" ")[:2]), []).append(o)   # "Block W0S0"
+    return [g for name, kids in blocks.items() for g in merged(name, kids)]
 
 
 def yard_ground(yards):
@@ -1266,7 +1282,7 @@ town += warehouse_yard()
 town += town_hall()
 town += market()
 houses, yards = outer_blocks()
-town.append({"name": "Houses", "children": houses})
+town.append({"name": "Houses", "children": blocks_of(houses)})
 town.append(yard_ground(yards))
 town += street_props()
 town += props()

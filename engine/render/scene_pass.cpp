@@ -20,6 +20,7 @@ namespace {
 
 // The smallest a decal is drawn on screen, across its bounds.
 constexpr float kMinDecalPixels = 10;
+constexpr float kWideItemRadius = 60;  // metres: the ground, streets and hills rather than a block
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 // sRGB as authored to linear light, as the shaders take it (a gamma of 2).
@@ -168,8 +169,13 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
             it.distance = glm::length(it.center - eye);
             (it.decal ? decals : it.blended ? blended : opaque).push_back(&it);
         }
-        std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-            return a->texture != b->texture ? a->texture < b->texture : a->buffers < b->buffers;
+        // Near to far, so that the depth test rejects what nearer walls hide before it is
+        // shaded; the ground, streets and hills (wider than a block) come last, where only
+        // their uncovered parts are left to shade.
+        auto wide = [](const DrawItem* it) { return it->radius > kWideItemRadius; };
+        std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) {
+            if (wide(a) != wide(b)) return wide(b);
+            return a->distance < b->distance;
         });
         auto farFirst = [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; };
         std::sort(decals.begin(), decals.end(), farFirst);
