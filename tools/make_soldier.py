@@ -10,9 +10,12 @@ import json
 import os
 import sys
 
-UNIFORM = [0.17, 0.19, 0.22, 1]
-ENEMY_VEST = [0.82, 0.2, 0.12, 1]    # reads at a distance against stone, brick and grass
+UNIFORM = [0.5, 0.52, 0.5, 1]        # tints the camouflage pattern dark: a dark figure on light streets
+CAMO = "Materials/Camouflage"
+ENEMY_VEST = [0.92, 0.18, 0.08, 1]   # reads at a distance against stone, brick and grass
+ENEMY_BAND = [0.95, 0.22, 0.1, 1]    # armbands and a helmet band in the vest's colour
 FRIEND_VEST = [0.15, 0.45, 0.85, 1]
+FRIEND_BAND = [0.2, 0.55, 0.95, 1]
 HELMET = [0.24, 0.27, 0.2, 1]
 SKIN = [0.86, 0.67, 0.53, 1]
 BOOT = [0.1, 0.09, 0.08, 1]
@@ -22,8 +25,10 @@ FLASH = [1, 0.85, 0.35, 1]
 HIPS_Y = 0.95  # the hips' height above the feet, standing
 
 
-def shape(name, mesh, pos, scale, color, rotation=None, unlit=False, enabled=True):
+def shape(name, mesh, pos, scale, color, rotation=None, unlit=False, enabled=True, material=None):
     renderer = {"type": "MeshRenderer", "mesh": mesh, "color": color}
+    if material:
+        renderer["material"] = material
     if unlit:
         renderer["unlit"] = True
     if not enabled:
@@ -39,6 +44,7 @@ class Body:
 
     def __init__(self, vest, live, root="."):
         self.vest, self.live, self.root = vest, live, root  # root: the soldier's path in its file
+        self.band = ENEMY_BAND if vest == ENEMY_VEST else FRIEND_BAND
 
     def part(self, name, pos, children, collider=None, multiplier=None, head_shot=False, rest=None):
         comps = [dict({"type": "BodyJoint"}, **(rest or {}))]
@@ -54,7 +60,7 @@ class Body:
 
     def leg(self, name, x):
         return self.part(name, [x, -0.04, 0], [
-            shape("Thigh", "box", [0, -0.43, 0], [0.15, 0.86, 0.17], UNIFORM),
+            shape("Thigh", "box", [0, -0.43, 0], [0.15, 0.86, 0.17], UNIFORM, material=CAMO),
             shape("Boot", "box", [0, -0.86, 0.04], [0.16, 0.1, 0.27], BOOT),
         ])
 
@@ -73,7 +79,8 @@ class Body:
 
     def arm(self, name, x, rest, extra=()):
         return self.part(name, [x, 0.52, 0], [
-            shape("Sleeve", "box", [0, -0.25, 0], [0.12, 0.5, 0.13], UNIFORM),
+            shape("Sleeve", "box", [0, -0.25, 0], [0.12, 0.5, 0.13], UNIFORM, material=CAMO),
+            shape("Armband", "box", [0, -0.1, 0], [0.13, 0.08, 0.14], self.band),
             shape("Hand", "sphere", [0, -0.53, 0], [0.1, 0.1, 0.1], SKIN),
         ] + list(extra), rest=rest)
 
@@ -81,9 +88,10 @@ class Body:
         head = self.part("Head", [0, 0.66, 0], [
             shape("Face", "sphere", [0, 0.02, 0], [0.23, 0.25, 0.23], SKIN),
             shape("Helmet", "sphere", [0, 0.1, -0.01], [0.28, 0.17, 0.3], HELMET),
+            shape("Helmet Band", "cylinder", [0, 0.1, -0.01], [0.285, 0.025, 0.305], self.band),
         ], {"type": "SphereCollider", "center": [0, 0.03, 0], "radius": 0.15}, 6, head_shot=True)
         torso = self.part("Torso", [0, 0.08, 0], [
-            shape("Chest", "box", [0, 0.3, 0], [0.4, 0.56, 0.24], UNIFORM),
+            shape("Chest", "box", [0, 0.3, 0], [0.4, 0.56, 0.24], UNIFORM, material=CAMO),
             shape("Vest", "box", [0, 0.32, 0], [0.43, 0.36, 0.28], self.vest),
             head,
             self.arm("Arm R", 0.27, {"pitch": -35}, [self.rifle()]),
@@ -92,7 +100,7 @@ class Body:
         # Three body parts take hits: the head, the torso (arms in front of it hit it) and the
         # legs, one box on the hips.
         hips = self.part("Hips", [0, HIPS_Y, 0], [
-            shape("Pelvis", "box", [0, 0, 0], [0.34, 0.2, 0.22], UNIFORM),
+            shape("Pelvis", "box", [0, 0, 0], [0.34, 0.2, 0.22], UNIFORM, material=CAMO),
             self.leg("Leg L", -0.1), self.leg("Leg R", 0.1), torso,
         ], {"type": "BoxCollider", "center": [0, -0.45, 0.02], "size": [0.38, 1.0, 0.24]}, 0.6)
         return {"name": "Model", "components": list(components), "children": [hips]}
