@@ -181,6 +181,7 @@ rng = random.Random(20261224)
 # Colours of the trim: window frames' surrounds, storey bands, cornices; the sills' stone.
 TRIM = [0.9, 0.88, 0.82, 1]
 SILL = [0.72, 0.7, 0.66, 1]
+SHOP_GLASS = [0.3, 0.38, 0.45, 1]   # a shop's big pane, lighter than a room's window: it shows the sky
 SHUTTERS = [[0.22, 0.4, 0.3, 1], [0.25, 0.35, 0.5, 1], [0.45, 0.3, 0.2, 1], [0.6, 0.58, 0.52, 1]]
 BAY = 3.0               # the facade texture's bay and storey, metres (a window in the middle of each)
 # Details that do not change the layout draw from their own random source, so the town's plan
@@ -242,7 +243,7 @@ def facade_windows(prefix, face, x0, x1, z0, z1, height, ground_door, shop, shut
     if front:
         glass_w = width - 2.5
         pos, size = at(mid, 1.5, glass_w, 2.0, 0.05, 0.1)
-        out.append(part(f"{prefix} Shop Window", pos, size, "Glass"))
+        out.append(part(f"{prefix} Shop Window", pos, size, SHOP_GLASS))
         pos, size = at(mid, 0.3, glass_w + 0.3, 0.6, 0.12, 0.16)
         out.append(part(f"{prefix} Shop Plinth", pos, size, "DarkConcrete"))
         pos, size = at(mid, 2.62, glass_w + 0.4, 0.25, 0.12, 0.16)
