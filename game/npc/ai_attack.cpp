@@ -22,9 +22,6 @@ template <class Clips>
 const std::shared_ptr<engine::AudioClip>& pick(const Clips& clips) {
     return clips[size_t(engine::Random::range(0, int(clips.size())))];
 }
-bool anyClip(const std::vector<std::shared_ptr<engine::AudioClip>>& clips) {
-    return std::any_of(clips.begin(), clips.end(), [](const auto& c) { return bool(c); });
-}
 }  // namespace
 
 void AI::StopAgent() {
