@@ -11,7 +11,9 @@
 // and High as ratios to Low: the targets are Medium at most 1.6 x Low.
 //
 // Run: bench_render_scene [--scene NAME] [--data DIR] [--benchmark_min_time=2]
-// (default: the Training scene of the source tree's data folder)
+// (default: the mission's town with its HUD, from the source tree's data folder). With
+// LP_NUM_THREADS=0 a software GL driver draws on the calling thread, so the CPU column is the
+// whole frame's work whatever else the machine runs.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -36,7 +38,7 @@ using namespace engine;
 
 namespace {
 
-std::string gScene = "Training";
+std::string gScene = "Town Scene";
 std::string gData = TD_SOURCE_DIR "/data";
 
 struct Scene {

@@ -426,10 +426,6 @@ def central_square():
     kids.append(part("Top Bowl", (0, 4.1, 0), (1.1, 0.12, 1.1), "Concrete", mesh="cylinder"))
     kids.append(part("Jet", (0, 4.6, 0), (0.14, 0.5, 0.14), SPRAY, mesh="cylinder", unlit=True))
     kids.append(part("Jet Top", (0, 5.1, 0), (0.5, 0.3, 0.5), SPRAY, mesh="sphere", unlit=True))
-    for i in range(8):
-        a = i * math.pi / 4
-        kids.append(part(f"Spout {i}", (math.sin(a) * 1.05, 3.4, math.cos(a) * 1.05), (0.08, 0.35, 0.08), SPRAY,
-                         mesh="cylinder", unlit=True))
     kids.append(collider("Fountain Solid", (0, 0.45, 0), (6.2, 0.9, 6.2)))
     kids.append(collider("Column Solid", (0, 1.5, 0), (0.8, 3.0, 0.8)))
     for sx in (-1, 1):
@@ -492,7 +488,7 @@ LAMPS = []      # ((x, z), the axis its street runs along)
 def lamp(name, at):
     x, z = at
     return [part(f"{name} Pole", (x, 2.5, z), (0.14, 2.5, 0.14), "DarkMetal", mesh="cylinder"),
-            part(f"{name} Base", (x, 0.3, z), (0.3, 0.3, 0.3), "DarkMetal", mesh="cylinder"),
+            part(f"{name} Base", (x, 0.3, z), (0.3, 0.6, 0.3), "DarkMetal"),
             part(f"{name} Arm", (x, 4.85, z), (0.08, 0.3, 0.08), "DarkMetal"),
             part(f"{name} Hood", (x, 5.2, z), (0.7, 0.14, 0.7), "DarkMetal"),
             part(f"{name} Head", (x, 5.05, z), (0.5, 0.18, 0.5), [1, 0.95, 0.8, 1], unlit=True),
@@ -928,16 +924,14 @@ def is_clear(x, z, r, spots):
 
 def bin_(name, at):
     x, z = at
-    return [part(f"{name} Body", (x, 0.45, z), (0.55, 0.45, 0.55), [0.18, 0.32, 0.22, 1], mesh="cylinder",
-                 material="Metal"),
-            part(f"{name} Lid", (x, 0.93, z), (0.62, 0.04, 0.62), "DarkMetal", mesh="cylinder"),
+    return [part(f"{name} Body", (x, 0.45, z), (0.5, 0.9, 0.5), [0.18, 0.32, 0.22, 1], material="Metal"),
+            part(f"{name} Lid", (x, 0.93, z), (0.58, 0.08, 0.58), "DarkMetal"),
             collider(f"{name} Solid", (x, 0.5, z), (0.55, 1.0, 0.55))]
 
 
 def bollard(name, at):
     x, z = at
     return [part(f"{name} Post", (x, 0.45, z), (0.22, 0.45, 0.22), "DarkMetal", mesh="cylinder"),
-            part(f"{name} Band", (x, 0.75, z), (0.24, 0.05, 0.24), [0.9, 0.88, 0.8, 1], mesh="cylinder"),
             collider(f"{name} Solid", (x, 0.5, z), (0.25, 1.0, 0.25))]
 
 
@@ -954,7 +948,7 @@ def street_sign(name, at):
     """A pole at a street corner with a blue name plate towards each street."""
     x, z = at
     blue = [0.12, 0.25, 0.55, 1]
-    return [part(f"{name} Pole", (x, 1.4, z), (0.07, 1.4, 0.07), "Metal", mesh="cylinder"),
+    return [part(f"{name} Pole", (x, 1.4, z), (0.07, 2.8, 0.07), "Metal"),
             part(f"{name} Plate X", (x, 2.6, z), (0.9, 0.22, 0.04), blue),
             part(f"{name} Plate Z", (x, 2.86, z), (0.04, 0.22, 0.9), blue),
             collider(f"{name} Solid", (x, 1.4, z), (0.12, 2.8, 0.12))]
@@ -1002,7 +996,7 @@ def street_furniture():
 
     for i, ((x, z), along) in enumerate(LAMPS):
         if deco.random() < 0.45:
-            dx, dz = (1.1, 0) if along == "x" else (0, 1.1)
+            dx, dz = (1.6, 0) if along == "x" else (0, 1.6)
             put(bin_, f"Bin {i}", (x + dx, z + dz), 0.35)
     for s in (-1, 1):
         for side in (-1, 1):

@@ -136,26 +136,9 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
                 glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, cam->clearColor.a);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
-            case ClearMode::Sky: {
-                glClear(GL_DEPTH_BUFFER_BIT);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-                glUseProgram(skyProg);
-                Mat4 inv = glm::inverse(viewProj);
-                glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, &inv[0][0]);
-                Vec3 sky = rgb(rs->skyColor), hor = rs->fog ? rgb(rs->fogColor) : rgb(rs->horizonColor);
-                Vec3 toSun = -sunDir, sunColor = sun ? glm::min(rgb(sun->color) * sun->intensity, Vec3(1.5f)) : Vec3(0.f);
-                glUniform3fv(su.sky, 1, &sky[0]);
-                glUniform3fv(su.horizon, 1, &hor[0]);
-                glUniform3fv(su.toSun, 1, &toSun[0]);
-                glUniform3fv(su.sunColor, 1, &sunColor[0]);
-                glBindVertexArray(emptyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++stats.drawCalls;
-                glDepthMask(GL_TRUE);
+            case ClearMode::Sky:
+                glClear(GL_DEPTH_BUFFER_BIT);  // the sky is drawn after the opaque meshes
                 break;
-            }
             case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
             case ClearMode::Nothing: break;
         }
@@ -249,8 +232,31 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
             ++stats.drawCalls;
             stats.triangles += it.buffers->indexCount / 3;
         };
+        // The sky, behind every opaque mesh: drawn after them at the far plane, so only the
+        // pixels they leave open are shaded.
+        auto drawSky = [&] {
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(skyProg);
+            Mat4 inv = glm::inverse(viewProj);
+            glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, &inv[0][0]);
+            Vec3 sky = rgb(rs->skyColor), hor = rs->fog ? rgb(rs->fogColor) : rgb(rs->horizonColor);
+            Vec3 toSun = -sunDir, skySun = sun ? glm::min(rgb(sun->color) * sun->intensity, Vec3(1.5f)) : Vec3(0.f);
+            glUniform3fv(su.sky, 1, &sky[0]);
+            glUniform3fv(su.horizon, 1, &hor[0]);
+            glUniform3fv(su.toSun, 1, &toSun[0]);
+            glUniform3fv(su.sunColor, 1, &skySun[0]);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            boundMesh = nullptr;
+            glUseProgram(prog.id);
+            glEnable(GL_CULL_FACE);
+        };
         glDisable(GL_BLEND);
         for (const DrawItem* it : opaque) draw(*it);
+        if (cam->clearMode == ClearMode::Sky) drawSky();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
