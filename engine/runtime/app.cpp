@@ -398,10 +398,11 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
     bool headless = opts.headless;
     const bool recorded = replaying || !opts.record.empty();
 
-    if (!headless && !opts.console && !recorded) {
+    if (!headless && !opts.console && !recorded && !opts.beforeFrame) {
         // A player at a desktop: real sound, the simulated advert overlay, the system browser
-        // and the clipboard. Headless and console runs keep the scripted kits and the audio that
-        // follows the game clock, so a script replays the same way with or without a window.
+        // and the clipboard. Headless, console, recorded and bot runs keep the scripted kits and
+        // the audio that follows the game clock, so a run replays the same way with or without
+        // a window.
         AudioSystem::setRequestedMode(AudioMode::Device);
         Ads::setInstance(makeDesktopAds());
         AddressOpener::setInstance(makeDesktopAddressOpener());

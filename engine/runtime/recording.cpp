@@ -1,7 +1,9 @@
 #include "engine/runtime/recording.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -60,6 +62,15 @@ const char* kindName(InputEvent::Kind k) {
     return "?";
 }
 
+// A float as the shortest decimal that reads back as the same float (the double it widens to
+// would print with twice the digits), so a recording stays small and exact.
+Json num(float f) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
 Json encodeEvent(const InputEvent& e) {
     using K = InputEvent::Kind;
     Json a = Json::array({kindName(e.kind)});
@@ -67,14 +78,14 @@ Json encodeEvent(const InputEvent& e) {
         case K::Touch:
             a.push_back(e.id);
             a.push_back(phaseName(e.phase));
-            a.push_back(e.position.x);
-            a.push_back(e.position.y);
+            a.push_back(num(e.position.x));
+            a.push_back(num(e.position.y));
             break;
         case K::Key: a.push_back(e.name); a.push_back(e.on); break;
         case K::Axis:
-        case K::AxisDelta: a.push_back(e.name); a.push_back(e.value); break;
+        case K::AxisDelta: a.push_back(e.name); a.push_back(num(e.value)); break;
         case K::MousePosition:
-        case K::ScreenSize: a.push_back(e.position.x); a.push_back(e.position.y); break;
+        case K::ScreenSize: a.push_back(num(e.position.x)); a.push_back(num(e.position.y)); break;
         case K::Focus: a.push_back(e.on); break;
         case K::ReleaseAll:
         case K::CaptureMouse:
@@ -83,8 +94,8 @@ Json encodeEvent(const InputEvent& e) {
         case K::PointerMove:
         case K::PointerUp:
             a.push_back(e.id);
-            a.push_back(e.position.x);
-            a.push_back(e.position.y);
+            a.push_back(num(e.position.x));
+            a.push_back(num(e.position.y));
             break;
     }
     return a;
@@ -199,7 +210,7 @@ Json encodePrefs(const std::vector<PrefsStore::Entry>& entries) {
         v["type"] = PrefsStore::kindName(e.kind);
         switch (e.kind) {
             case PrefsStore::Kind::Int: v["value"] = e.intValue; break;
-            case PrefsStore::Kind::Float: v["value"] = e.floatValue; break;
+            case PrefsStore::Kind::Float: v["value"] = num(e.floatValue); break;
             case PrefsStore::Kind::String: v["value"] = e.stringValue; break;
         }
         j[e.key] = std::move(v);
@@ -397,8 +408,8 @@ bool RecordingWriter::open(const std::string& file, const RecordingHeader& h, st
         return false;
     }
     Json j = {{"format", kFormat},    {"version", kVersion},     {"game", h.game},
-              {"data", h.data},       {"seed", h.seed},          {"frameTime", h.frameTime},
-              {"scene", h.scene},     {"screen", {h.screen.x, h.screen.y}},
+              {"data", h.data},       {"seed", h.seed},          {"frameTime", num(h.frameTime)},
+              {"scene", h.scene},     {"screen", {num(h.screen.x), num(h.screen.y)}},
               {"hashEvery", h.hashEvery}, {"prefs", encodePrefs(h.prefs)}};
     lastDt_ = h.frameTime;
     line(j.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -410,7 +421,7 @@ void RecordingWriter::frame(uint64_t frame, float dt, const std::vector<InputEve
     const bool newDt = dt != lastDt_;
     if (events.empty() && !newDt && !digest) return;
     Json j = {{"f", frame}};
-    if (newDt) j["dt"] = dt;
+    if (newDt) j["dt"] = num(dt);
     lastDt_ = dt;
     if (!events.empty()) {
         Json e = Json::array();
