@@ -132,4 +132,19 @@ TEST_F(Recording, ATimedemoPrintsItsFrameTimes) {
     EXPECT_NE(r.out.find("the same state as the recording throughout"), std::string::npos) << r.out;
 }
 
+// A whole mission as the bot played it (a wave fought, the bomb defused), recorded and kept:
+// the game replays it without the bot, by its input alone, to the recorded final state.
+TEST(RecordedMission, ReplaysToItsRecordedFinalState) {
+    const fs::path work = fs::temp_directory_path() / ("td_rec_mission_" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    const std::string recording = TD_SOURCE_DIR "/tests/recordings/bot_mission_1.jsonl";
+    RunResult r = engine::test::runProgram(TD_EXECUTABLE, {"--headless", "--replay", recording, "--data", TD_SOURCE_DIR "/data"},
+                                           work.string());
+    fs::remove_all(work);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("the same state as the recording throughout"), std::string::npos)
+        << r.out << "\nIf a change to the game or its data changes how this mission plays, record it again with "
+                    "scripts/record-bot-mission and commit the new recording with the change.";
+}
+
 }  // namespace
