@@ -139,8 +139,8 @@ TEST_F(MissionConsole, WalkToTheBombDefuseItAndGoOnToTheHarderMissionTwo) {
 TEST_F(MissionConsole, WhenTheCountdownRunsOutTheBombExplodesAndTheMissionFails) {
     ask({{"cmd", "prefs_set"}, {"key", "CurrentLevel"}, {"value", 10}, {"type", "int"}});
     playFromMenu();
-    EXPECT_FLOAT_EQ(float(manager("timeAfterBombExplodes")), 60);
-    stepSeconds(59);
+    EXPECT_FLOAT_EQ(float(manager("timeAfterBombExplodes")), 55);
+    stepSeconds(54);
     EXPECT_EQ(manager("missionConcluded"), false);
     stepSeconds(1.2f);
     EXPECT_EQ(manager("missionConcluded"), true);

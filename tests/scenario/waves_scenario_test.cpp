@@ -1,5 +1,5 @@
 // A mission in the shipped town, played headless as a player plays it: from the main menu into
-// the fifth mission, he walks from his start into the first spawn trigger; the wave comes out
+// the third mission, he walks from his start into the first spawn trigger; the wave comes out
 // of the nearest back yards, one soldier after another over the two nearest spawn points, and
 // runs at him (the pet leading the way takes no part). He shoots one soldier in the head and
 // another in the body, then defuses the bomb: the clear screen counts the kill and headshot
@@ -34,7 +34,7 @@ struct TownMission : scenario::ShellScene {
     TownMission()
         : ShellScene([](engine::PrefsStore& p) {
               scenario::briefingSeen(p);
-              p.setInt("CurrentLevel", 5);
+              p.setInt("CurrentLevel", 3);
               p.setInt("Cash", 1000);
           }) {}
     game::LevelManager* lm = nullptr;
@@ -171,7 +171,7 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     EXPECT_EQ(m.text(clear->headshotsCashTxt), "50");
     EXPECT_EQ(m.text(clear->totalCashTxt), "1250");
     EXPECT_EQ(engine::PrefsStore::instance().getInt("Cash", 0), 1250);
-    EXPECT_EQ(engine::PrefsStore::instance().getInt("CurrentLevel", 0), 6);
+    EXPECT_EQ(engine::PrefsStore::instance().getInt("CurrentLevel", 0), 4);
 }
 
 }  // namespace
