@@ -8,7 +8,8 @@
 //
 // BM_SceneFrame1280x720/<level> measures one level alone. BM_QualityRatios draws the levels in
 // turns of a few frames within one run (so a busy machine slows them alike) and reports Medium
-// and High as ratios to Low: the targets are Medium at most 1.6 x Low.
+// and High as ratios to Low, of the mean frames and of each level's fastest frame (steadier
+// where other work comes and goes): the targets are Medium at most 1.6 x Low.
 //
 // Run: bench_render_scene [--scene NAME] [--data DIR] [--benchmark_min_time=2]
 // (default: the mission's town with its HUD, from the source tree's data folder). With
@@ -20,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,6 +77,7 @@ double cpuMs() {
 // One frame stepped and counted.
 struct Sum {
     double submit = 0, finish = 0, cpu = 0;
+    double fastest = 1e30;  // the cheapest frame: what a frame costs when nothing else runs
     int frames = 0;
     void step(World& w, Renderer& r) {
         double c0 = cpuMs();
@@ -82,6 +85,7 @@ struct Sum {
         cpu += cpuMs() - c0;
         submit += r.stats().submitMs;
         finish += r.stats().finishMs;
+        fastest = std::min(fastest, r.stats().submitMs + r.stats().finishMs);
         ++frames;
     }
     double renderMs() const { return frames ? (submit + finish) / frames : 0; }
@@ -127,6 +131,8 @@ void BM_QualityRatios(benchmark::State& state) {
     state.counters["medium_vs_low"] = sums[1].renderMs() / low;
     state.counters["high_vs_low"] = sums[2].renderMs() / low;
     state.counters["medium_vs_low_cpu"] = sums[1].cpuPerFrame() / sums[0].cpuPerFrame();
+    state.counters["medium_vs_low_fastest"] = sums[1].fastest / sums[0].fastest;
+    state.counters["high_vs_low_fastest"] = sums[2].fastest / sums[0].fastest;
     state.counters["high_vs_low_cpu"] = sums[2].cpuPerFrame() / sums[0].cpuPerFrame();
     state.counters["low_own_%"] = sums[0].ownShare();
     state.counters["medium_own_%"] = sums[1].ownShare();
