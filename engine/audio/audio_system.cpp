@@ -26,6 +26,7 @@ bool g_haveRequest = false;
 AudioMode g_request = AudioMode::Loopback;
 
 constexpr int kLoopbackRate = 48000;
+constexpr int64_t kMixBlock = 4096;  // sample frames rendered at a time
 constexpr double kMaxRenderPerFrame = 2.0;  // seconds; a stalled frame never allocates without bound
 constexpr float kTeleportSpeed = 150.f;     // m/s; faster movement is a jump, not a Doppler shift
 
@@ -428,24 +429,27 @@ void AudioSystem::afterLateTick(World& w) {
     m.realTime += step;
     if (m.mode == AudioMode::Loopback) {
         int64_t due = std::llround(m.realTime * m.rate) - m.rendered;
-        m.peak[0] = m.peak[1] = 0.f;
-        if (due > 0) {
-            m.mixBuffer.resize(size_t(due) * 2);
+        // Rendered in blocks, so the buffer stays small however long a frame stalled (a buffer
+        // sized to the longest frame so far would creep up over a long run).
+        float left = 0.f, right = 0.f;
+        while (due > 0) {
+            const int64_t n = std::min<int64_t>(due, kMixBlock);
+            m.mixBuffer.resize(size_t(n) * 2);
             const auto mixStart = std::chrono::steady_clock::now();
-            m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(due));
+            m.renderSamples(m.device, m.mixBuffer.data(), ALCsizei(n));
             m.mixTime += std::chrono::steady_clock::now() - mixStart;
-            m.rendered += due;
+            m.rendered += n;
+            due -= n;
             // Local maxima: the buffer's floats could alias the member, which would keep the
             // loop storing to memory on every sample.
-            float left = 0.f, right = 0.f;
             const float* mix = m.mixBuffer.data();
             for (size_t i = 0; i + 1 < m.mixBuffer.size(); i += 2) {
                 left = std::max(left, std::fabs(mix[i]));
                 right = std::max(right, std::fabs(mix[i + 1]));
             }
-            m.peak[0] = left;
-            m.peak[1] = right;
         }
+        m.peak[0] = left;
+        m.peak[1] = right;
     } else if (m.mode == AudioMode::Silent) {
         for (auto& v : m.voices) {
             if (!v.playing || !v.clip) continue;

@@ -236,6 +236,24 @@ TEST_P(Loopback, RenderedLevelFollowsGains) {
     EXPECT_EQ(sys->lastFramePeak(), 0.f);
 }
 
+// A stalled frame is mixed in blocks: all of it is rendered, and its level is that of the sound.
+TEST_P(Loopback, StalledFrameRendersItsWholeSpan) {
+    auto clip = AudioClip::tone(440, 4.f, 0.5f);
+    AudioSource& s = source(clip);
+    s.play();
+    steps(3);
+    const float full = sys->lastFramePeak();
+    ASSERT_GT(full, 0.1f);
+    const double before = sys->renderedSeconds();
+    w.step(1.5f);
+    EXPECT_NEAR(sys->renderedSeconds() - before, 1.5, 1e-6);
+    EXPECT_NEAR(sys->lastFramePeak() / full, 1.f, 0.02f);
+    EXPECT_TRUE(s.isPlaying());
+    s.stop();
+    w.step(1.5f);
+    EXPECT_EQ(sys->lastFramePeak(), 0.f);
+}
+
 // Linear roll-off: full level up to minDistance, half way to maxDistance half, silent beyond.
 TEST_P(Loopback, LinearRolloffBetweenMinAndMaxDistance) {
     GameObject& ear = w.createObject("Camera");
