@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_match.h"
 
 namespace engine {
 
@@ -50,13 +51,13 @@ public:
 
     template <class T> T* component() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = matchCast<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = matchCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // Self first, then children depth-first in order. Inactive objects are skipped unless asked.
@@ -88,7 +89,7 @@ private:
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = matchCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         for (Transform* ch : transform_->children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
     }
 

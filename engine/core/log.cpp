@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 struct LogState {
     std::deque<LogLine> lines;
+    size_t textBytes = 0;  // of the lines kept
     uint64_t last = 0;
     LogLevel printLevel = LogLevel::Info;
     bool print = true;
@@ -25,7 +26,10 @@ LogState& state() {
     static LogState s;
     return s;
 }
-constexpr size_t kKeep = 20000;
+// The memory keeps the newest lines within both limits, so that a long run (a soak, a bot
+// playing for hours) holds a bounded history however long its lines are.
+constexpr size_t kKeepLines = 5000;
+constexpr size_t kKeepBytes = 256 * 1024;
 }  // namespace
 
 const char* Log::levelName(LogLevel l) {
@@ -41,7 +45,11 @@ const char* Log::levelName(LogLevel l) {
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
     s.lines.push_back(LogLine{++s.last, level, std::string(text)});
-    if (s.lines.size() > kKeep) s.lines.pop_front();
+    s.textBytes += text.size();
+    while (s.lines.size() > 1 && (s.lines.size() > kKeepLines || s.textBytes > kKeepBytes)) {
+        s.textBytes -= s.lines.front().text.size();
+        s.lines.pop_front();
+    }
     if (s.print && level >= s.printLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), int(text.size()), text.data());
     }

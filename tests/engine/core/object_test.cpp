@@ -9,6 +9,19 @@ namespace {
 struct Tagged : Component {};
 struct Other : Component {};
 
+// Lookups remember per type whether it matches; these shapes need the cast's pointer
+// adjustment or a cross-cast, so a remembered answer must still go through the cast.
+struct Hurtable {
+    virtual ~Hurtable() = default;
+    int hits = 0;
+};
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {};
+};
+struct Crate : Padding, Component, Hurtable {};
+struct SmallCrate : Crate {};
+
 TEST(Objects, TransformsComposeThroughParents) {
     World w;
     GameObject& p = w.createObject("p");
@@ -61,6 +74,30 @@ TEST(Objects, FindByNamePathAndComponent) {
     EXPECT_EQ(ui.componentInChildren<Tagged>(true), btn.component<Tagged>());
     EXPECT_EQ(btn.componentInParent<Transform>(), &btn.transform());
     EXPECT_EQ(World::pathOf(btn), "GameUI/DefuseBtn");
+}
+
+TEST(Objects, LookupsAnswerByTypeThroughBasesAndInterfaces) {
+    World w;
+    GameObject& a = w.createObject("a");
+    GameObject& b = w.createObject("b");
+    Other& other = a.addComponent<Other>();
+    Crate& crate = a.addComponent<Crate>();
+    SmallCrate& small = b.addComponent<SmallCrate>();
+    // Asked in an order where each type is first seen not matching, then matching.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a.component<Tagged>(), nullptr);
+        EXPECT_EQ(a.component<Other>(), &other);
+        EXPECT_EQ(a.component<Crate>(), &crate);
+        EXPECT_EQ(a.component<SmallCrate>(), nullptr);
+        EXPECT_EQ(b.component<SmallCrate>(), &small);
+        EXPECT_EQ(b.component<Crate>(), static_cast<Crate*>(&small));
+        EXPECT_EQ(a.component<Hurtable>(), static_cast<Hurtable*>(&crate));
+        EXPECT_EQ(b.component<Hurtable>(), static_cast<Hurtable*>(&small));
+        EXPECT_EQ(w.findComponents<Hurtable>().size(), 2u);
+        EXPECT_EQ(a.components<Component>().size(), 3u);  // the transform, Other, Crate
+    }
+    a.component<Hurtable>()->hits = 3;
+    EXPECT_EQ(crate.hits, 3);
 }
 
 TEST(Objects, HandlesEmptyAfterDestroyAndIdsNotReused) {
