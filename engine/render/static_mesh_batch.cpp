@@ -10,7 +10,11 @@ namespace engine {
 
 namespace {
 Vec3 worldScaleOf(const Mat4& m) { return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))}; }
+bool gDarkenCorners = true;
 }  // namespace
+
+void StaticMeshBatch::setDarkenCorners(bool on) { gDarkenCorners = on; }
+bool StaticMeshBatch::darkenCorners() { return gDarkenCorners; }
 
 void StaticMeshBatch::onStart() {
     std::vector<Mesh::Part> parts;
@@ -37,7 +41,7 @@ void StaticMeshBatch::onStart() {
         groups[mat.get()].push_back(parts[i]);
     }
     Mesh::Occlusion occ;
-    occ.strength = std::clamp(occlusion, 0.f, 1.f);
+    occ.strength = gDarkenCorners ? std::clamp(occlusion, 0.f, 1.f) : 0.f;
     occ.radius = occlusionRadius;
     occ.occluders = &parts;
     for (MeshRenderer* r : used) r->setEnabled(false);

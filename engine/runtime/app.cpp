@@ -30,6 +30,7 @@
 #include "engine/platform/share.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/static_mesh_batch.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/runtime/replay.h"
@@ -408,6 +409,9 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         AddressOpener::setInstance(makeDesktopAddressOpener());
         ShareBridge::setInstance(makeDesktopShareBridge());
     }
+
+    // Nothing is ever drawn: the static blocks merge without their corner darkening.
+    StaticMeshBatch::setDarkenCorners(!(headless && !opts.console && !opts.offscreen && opts.screenshot.empty()));
 
     int code = 0;
     {

@@ -93,14 +93,14 @@ bool Bot::tap(engine::World& w, engine::GameObject* element) {
 bool Bot::screens(engine::World& w) {
     // A dialog first, whichever scene: the briefing's GOT IT; in the menu the weapon advice's
     // START; any other one's no, close or yes, in that order.
-    for (PopupHandler* popup : w.findComponents<PopupHandler>()) {
+    for (PopupHandler* popup : scan_.popups) {
         engine::GameObject* root = &popup->gameObject();
         if (root->name() == "WeaponAdvicePopup") return tap(w, child(root, "Panel/NegativeBtn"));
         if (w.activeScene() == "Town Scene") return tap(w, child(root, "Panel/PositiveBtn"));
         for (const char* b : {"Panel/NegativeBtn", "Panel/CloseBtn", "Panel/PositiveBtn"})
             if (engine::GameObject* btn = child(root, b)) return tap(w, btn);
     }
-    if (PauseScreen* pause = w.findComponent<PauseScreen>()) return tap(w, child(&pause->gameObject(), "Panel/ResumeBtn"));
+    if (PauseScreen* pause = scan_.pause) return tap(w, child(&pause->gameObject(), "Panel/ResumeBtn"));
     if (w.activeScene() == "MainMenu") {
         engine::GameObject* canvas = w.find("Canvas");
         if (engine::GameObject* accept = child(canvas, "GdprPopUp/Panel/AcceptBtn")) return tap(w, accept);
@@ -120,7 +120,7 @@ void Bot::report(bool cleared, const std::string& reason) {
 }
 
 void Bot::follow(engine::World& w) {
-    LevelManager* lm = w.findComponent<LevelManager>();
+    LevelManager* lm = scan_.level;
     const float now = float(w.clock().time);
     if (lm && idKey(lm->id()) != missionId_) {
         missionId_ = idKey(lm->id());
@@ -148,8 +148,8 @@ void Bot::follow(engine::World& w) {
     }
     if (!concluded_) return;
     // The result screen: read it a moment, then Next or Retry (or end the run).
-    LevelClearScreen* clear = w.findComponent<LevelClearScreen>();
-    LevelFailScreen* fail = w.findComponent<LevelFailScreen>();
+    LevelClearScreen* clear = scan_.clear;
+    LevelFailScreen* fail = scan_.fail;
     if (!clear && !fail) return;
     const double real = w.clock().realtimeSinceStartup;
     if (screenSince_ < 0) screenSince_ = real;
@@ -165,6 +165,7 @@ void Bot::follow(engine::World& w) {
 
 void Bot::beforeFrame(engine::World& w) {
     fingers_->beginFrame(w);
+    scan_.take(w);
     if (tapCooldown_ > 0) --tapCooldown_;
     if (missionsPlayed() >= options_.missions) {
         w.requestQuit(0);
@@ -181,7 +182,7 @@ void Bot::beforeFrame(engine::World& w) {
         fingers_->lift(w, Fingers::Look);
         fingers_->lift(w, Fingers::Fire);
         fingers_->lift(w, Fingers::Defuse);
-    } else if (player_->play(w, *fingers_)) {
+    } else if (player_->play(w, *fingers_, scan_)) {
         idleFrames_ = 0;
     }
     if (++idleFrames_ > kStuckFrames) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/bot/scene_scan.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ private:
     void report(bool cleared, const std::string& reason);
 
     BotOptions options_;
+    SceneScan scan_;  // taken at the start of each frame's look
     std::unique_ptr<Fingers> fingers_;
     std::unique_ptr<BotPlayer> player_;
     std::vector<BotMission> missions_;

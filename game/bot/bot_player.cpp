@@ -90,9 +90,9 @@ void BotPlayer::wander(float now) {
 
 // ------------------------------------------------------------------ seeing
 
-void BotPlayer::see(engine::World& w, const View& view, float now, bool hurt) {
+void BotPlayer::see(const std::vector<AI*>& soldiers, const View& view, float now, bool hurt) {
     for (Seen& s : seen_) s.visible = false;
-    for (AI* ai : w.findComponents<AI>()) {
+    for (AI* ai : soldiers) {
         if (!alive(*ai)) continue;
         auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.ai.get() == ai; });
         if (it == seen_.end()) {
@@ -255,8 +255,8 @@ bool BotPlayer::walkTo(engine::World& w, Fingers& fingers, const View& view, con
 
 // ------------------------------------------------------------------ one frame
 
-bool BotPlayer::play(engine::World& w, Fingers& fingers) {
-    LevelManager* lm = w.findComponent<LevelManager>();
+bool BotPlayer::play(engine::World& w, Fingers& fingers, const SceneScan& scan) {
+    LevelManager* lm = scan.level;
     FPSPlayer* p = lm ? lm->player.get() : nullptr;
     GameUI* ui = lm ? lm->gameUI.get() : nullptr;
     engine::Camera* cam = engine::Camera::main();
@@ -279,7 +279,7 @@ bool BotPlayer::play(engine::World& w, Fingers& fingers) {
 
     const bool hurt = lastHitPoints_ >= 0 && p->hitPoints < lastHitPoints_;
     lastHitPoints_ = p->hitPoints;
-    see(w, view, now, hurt);
+    see(scan.soldiers, view, now, hurt);
     wander(now);
 
     const PlayerWeapons* pw = p->PlayerWeaponsComponent.get();

@@ -34,7 +34,7 @@ public:
     BotPlayer(const BotSkill& skill, uint64_t seed);
 
     // One frame of play; false when there is nothing to play (no player, or no control yet).
-    bool play(engine::World& w, Fingers& fingers);
+    bool play(engine::World& w, Fingers& fingers, const SceneScan& scan);
     // A new mission: forgets what it saw and where it went.
     void reset();
 
@@ -53,7 +53,7 @@ private:
         engine::Vec3 intended{0.f};  // where the look is turning to (the camera follows it)
     };
 
-    void see(engine::World& w, const View& view, float now, bool hurt);
+    void see(const std::vector<AI*>& soldiers, const View& view, float now, bool hurt);
     Seen* pickTarget(float now);
     // Turns the view towards `point` at up to `speed` degrees a second; the angle left, degrees.
     float turnTo(engine::World& w, Fingers& fingers, const View& view, engine::Vec3 point, float speed);

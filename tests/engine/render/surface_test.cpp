@@ -216,6 +216,26 @@ TEST(StaticBatch, MergesOneMeshPerMaterialAndLeavesDecalsAlone) {
     EXPECT_FLOAT_EQ(widest, 2);
 }
 
+// Two touching boxes under a batch: darkened where they meet, unless the run draws nothing.
+TEST(StaticBatch, DarkensCornersOnlyInARunThatDraws) {
+    for (bool darken : {true, false}) {
+        StaticMeshBatch::setDarkenCorners(darken);
+        test::HeadlessWorld h;
+        auto r = h.loadJson(R"({"objects": [{"name": "Block", "components": [{"type": "StaticMeshBatch"}], "children": [
+            {"name": "Ground", "position": [0, -0.5, 0], "scale": [6, 1, 6], "components": [{"type": "MeshRenderer"}]},
+            {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer"}]}]}]})");
+        ASSERT_TRUE(r.ok) << r.message();
+        h.step(1);
+        GameObject* block = h.find("Block");
+        ASSERT_EQ(block->components<MeshRenderer>().size(), 1u);
+        const auto& verts = block->component<MeshRenderer>()->customMesh->vertices;
+        const bool anyDark = std::any_of(verts.begin(), verts.end(), [](const MeshVertex& v) { return v.occlusion < 0.99f; });
+        EXPECT_EQ(anyDark, darken);
+        EXPECT_EQ(block->component<StaticMeshBatch>()->mergedCount(), 2);
+    }
+    StaticMeshBatch::setDarkenCorners(true);
+}
+
 TEST(Quality, SettingsReadFromText) {
     struct Case {
         const char* text;
