@@ -28,8 +28,8 @@ LogState& state() {
 }
 // The memory keeps the newest lines within both limits, so that a long run (a soak, a bot
 // playing for hours) holds a bounded history however long its lines are.
-constexpr size_t kKeepLines = 5000;
-constexpr size_t kKeepBytes = 256 * 1024;
+constexpr size_t kKeepLines = 2000;
+constexpr size_t kKeepBytes = 128 * 1024;
 }  // namespace
 
 const char* Log::levelName(LogLevel l) {

@@ -24,7 +24,7 @@ public:
     static void warning(std::string_view t) { write(LogLevel::Warning, t); }
     static void error(std::string_view t) { write(LogLevel::Error, t); }
 
-    // Lines with number > since (the memory keeps the newest 5,000, at most 256 KiB of text).
+    // Lines with number > since (the memory keeps the newest 2,000, at most 128 KiB of text).
     static std::vector<LogLine> since(uint64_t since);
     static uint64_t lastNumber();
     // True if any kept line after `since` contains `needle`.
