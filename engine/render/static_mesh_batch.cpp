@@ -14,7 +14,6 @@ bool gDarkenCorners = true;
 }  // namespace
 
 void StaticMeshBatch::setDarkenCorners(bool on) { gDarkenCorners = on; }
-bool StaticMeshBatch::darkenCorners() { return gDarkenCorners; }
 
 void StaticMeshBatch::onStart() {
     std::vector<Mesh::Part> parts;

@@ -22,7 +22,6 @@ public:
     // without darkening the corners: nothing would show it, and it is the costliest part of
     // loading the town. On by default; the headless driver turns it off before the first scene.
     static void setDarkenCorners(bool on);
-    static bool darkenCorners();
 
 protected:
     void onStart() override;
