@@ -31,9 +31,9 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/engine_types.h"
-#include "game/combat/fps_player.h"
 #include "game/game_types.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
 
 namespace {
 

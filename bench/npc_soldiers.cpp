@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ratios.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
@@ -38,17 +40,15 @@
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/static_geometry.h"
 #include "engine/runtime/engine_types.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/npc_registry.h"
 #include "game/game_types.h"
 #include "game/npc/ai.h"
-#include "bench/ratios.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/app/loading_indicator.h"
 #include "game/app/loading_screen_manager.h"
 #include "game/app/prefs.h"
-#include "game/app/route_buttons.h"
+#include "game/frontend/route_buttons.h"
 
 namespace game {
 

@@ -25,7 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "game/combat/prop_damage.h"
+#include "game/damage/prop_damage.h"
 
 namespace engine {
 class AudioSource;

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-#include "game/camera/camera_control.h"
-#include "game/combat/fps_player.h"
+#include "game/player/camera_control.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "game/hud/hud_types.h"
 
-#include "game/hud/controls.h"
 #include "game/hud/crosshair.h"
 #include "game/hud/fps_display.h"
 #include "game/hud/game_ui.h"
@@ -8,6 +7,7 @@
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_keys.h"
 #include "game/hud/pause_screen.h"
+#include "game/player/controls.h"
 
 namespace game {
 

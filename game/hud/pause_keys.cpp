@@ -4,8 +4,8 @@
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
 #include "game/app/loading_screen_manager.h"
+#include "game/app/popup_handler.h"
 #include "game/app/singleton.h"
-#include "game/frontend/popup_handler.h"
 #include "game/hud/pause_screen.h"
 
 namespace game {

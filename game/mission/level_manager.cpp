@@ -11,17 +11,17 @@
 #include "engine/ui/sprite.h"
 #include "game/app/loading_screen_manager.h"
 #include "game/app/prefs.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/input_control.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/difficulty.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/player/input_control.h"
 #include "game/services/audio_manager.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 

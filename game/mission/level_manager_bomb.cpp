@@ -5,11 +5,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/minimap.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/input_control.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/input_control.h"
 
 namespace game {
 

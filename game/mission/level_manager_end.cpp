@@ -7,13 +7,13 @@
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/combat/fps_player.h"
-#include "game/frontend/popup_handler.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
 #include "game/services/audio_manager.h"
 
 namespace game {

@@ -11,14 +11,14 @@
 #include "engine/nav/nav_system.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
-#include "game/camera/camera_control.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/npc_registry.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/camera_control.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 

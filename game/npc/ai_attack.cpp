@@ -8,8 +8,8 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/combat/npc_attack.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_attack.h"
 
 namespace game {
 

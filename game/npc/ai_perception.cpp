@@ -8,10 +8,10 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/npc/ai.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 

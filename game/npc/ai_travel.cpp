@@ -7,9 +7,9 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
 
 namespace game {

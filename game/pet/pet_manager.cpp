@@ -7,9 +7,9 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/minimap.h"
 #include "engine/ui/sprite.h"
-#include "game/combat/fps_player.h"
 #include "game/explosives/bomb.h"
 #include "game/pet/pet_controller.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 

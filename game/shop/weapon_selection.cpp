@@ -13,8 +13,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/app/level_loader.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/frontend/popup_handler.h"
 #include "game/services/audio_manager.h"
 #include "game/shop/weapon_btn_ui.h"
 

@@ -15,15 +15,15 @@
 #include "engine/ui/text.h"
 #include "game/app/level_loader.h"
 #include "game/app/prefs.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/mission/level_manager.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
 #include "game/pet/pet_manager.h"
+#include "game/player/fps_player.h"
 #include "tests/scenario/shell_scene.h"
 
 namespace {

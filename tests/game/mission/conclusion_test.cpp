@@ -4,11 +4,11 @@
 
 #include "engine/platform/ads.h"
 #include "engine/ui/text.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/npc/ai.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/mission/mission_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/platform/minimap.h"
-#include "game/combat/character_damage.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
 #include "tests/game/mission/mission_fixture.h"
 
 using namespace mission_test;

@@ -8,9 +8,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/breakable_object.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/props/breakable_object.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/box_collider.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;

@@ -9,8 +9,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/location_damage.h"
 #include "game/npc/body_joint.h"
+#include "game/npc/location_damage.h"
 #include "game/scenery/dead_body_anim_handler.h"
 #include "tests/game/npc/npc_fixture.h"
 
