@@ -9,13 +9,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/damage/receiver_calls.h"
 #include "game/effects/weapon_effects.h"
-#include "game/npc/character_damage.h"
-#include "game/npc/location_damage.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
-#include "game/props/apple_fall.h"
 #include "game/props/prop_receivers.h"
 
 namespace game {
@@ -68,23 +64,7 @@ engine::Routine MineExplosion::DetonateCo() {
         bool first = std::find(damaged.begin(), damaged.end(), go.id()) == damaged.end();
         if (amount >= 1 && first) {
             damaged.push_back(go.id());
-            switch (go.layer()) {
-                case 11:
-                    if (auto* p = go.component<FPSPlayer>()) p->ApplyDamage(amount, nullptr, false);
-                    break;
-                case 13:
-                    if (auto* cd = go.component<CharacterDamage>())
-                        cd->ApplyDamage(amount, Vec3(0.f), centre, &transform(), false, true, nullptr, 0);
-                    if (auto* ld = go.component<LocationDamage>())
-                        ld->ApplyDamage(amount, Vec3(0.f), centre, &transform(), false, true);
-                    break;
-                case 0:
-                case 1:
-                    if (!receivers::damageFirstProp(go, amount))
-                        if (auto* apple = go.component<AppleFall>()) apple->ApplyDamage(amount);
-                    break;
-                default: break;
-            }
+            routeDamage(go, DamageInfo{amount, Vec3(0.f), centre, nullptr, DamageKind::MineBlast});
         }
         if (engine::Collider* still = h.get())
             if (engine::Rigidbody* rb = still->attachedRigidbody(); rb && !rb->isKinematic()) {

@@ -5,10 +5,12 @@
 // fuse, the explosion effect and sound, damage falling off with distance to everything in
 // `radius` (player, NPCs as an explosion, props), explosion forces, then the mine is removed.
 #include "engine/core/component.h"
+#include "game/damage/damage.h"
+#include "game/rules/rules.h"
 
 namespace game {
 
-class MineExplosion : public engine::Component {
+class MineExplosion : public engine::Component, public DamageReceiver {
 public:
     bool isRadiusCollider = false;
     bool detonated = false;
@@ -16,13 +18,16 @@ public:
     float explosionDamage = 150;   // at the centre
     float radius = 5;
     float blastForce = 12;         // per unit of mass
-    int blastMask = (1 << 0) | (1 << 1) | (1 << 11) | (1 << 13);
+    int blastMask = mask::MineBlast;
 
     // The damage value is ignored: any hit sets the mine off (the radius trigger ignores hits).
     void ApplyDamage(float damage);
     // Sets the mine off (idempotent).
     void Detonate();
     void onTriggerEnter(engine::Collider& other) override;
+
+    Receiver damageRole() const override { return Receiver::Mine; }
+    void TakeDamage(const DamageInfo& hit) override { ApplyDamage(hit.amount); }
 
 private:
     engine::Routine DetonateCo();

@@ -15,7 +15,6 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/damage/receiver_calls.h"
 #include "game/effects/arrow_object.h"
 #include "game/npc/ai.h"
 #include "game/npc/npc_attack.h"
@@ -59,10 +58,16 @@ void CharacterDamage::onCreate() {
     if (!AIComponent) AIComponent = component<AI>();
 }
 
-void CharacterDamage::Alert(engine::Transform* attacker, bool isPlayer) {
+bool CharacterDamage::takesPlayerShots() const {
+    const AI* ai = component<AI>();
+    return ai && ai->enabled();
+}
+
+void CharacterDamage::Alert(const DamageInfo& hit) {
     AI* ai = AIComponent.get();
+    engine::Transform* attacker = hit.attacker;
     if (!ai || !attacker) return;
-    if (isPlayer) {
+    if (hit.byPlayer()) {
         if (ai->ignoreFriendlyFire) return;
         PlayerLookup p = CameraControl::FindPlayer();
         engine::GameObject* playerObj = p.player ? p.player : ai->playerObj.get();
@@ -84,21 +89,21 @@ void CharacterDamage::Alert(engine::Transform* attacker, bool isPlayer) {
     }
 }
 
-void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec3& attackerPos,
-                                  engine::Transform* attacker, bool isPlayer, bool isExplosion,
-                                  engine::Rigidbody* hitBody, float bodyForce) {
+void CharacterDamage::ApplyDamage(const DamageInfo& hit, engine::Rigidbody* hitBody, float bodyForce) {
     if (hitPoints <= 0) return;
     AI* ai = AIComponent.get();
+    const float damage = hit.amount;
 
     // Alert: a wounded NPC turns on its attacker.
-    if (ai && !ai->damaged && !ai->huntPlayer && hitPoints < 0.65f * initialHitPoints && attacker && !isExplosion)
-        Alert(attacker, isPlayer);
+    if (ai && !ai->damaged && !ai->huntPlayer && hitPoints < 0.65f * initialHitPoints && hit.attacker &&
+        !hit.isExplosion())
+        Alert(hit);
 
     if (hitPoints - damage <= 0) {
         hitPoints = 0;
     } else {
         bool backstab = false;
-        if (isPlayer && ai && ai->playerIsBehind) {
+        if (hit.byPlayer() && ai && ai->playerIsBehind) {
             PlayerWeapons* pw = CameraControl::FindPlayer().weapons();
             WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
             backstab = w && (w->meleeSwingDelay > 0 || w->meleeActive);
@@ -112,9 +117,9 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
         }
     }
 
-    attackerPos2 = attackerPos;
-    attackDir2 = attackDir;
-    explosionCheck = isExplosion;
+    attackerPos2 = hit.origin;
+    attackDir2 = hit.direction;
+    explosionCheck = hit.isExplosion();
     if (ai) ai->attackedTime = float(world().clock().time);
     if (hitPoints > 0) return;
 
@@ -126,7 +131,7 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
         if (!self) return;  // a Died handler removed the NPC outright
         ai = AIComponent.get();
     }
-    if (isPlayer && sloMoDeathChance > 0 && engine::Random::value() < sloMoDeathChance)
+    if (hit.byPlayer() && sloMoDeathChance > 0 && engine::Random::value() < sloMoDeathChance)
         if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->StartBulletTime(sloMoDeathTime);
 
     if (bodies.size() < 2) ReplaceWithDeadBody(ai);

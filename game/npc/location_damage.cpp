@@ -14,8 +14,9 @@
 
 namespace game {
 
-void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                                 engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+bool LocationDamage::takesPlayerShots() const { return AIComponent && AIComponent->enabled(); }
+
+void LocationDamage::ApplyDamage(const DamageInfo& hit) {
     AI* ai = AIComponent.get();
     CharacterDamage* cd = ai ? ai->CharacterDamageComponent.get() : nullptr;
     if (ai && !cd) cd = ai->gameObject().component<CharacterDamage>();
@@ -28,23 +29,25 @@ void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, co
     engine::Handle<LocationDamage> self(this);
     engine::Handle<AI> aiHandle(ai);
     engine::Rigidbody* body = thisRigidBody.get();
-    if (!isPlayer) {
-        cd->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, body, damageForce);
+    if (!hit.byPlayer()) {
+        cd->ApplyDamage(hit, body, damageForce);
         return;
     }
     // A head part reports the player's first hit on it, kill or not. A dead NPC reports nothing.
-    if (headShot && !headshotReported && !isExplosion && cd->hitPoints > 0) {
+    if (headShot && !headshotReported && !hit.isExplosion() && cd->hitPoints > 0) {
         if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->ReportHeadshotDelivery(ai);
         if (!self || !aiHandle) return;
         ai->headshotReceived = true;
         headshotReported = true;
     }
     engine::Handle<CharacterDamage> cdHandle(cd);
-    cd->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion, body, damageForce);
+    DamageInfo scaled = hit;
+    scaled.amount = hit.amount * damageMultiplier;
+    cd->ApplyDamage(scaled, body, damageForce);
     if (!self || !cdHandle) return;
     if (headShot && !headShotState && cd->hitPoints <= 0) {
         const engine::Vec3 here = transform().position();
-        if (engine::math::distance(attackerPos, here) < 150 && !isExplosion) {
+        if (engine::math::distance(hit.origin, here) < 150 && !hit.isExplosion()) {
             engine::AudioSource::playClipAtPoint(headShot, here, 0.6f);
             if (sloMoKillChance > 0 && engine::Random::value() < sloMoKillChance)
                 if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->StartBulletTime(sloMoTime);

@@ -3,12 +3,15 @@
 // `damageMultiplier` and passed to the NPC's CharacterDamage; a part with a `headShot` clip is
 // a head: the player's first non-explosion hit on it reports one headshot (before the damage,
 // whether or not it kills), and a killing head hit plays the clip and may start bullet time.
+// Other hits pass to the NPC unchanged. As a damage receiver it is a body part (Receiver::NpcPart);
+// the player's shots pass by it once the NPC's AI is off.
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/damage/damage.h"
 
 namespace engine {
 class Rigidbody;
@@ -19,7 +22,7 @@ namespace game {
 
 class AI;
 
-class LocationDamage : public engine::Component {
+class LocationDamage : public engine::Component, public DamageReceiver {
 public:
     engine::Handle<AI> AIComponent;
     float damageMultiplier = 1;
@@ -31,8 +34,11 @@ public:
     float sloMoTime = 0.9f;
     engine::Handle<engine::Rigidbody> thisRigidBody;
 
-    void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                     engine::Transform* attacker, bool isPlayer, bool isExplosion);
+    void ApplyDamage(const DamageInfo& hit);
+
+    Receiver damageRole() const override { return Receiver::NpcPart; }
+    bool takesPlayerShots() const override;
+    void TakeDamage(const DamageInfo& hit) override { ApplyDamage(hit); }
 };
 
 void registerLocationDamageTypes();

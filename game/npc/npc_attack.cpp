@@ -10,16 +10,13 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/damage/receiver_calls.h"
+#include "game/damage/damage.h"
 #include "game/effects/weapon_effects.h"
 #include "game/npc/ai.h"
-#include "game/npc/character_damage.h"
-#include "game/npc/location_damage.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
-#include "game/player/lean_collider_damage.h"
-#include "game/props/apple_fall.h"
+#include "game/rules/rules.h"
 
 namespace game {
 
@@ -145,39 +142,15 @@ void NPCAttack::HitObject(const engine::RaycastHit& hit, const Vec3& direction, 
         rb->wakeUp();
         rb->addForceAtPosition(direction * (force / (world().clock().fixedDeltaTime * 100)), hit.point);
     }
+    // No impact on the player's body or peeking head: the player is hit, not a wall.
     const int layer = go.layer();
-    if (layer != 11 && layer != 20)
+    if (!isLayer(layer, Layer::Player) && !isLayer(layer, Layer::PlayerLean))
         if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer())
             if (WeaponEffects* fx = p->WeaponEffectsComponent.get())
                 fx->ImpactEffect(hit.point, hit.normal, go.compareTag("Flesh"));
 
-    // Receivers by layer. A receiver may remove objects: take what is needed first.
-    engine::Handle<engine::GameObject> target(&go);
-    const Vec3 myPos = transform().position();
-    switch (layer) {
-        case 11:
-        case 20: {
-            FPSPlayer* player = go.component<FPSPlayer>();
-            LeanColliderDamage* lean = go.component<LeanColliderDamage>();
-            engine::Handle<LeanColliderDamage> leanHandle(lean);
-            if (player) player->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
-            if (LeanColliderDamage* l = leanHandle.get()) l->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
-            break;
-        }
-        case 13: {
-            engine::Handle<LocationDamage> part(go.component<LocationDamage>());
-            if (CharacterDamage* cd = go.component<CharacterDamage>())
-                cd->ApplyDamage(damageAmt, Vec3(0.f), myPos, &transform(), false, false);
-            if (LocationDamage* ld = part.get()) ld->ApplyDamage(damageAmt, Vec3(0.f), myPos, &transform(), false, false);
-            break;
-        }
-        case 0: {
-            if (AppleFall* apple = go.component<AppleFall>()) apple->ApplyDamage(damageAmt);
-            if (engine::GameObject* still = target.get()) receivers::damageFirstProp(*still, damageAmt);
-            break;
-        }
-        default: break;
-    }
+    routeDamage(go, DamageInfo{damageAmt, Vec3(0.f), transform().position(), &transform(),
+                               isMeleeAttack ? DamageKind::NpcMelee : DamageKind::NpcShot});
 }
 
 void NPCAttack::onLateTick() {

@@ -15,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/damage/damage.h"
 
 namespace engine {
 class Texture;
@@ -33,7 +34,7 @@ class SmoothMouseLook;
 class WeaponEffects;
 class CameraControl;
 
-class FPSPlayer : public engine::Component {
+class FPSPlayer : public engine::Component, public DamageReceiver {
 public:
     float hitPoints = 100;
     float maximumHitPoints = 200;
@@ -87,6 +88,9 @@ public:
     void ApplyDamage(float damage, engine::Transform* attacker = nullptr, bool isMeleeAttack = false);
     // ApplyDamage without an attacker (the console and data bindings).
     void Hurt(float damage) { ApplyDamage(damage); }
+    // As a damage receiver: the player's body (Receiver::Player).
+    Receiver damageRole() const override { return Receiver::Player; }
+    void TakeDamage(const DamageInfo& hit) override { ApplyDamage(hit.amount, hit.attacker, hit.isMelee()); }
     void Die();
     void ReportHeadshotDelivery(AI* npc);
     void UpdateHitTime();

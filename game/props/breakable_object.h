@@ -4,6 +4,7 @@
 // rescues bullet marks and arrows stuck in it and removes the object.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/damage/damage.h"
 
 namespace engine {
 class ParticleEmitter;
@@ -11,7 +12,7 @@ class ParticleEmitter;
 
 namespace game {
 
-class BreakableObject : public engine::Component {
+class BreakableObject : public engine::Component, public DamageReceiver {
 public:
     float hitPoints = 100;
     engine::Handle<engine::ParticleEmitter> breakParticles;
@@ -19,6 +20,9 @@ public:
     float cleanupDelay = 3;  // seconds of game time from breaking to removal
 
     void ApplyDamage(float damage);
+
+    Receiver damageRole() const override { return Receiver::Breakable; }
+    void TakeDamage(const DamageInfo& hit) override { ApplyDamage(hit.amount); }
 
 private:
     engine::Routine CleanupCo();

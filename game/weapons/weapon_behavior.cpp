@@ -12,18 +12,13 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
-#include "game/damage/receiver_calls.h"
+#include "game/damage/damage.h"
 #include "game/effects/weapon_effects.h"
-#include "game/npc/ai.h"
-#include "game/npc/character_damage.h"
-#include "game/npc/location_damage.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/player/input_control.h"
 #include "game/player/smooth_mouse_look.h"
-#include "game/props/apple_fall.h"
-#include "game/props/breakable_object.h"
 #include "game/weapons/player_weapons.h"
 
 namespace game {
@@ -180,55 +175,26 @@ void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const Vec3& direct
     if (!col) return;
     engine::GameObject& go = col->gameObject();
 
-    // 1. Push a falling body.
+    // A falling body is pushed.
     if (engine::Rigidbody* rb = col->attachedRigidbody(); rb && rb->useGravity() && !rb->isKinematic()) {
         float dt = world().clock().fixedDeltaTime;
         rb->addForceAtPosition(direction * (float(force) / (dt * 100)), hit.point);
     }
 
-    // 2.-3.
+    // The hit's damage: a listener of Hit may look at the collider first.
     const float damageAmt = float(meleeActive ? offhandMeleeDamage : damage);
     if (!Hit.empty()) Hit.raise(col);
 
-    // 4. Route by layer.
+    // The receivers; a hit that a receiver takes shows the hit marker.
     FPSPlayer* p = player();
     Vec3 camPos = hit.point - direction * hit.distance;
     if (engine::Camera* cam = engine::Camera::main()) camPos = cam->transform().position();
-    bool marked = false;
-    switch (go.layer()) {
-        case 13: {
-            CharacterDamage* cd = go.component<CharacterDamage>();
-            AI* ai = go.component<AI>();
-            if (cd && ai && ai->enabled()) {
-                cd->ApplyDamage(damageAmt, direction, camPos, &transform(), true, false, nullptr, 0);
-                marked = true;
-            }
-            LocationDamage* ld = go.component<LocationDamage>();
-            if (ld && ld->AIComponent && ld->AIComponent->enabled()) {
-                ld->ApplyDamage(damageAmt, direction, camPos, &transform(), true, false);
-                marked = true;
-            }
-            break;
-        }
-        case 1:
-            if (auto* b = go.component<BreakableObject>()) {
-                b->ApplyDamage(damageAmt);
-                marked = true;
-            }
-            break;
-        case 0:
-            if (auto* apple = go.component<AppleFall>()) {
-                apple->ApplyDamage(damageAmt);
-                marked = true;
-            }
-            if (receivers::damageFirstProp(go, damageAmt)) marked = true;
-            break;
-        default: break;
-    }
-    if (marked && p) p->UpdateHitTime();
+    const engine::Handle<engine::Collider> struck(col);
+    if (routeDamage(go, DamageInfo{damageAmt, direction, camPos, &transform(), DamageKind::PlayerShot}) && p)
+        p->UpdateHitTime();
 
-    // 5. Impacts and bullet marks.
-    if (secondCast) return;
+    // Impacts and bullet marks, unless a receiver removed what was hit outright.
+    if (secondCast || !struck) return;
     WeaponEffects* fx = p ? p->WeaponEffectsComponent.get() : nullptr;
     if (go.compareTag("Flesh")) {
         if (++hitCount == 1 && fx) fx->ImpactEffect(hit.point, hit.normal, true);

@@ -20,6 +20,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 class AudioSource;
@@ -54,7 +55,7 @@ public:
     float zoomFOV = 45;          // field of view through the sights
     float zoomSpreadFactor = 0.35f;
     float recoil = 1.2f;         // degrees of upward view kick per shot
-    int hitMask = 0x2403;        // layers 0, 1, 10, 13
+    int hitMask = mask::PlayerShots;
     bool cycleSelect = true;     // reachable by the weapon-switch input
     bool fireableUnderwater = false;  // may fire while the player holds breath under water
     std::shared_ptr<engine::AudioClip> fireSnd, reloadSnd, emptySnd, readySnd;
@@ -100,7 +101,7 @@ public:
     bool Reload();
     // One shot: counts, casts, effects. `origin`/`forward` are the view's.
     void Shoot(const engine::Vec3& origin, const engine::Vec3& forward);
-    // Applies one cast's hit (see the routing in weapon_behavior.cpp).
+    // Applies one cast's hit: a push, the damage (through routeDamage), the impact and mark.
     void HitObject(const engine::RaycastHit& hit, const engine::Vec3& direction, bool secondCast);
     // Resets transient state when the weapon is taken out.
     void InitWeapon();

@@ -56,11 +56,13 @@ struct NpcScene {
         return npc->transform().find(path)->gameObject().component<game::LocationDamage>();
     }
     void playerHit(game::LocationDamage* ld, float dmg) {
-        ld->ApplyDamage(dmg, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);
+        ld->ApplyDamage({dmg, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), game::DamageKind::PlayerShot});
     }
 };
 
 struct NpcFixture : ::testing::Test, NpcScene {};
+
+game::DamageKind kindOf(bool byPlayer) { return byPlayer ? game::DamageKind::PlayerShot : game::DamageKind::NpcShot; }
 
 TEST_F(NpcFixture, HeadHitReportsOneHeadshotPerHeadPartEvenWhenTheNpcSurvives) {
     game::LocationDamage* head = part("Chest/Head");
@@ -101,7 +103,7 @@ TEST(NpcDamage, DiesAtZeroHitPointsAndNotBefore) {
         SCOPED_TRACE(c.damage);
         NpcScene s;
         s.cd->hitPoints = 10;
-        s.cd->ApplyDamage(c.damage, {0, 0, 1}, {0, 1.7f, 0}, &s.player->transform(), true, false);
+        s.cd->ApplyDamage({c.damage, {0, 0, 1}, {0, 1.7f, 0}, &s.player->transform(), game::DamageKind::PlayerShot});
         EXPECT_NEAR(s.cd->hitPoints, c.hpAfter, 1e-4f);
         EXPECT_EQ(s.deaths, c.deaths);
         EXPECT_EQ(bool(s.cd->deadBody), c.deaths == 1);
@@ -161,22 +163,22 @@ TEST(ShotRouting, APlayerShotReachesTheReceiversOfTheHitLayer) {
     }
 }
 
-TEST_F(NpcFixture, ExplosionNeverCountsAsHeadshot) {
+TEST_F(NpcFixture, BlastsNeverCountAsHeadshotsNorAreMultiplied) {
     game::LocationDamage* head = part("Chest/Head");
-    head->ApplyDamage(10, Vec3(0.f), {0, 0, 5}, nullptr, true, true);
-    head->ApplyDamage(10, Vec3(0.f), {0, 0, 5}, nullptr, false, true);
+    head->ApplyDamage({10, Vec3(0.f), {0, 0, 5}, nullptr, game::DamageKind::MineBlast});
+    head->ApplyDamage({10, Vec3(0.f), {0, 0, 5}, nullptr, game::DamageKind::BarrelBlast});
     EXPECT_TRUE(headshots.empty());
     EXPECT_FALSE(ai->headshotReceived);
-    EXPECT_FLOAT_EQ(cd->hitPoints, 100 - 25 - 10);  // the NPC-side blast is not multiplied
+    EXPECT_FLOAT_EQ(cd->hitPoints, 100 - 10 - 10);
 }
 
 TEST_F(NpcFixture, KillingHitRaisesDiedOnceAndReplacesTheNpcWithAPushedBody) {
-    cd->ApplyDamage(150, {0.3f, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);
+    cd->ApplyDamage({150, {0.3f, 0, 1}, {0, 1.7f, 0}, &player->transform(), game::DamageKind::PlayerShot});
     EXPECT_EQ(deaths, 1);
     EXPECT_FLOAT_EQ(cd->hitPoints, 0);
     engine::GameObject* body = cd->deadBody.get();
     ASSERT_NE(body, nullptr);
-    cd->ApplyDamage(50, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);  // ignored
+    cd->ApplyDamage({50, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), game::DamageKind::PlayerShot});  // ignored
     EXPECT_EQ(deaths, 1);
     engine::Handle<engine::GameObject> live(npc);
     w.h.step(3);
@@ -188,9 +190,9 @@ TEST_F(NpcFixture, KillingHitRaisesDiedOnceAndReplacesTheNpcWithAPushedBody) {
 }
 
 TEST_F(NpcFixture, WoundedNpcTurnsOnThePlayer) {
-    cd->ApplyDamage(40, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);
+    cd->ApplyDamage({40, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), game::DamageKind::PlayerShot});
     EXPECT_FALSE(ai->damaged);  // not yet below 0.65 of its health before the hit
-    cd->ApplyDamage(10, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), true, false);
+    cd->ApplyDamage({10, {0, 0, 1}, {0, 1.7f, 0}, &player->transform(), game::DamageKind::PlayerShot});
     EXPECT_TRUE(ai->damaged);
     EXPECT_TRUE(ai->playerAttacked);
     EXPECT_EQ(ai->target.get(), &player->transform());
@@ -212,7 +214,7 @@ TEST(NpcDamage, AlertTurnsTheNpcOnItsAttackerOnlyUnderItsConditions) {
     const Case cases[] = {
         {"player, wounded", 60, Player, false, false, false, false, true},
         {"player, exactly 0.65 left", 65, Player, false, false, false, false, false},
-        {"player, explosion", 60, Player, true, false, false, false, false},
+        {"a blast, the player beside it", 60, Player, true, false, false, false, false},
         {"player, already alerted", 60, Player, false, true, false, false, false},
         {"player, hunting", 60, Player, false, false, true, false, false},
         {"player, friendly fire ignored", 60, Player, false, false, false, true, false},
@@ -233,8 +235,11 @@ TEST(NpcDamage, AlertTurnsTheNpcOnItsAttackerOnlyUnderItsConditions) {
         engine::Transform* attacker = c.attacker == None     ? nullptr
                                       : c.attacker == Player ? &s.player->transform()
                                                              : &other->transform();
-        const bool byPlayer = c.attacker == Player;
-        s.cd->ApplyDamage(5, {0, 0, 1}, {0, 1, 0}, attacker, byPlayer, c.explosion);
+        const bool byPlayer = c.attacker == Player && !c.explosion;
+        const game::DamageKind kind = c.explosion ? game::DamageKind::MineBlast
+                                      : byPlayer  ? game::DamageKind::PlayerShot
+                                                  : game::DamageKind::NpcShot;
+        s.cd->ApplyDamage({5, {0, 0, 1}, {0, 1, 0}, attacker, kind});
         EXPECT_FLOAT_EQ(s.cd->hitPoints, c.hpBefore - 5);
         EXPECT_EQ(s.ai->damaged, c.alerted || c.damagedBefore);
         if (!c.alerted) {
@@ -280,7 +285,7 @@ TEST(NpcDamage, MeleeFromBehindTakes32TimesTheDamage) {
         weapon->meleeSwingDelay = c.swingDelay;
         weapon->meleeActive = c.meleeActive;
         s.ai->playerIsBehind = c.behind;
-        s.cd->ApplyDamage(2, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), c.byPlayer, false);
+        s.cd->ApplyDamage({2, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), kindOf(c.byPlayer)});
         EXPECT_FLOAT_EQ(s.cd->hitPoints, c.hpAfter);
     }
 }
@@ -316,7 +321,7 @@ TEST(NpcDeath, DeadBodyReplacementVariants) {
         s.cd->notParent = c.notParent;
         engine::Handle<engine::GameObject> live(s.npc), parent(&holder);
 
-        s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false);
+        s.cd->ApplyDamage({500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), game::DamageKind::PlayerShot});
         EXPECT_EQ(s.deaths, 1);
         EXPECT_TRUE(registry.Npcs.empty());
         // The live npc (and its receiver) is gone after the frame: keep what it made.
@@ -370,8 +375,9 @@ TEST(NpcDeath, RagdollFallsOnceWithItsBehaviourOff) {
     s.w.h.step(1);
     flash.setEnabled(true);
 
-    s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
-    s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), true, false, head, 3);
+    const game::DamageInfo shot{500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), game::DamageKind::PlayerShot};
+    s.cd->ApplyDamage(shot, head, 3);
+    s.cd->ApplyDamage(shot, head, 3);
     EXPECT_EQ(s.deaths, 1);
     EXPECT_TRUE(s.cd->ragdollActive);
     EXPECT_FALSE(s.cd->deadBody);
@@ -401,7 +407,7 @@ TEST(NpcDamage, KillingHeadHitPlaysTheHeadshotSound) {
     const Case cases[] = {
         {"player, near", true, false, 8, true},
         {"player, 150 away", true, false, 150, false},
-        {"player's explosion", true, true, 8, false},
+        {"a blast", false, true, 8, false},
         {"an npc", false, false, 8, false},
     };
     for (const Case& c : cases) {
@@ -412,8 +418,9 @@ TEST(NpcDamage, KillingHeadHitPlaysTheHeadshotSound) {
         const Vec3 headPos = head->transform().position();
         const Vec3 from = headPos - Vec3(0, 0, c.attackerDistance);
         s.cd->hitPoints = 1;
-        head->ApplyDamage(10, {0, 0, 1}, from, &s.player->transform(), c.byPlayer, c.explosion);
-        head->ApplyDamage(10, {0, 0, 1}, from, &s.player->transform(), c.byPlayer, c.explosion);
+        const game::DamageKind kind = c.explosion ? game::DamageKind::MineBlast : kindOf(c.byPlayer);
+        head->ApplyDamage({10, {0, 0, 1}, from, &s.player->transform(), kind});
+        head->ApplyDamage({10, {0, 0, 1}, from, &s.player->transform(), kind});
         int plays = 0;
         for (engine::Transform* r : s.w.h.world().roots())
             if (auto* src = r->gameObject().component<engine::AudioSource>(); src && src->clip == head->headShot) {
@@ -434,7 +441,7 @@ TEST(NpcDamage, DeathSlowMotionOnlyForThePlayersKill) {
         SCOPED_TRACE(byPlayer ? "player" : "npc");
         NpcScene s;
         s.cd->sloMoDeathChance = 1;
-        s.cd->ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), byPlayer, false);
+        s.cd->ApplyDamage({500, {0, 0, 1}, {0, 1, 0}, &s.player->transform(), kindOf(byPlayer)});
         EXPECT_EQ(s.player->bulletTimeActive, byPlayer);
     }
 }
@@ -471,7 +478,8 @@ TEST(NpcDeath, DeadBodyIsPushedAlongTheAttack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NpcScene s(false);  // no floor: the body's first velocity is the push alone
-        s.cd->ApplyDamage(500, c.dir, c.from, &s.player->transform(), !c.explosion, c.explosion);
+        s.cd->ApplyDamage({500, c.dir, c.from, &s.player->transform(),
+                           c.explosion ? game::DamageKind::MineBlast : game::DamageKind::PlayerShot});
         engine::GameObject* body = s.cd->deadBody.get();
         ASSERT_NE(body, nullptr);
         auto* chest = body->transform().find("Chest")->gameObject().component<engine::Rigidbody>();
@@ -495,7 +503,7 @@ TEST(NpcDeath, TheLiveNpcDoesNotStandInTheWayOfThePush) {
     s.npc->component<engine::CapsuleCollider>()->setRadius(0.6f);
     s.w.h.step(1);
     const Vec3 dir{0.3f, 0, 1};
-    s.cd->ApplyDamage(500, dir, {-2.4f, 0.9f, 0}, &s.player->transform(), true, false);
+    s.cd->ApplyDamage({500, dir, {-2.4f, 0.9f, 0}, &s.player->transform(), game::DamageKind::PlayerShot});
     engine::GameObject* body = s.cd->deadBody.get();
     ASSERT_NE(body, nullptr);
     auto* chest = body->transform().find("Chest")->gameObject().component<engine::Rigidbody>();

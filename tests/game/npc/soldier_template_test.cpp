@@ -176,7 +176,7 @@ TEST(SoldierTemplate, ItsDeadBodyPlaysThePlainOrTheHeadshotDeath) {
         w.h.step(2);
         auto* part = root.transform().find(head ? "Model/Hips/Torso/Head" : "Model/Hips/Torso")->gameObject().component<game::LocationDamage>();
         ASSERT_NE(part, nullptr);
-        part->ApplyDamage(200, {0, 0, 1}, w.playerBody().position(), &w.playerBody(), true, false);
+        part->ApplyDamage({200, {0, 0, 1}, w.playerBody().position(), &w.playerBody(), game::DamageKind::PlayerShot});
         w.h.step(2);
         engine::GameObject* body = w.h.world().find("Soldier Dead");
         ASSERT_NE(body, nullptr);
