@@ -18,6 +18,7 @@
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"
 #include "game/player/smooth_mouse_look.h"
+#include "game/rules/rules.h"
 #include "game/weapons/player_weapons.h"
 #include "game/weapons/weapon_behavior.h"
 
@@ -29,7 +30,7 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr int kSightMask = (1 << 0) | (1 << 1);  // scenery and props hide what is behind them
+constexpr int kSightMask = mask::BotSight;  // scenery and props hide what is behind them
 constexpr float kViewHalfAngle = 50;              // degrees either side of the view it notices
 constexpr float kNoticeSeconds = 3;               // a shot from out of view keeps it in mind so long
 constexpr float kDefuseThreat = 25;               // metres: a soldier in sight this near stops a defusal
@@ -63,7 +64,7 @@ Vec3 aimPoint(const AI& ai, float headAim) {
 }
 bool alive(const AI& ai) {
     const CharacterDamage* cd = ai.CharacterDamageComponent.get();
-    return ai.isActiveAndEnabled() && !ai.nonCombatant && ai.factionNum != 1 && (!cd || cd->hitPoints > 0);
+    return ai.isActiveAndEnabled() && !ai.nonCombatant && ai.factionNum != Faction::Friendly && (!cd || cd->hitPoints > 0);
 }
 }  // namespace
 

@@ -125,7 +125,7 @@ void LevelManager::OnNPCRemoved(AI* sender) {
 }
 
 void LevelManager::OnHeadshotDelivered(AI* npc) {
-    if (npc && npc->factionNum == 2) headshotCash += cashPerHeadshot;
+    if (npc && npc->factionNum == Faction::Hostile) headshotCash += cashPerHeadshot;
 }
 
 int LevelManager::EnemyMarkerCount() const { return int(miniMapEnemies.size()); }

@@ -25,8 +25,6 @@ namespace game {
 using engine::Vec3;
 
 namespace {
-// Layers 0, 10, 11, 13 and 20: what sight and shots test.
-constexpr int kSearchMask = (1 << 0) | (1 << 10) | (1 << 11) | (1 << 13) | (1 << 20);
 
 engine::AudioSource& addVoice(engine::GameObject& go, float volume) {
     engine::AudioSource& src = go.addComponent<engine::AudioSource>();
@@ -96,7 +94,7 @@ void AI::onEnable() {
     if (!footstepsFx) footstepsFx = &addVoice(gameObject(), footStepVol);
     if (!vocalFx) vocalFx = &addVoice(gameObject(), vocalVol);
     // 5.
-    searchMask = kSearchMask;
+    searchMask = mask::NpcSight;
     // 6. The animation component.
     if (!objectWithAnims) objectWithAnims = &transform();
     engine::GameObject& anims = objectWithAnims->gameObject();
@@ -207,7 +205,7 @@ void AI::SpawnNPC() {
         return;
     }
     TakePlayerReferences();
-    factionNum = 2;
+    factionNum = Faction::Hostile;
     target = playerTransform;
     targetEyeHeight = PlayerEyeHeight();
     if (engine::Transform* t = target.get()) lastVisibleTargetPosition = t->position() + t->up() * targetEyeHeight;
@@ -225,7 +223,7 @@ void AI::BroadcastDeathMsg() {
     Died.raise(this);
 }
 
-void AI::ChangeFaction(int factionChange) {
+void AI::ChangeFaction(Faction factionChange) {
     target.reset();
     factionNum = factionChange;
 }

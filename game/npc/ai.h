@@ -24,6 +24,7 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/data/reflect.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 struct RaycastHit;
@@ -70,7 +71,7 @@ public:
     bool collisionState = false;
 
     // --- faction and role ---
-    int factionNum = 1;  // 1 friendly, 2 hostile, 3 hostile to all
+    Faction factionNum = Faction::Friendly;
     bool huntPlayer = false;
     bool spawned = false;
     bool playerAttacked = false;
@@ -190,7 +191,7 @@ public:
     // stays inert.
     void SpawnNPC();
     // Clears the target and takes the new faction.
-    void ChangeFaction(int factionChange);
+    void ChangeFaction(Faction factionChange);
     // Raises Died (with this NPC) when anyone listens; otherwise does nothing.
     void BroadcastDeathMsg();
 

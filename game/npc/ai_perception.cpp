@@ -23,7 +23,7 @@ bool below(const engine::Transform* t, const engine::Transform* root) { return t
 
 void AI::DropTriggerHits(std::vector<engine::RaycastHit>& hits) {
     std::erase_if(hits, [](const engine::RaycastHit& h) {
-        return h.collider && h.collider->isTrigger() && h.collider->gameObject().layer() != 20;
+        return h.collider && h.collider->isTrigger() && !isLayer(h.collider->gameObject().layer(), Layer::PlayerLean);
     });
 }
 
@@ -48,7 +48,7 @@ void AI::CanSeeTarget() {
     FPSRigidBodyWalker* walker = FPSWalker.get();
     engine::Transform* player = playerTransform.get();
     engine::Transform* lean = LeanTransform();
-    if ((factionNum != 1 || playerAttacked) && walker && walker->capsule && player) {
+    if ((factionNum != Faction::Friendly || playerAttacked) && walker && walker->capsule && player) {
         const float bodyHeight = PlayerEyeHeight();
         const Vec3 body = player->position() + upVec * bodyHeight;
         const float d = engine::math::distance(EyePoint(), body);

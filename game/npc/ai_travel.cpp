@@ -198,7 +198,7 @@ void AI::PlayReply(const std::shared_ptr<engine::AudioClip>& clip, float spatial
 }
 
 void AI::CommandNPC() {
-    if (factionNum != 1 || !followOnUse) return;
+    if (factionNum != Faction::Friendly || !followOnUse) return;
     const float now = Now();
     if (now > commandedTime + 0.5f) {
         orderedMove = false;

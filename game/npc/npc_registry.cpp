@@ -38,16 +38,16 @@ void NPCRegistry::UnregisterNPC(AI* npcAI) {
     if (it != Npcs.end()) Npcs.erase(it);
 }
 
-bool NPCRegistry::MayTarget(int myFaction, int theirs) {
+bool NPCRegistry::MayTarget(Faction myFaction, Faction theirs) {
     switch (myFaction) {
-        case 1: return theirs == 2 || theirs == 3;
-        case 2: return theirs == 1 || theirs == 3;
-        case 3: return theirs != 3;
-        default: return false;
+        case Faction::Friendly: return theirs == Faction::Hostile || theirs == Faction::HostileToAll;
+        case Faction::Hostile: return theirs == Faction::Friendly || theirs == Faction::HostileToAll;
+        case Faction::HostileToAll: return theirs != Faction::HostileToAll;
     }
+    return false;  // a faction number data wrote outside 1..3
 }
 
-void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myPos, float distance, int myFaction) {
+void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myPos, float distance, Faction myFaction) {
     if (!me || me->nonCombatant) return;
     if (!playerTransform) TakePlayer();  // the player came after our first frame
     engine::Transform* player = playerTransform.get();
@@ -72,7 +72,7 @@ void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myP
         }
     }
 
-    if (player && (me->huntPlayer || (myFaction != 1 && playerDist < playerDistMod && playerDist < nearestNpcDist))) {
+    if (player && (me->huntPlayer || (myFaction != Faction::Friendly && playerDist < playerDistMod && playerDist < nearestNpcDist))) {
         me->target = player;
         engine::CapsuleCollider* cap = walker ? walker->capsule.get() : nullptr;
         me->targetEyeHeight = cap ? cap->height() * 0.25f : 0.f;
@@ -91,7 +91,7 @@ void NPCRegistry::MoveFolowingNpcs(const Vec3& position) {
     // GoToPosition only changes fields, so the list cannot change under us.
     for (const auto& h : Npcs) {
         AI* npc = h.get();
-        if (!npc || npc->leadPlayer || npc->factionNum != 1 || !(npc->followPlayer || npc->orderedMove)) continue;
+        if (!npc || npc->leadPlayer || npc->factionNum != Faction::Friendly || !(npc->followPlayer || npc->orderedMove)) continue;
         npc->GoToPosition(position, true);
         npc->followPlayer = false;
         if (answered || !(npc->moveToFx1 || npc->moveToFx2)) continue;

@@ -12,6 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 class GameObject;
@@ -40,12 +41,12 @@ public:
     // Points `NpcAIcomponent` at the nearest hostile NPC within `distance`, or at the player when
     // nearer (or when it hunts); leaves its target alone when there is neither. `NPC` is unused.
     void FindClosestTarget(engine::GameObject* NPC, AI* NpcAIcomponent, const engine::Vec3& myPos, float distance,
-                           int myFaction);
+                           Faction myFaction);
     // Sends the friendly followers running to `position`; the first that has a reply answers.
     void MoveFolowingNpcs(const engine::Vec3& position);
 
     // Whether an NPC of faction `myFaction` may target one of faction `theirs`.
-    static bool MayTarget(int myFaction, int theirs);
+    static bool MayTarget(Faction myFaction, Faction theirs);
     // The registry on "NPC Manager" of the running world, or null.
     static NPCRegistry* Find();
 

@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 class GameObject;
@@ -117,7 +118,7 @@ public:
     float fpZoomHeadHeight = 1.27f;    // height the camera eases to when switching back
     float tpModeSwitchZoomDist = 0.65f;  // distance used while switching
     bool viewUnderwater = false;       // editor-set: selects the swimming roll values
-    int clipMask = ~((1 << 11) | (1 << 13) | (1 << 20));  // editor-set: layers that block the camera
+    int clipMask = mask::CameraClip;  // editor-set: layers that block the camera
 
     // The remainder of angle ÷ 360 (with the sign of angle), clamped to [min, max].
     static float ClampAngle(float angle, float min, float max);

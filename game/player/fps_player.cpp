@@ -24,6 +24,7 @@
 #include "game/player/input_control.h"
 #include "game/player/pain_fade.h"
 #include "game/player/smooth_mouse_look.h"
+#include "game/rules/rules.h"
 #include "game/weapons/player_weapons.h"
 #include "game/weapons/weapon_behavior.h"
 
@@ -69,9 +70,11 @@ void FPSPlayer::onStart() {
     clock.timeScale = 1;
     fixedStep_ = clock.fixedDeltaTime;
     using engine::Physics;
-    Physics::ignoreLayerCollision(11, 12);
-    Physics::ignoreLayerCollision(12, 12);
-    for (int other : {2, 10, 11, 12, 13}) Physics::ignoreLayerCollision(8, other);
+    auto ignore = [](Layer a, Layer b) { Physics::ignoreLayerCollision(int(a), int(b)); };
+    ignore(Layer::Player, Layer::Reserved12);
+    ignore(Layer::Reserved12, Layer::Reserved12);
+    for (Layer other : {Layer::Reserved2, Layer::Ground, Layer::Player, Layer::Reserved12, Layer::Npc})
+        ignore(Layer::Reserved8, other);
     // The player body moves on its own; keep it free of the template's root.
     if (removePrefabRoot && transform().parent()) transform().setParent(nullptr, true);
     RefreshHealthReadout();
@@ -296,13 +299,12 @@ void FPSPlayer::UseRay() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     engine::RaycastHit hit;
-    const int mask = (1 << 0) | (1 << 10) | (1 << 13);
     if (!engine::Physics::raycast(cam->transform().position(), cam->transform().forward(), &hit, reachDistance,
-                                  mask, engine::QueryTriggers::Ignore))
+                                  mask::UseRay, engine::QueryTriggers::Ignore))
         return;
     engine::GameObject& go = hit.collider->gameObject();
     if (AI* ai = go.componentInParent<AI>()) {
-        if (ai->factionNum == 1 && ai->followOnUse && ai->enabled()) {
+        if (ai->factionNum == Faction::Friendly && ai->followOnUse && ai->enabled()) {
             ai->CommandNPC();
             useLatch_ = false;
         }
@@ -310,7 +312,7 @@ void FPSPlayer::UseRay() {
     }
     // Sending the followers somewhere keeps the use state: holding the use input drags the
     // destination along with the crosshair.
-    if (go.layer() == 0 || go.layer() == 10)
+    if (isLayer(go.layer(), Layer::Scenery) || isLayer(go.layer(), Layer::Ground))
         if (NPCRegistry* reg = NPCRegistry::Find()) reg->MoveFolowingNpcs(hit.point);
 }
 

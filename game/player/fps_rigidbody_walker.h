@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -61,7 +62,7 @@ public:
     float leanDistance = 0.55f;
     float fallDamageThreshold = 6;  // metres of fall before damage
     float fallDamageMultiplier = 12;
-    int groundMask = ~((1 << 11) | (1 << 20) | (1 << 8));
+    int groundMask = mask::PlayerGround;
 
     // --- state ---
     bool grounded = false;

@@ -36,7 +36,7 @@ constexpr bool isLayer(int layer, Layer l) { return layer == int(l); }
 // starts at one of these and data may set another.
 namespace mask {
 enum : int {
-    // What the player's shots and use ray hit, and what hides one thing from another for the bot.
+    // What the player's shots hit, what the use ray reaches, what hides a soldier from the bot.
     PlayerShots = layersMask({Layer::Scenery, Layer::Breakable, Layer::Ground, Layer::Npc}),
     UseRay = layersMask({Layer::Scenery, Layer::Ground, Layer::Npc}),
     BotSight = layersMask({Layer::Scenery, Layer::Breakable}),

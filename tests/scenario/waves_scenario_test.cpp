@@ -133,7 +133,7 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
         const Vec3 expected = points[i % 2];
         EXPECT_LT(glm::length(Vec3(m.enemies[i].at.x - expected.x, 0, m.enemies[i].at.z - expected.z)), 0.5f);
         EXPECT_NEAR(m.enemies[i].time - m.enemies[0].time, delay * float(i), 0.05f);
-        EXPECT_EQ(m.enemies[i].ai->factionNum, 2);
+        EXPECT_EQ(m.enemies[i].ai->factionNum, game::Faction::Hostile);
     }
     EXPECT_EQ(m.lm->miniMapEnemies.size(), 4u);
     // The pet set off for the bomb long ago.

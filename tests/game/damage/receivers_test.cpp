@@ -226,7 +226,7 @@ TEST(NpcDamage, AlertTurnsTheNpcOnItsAttackerOnlyUnderItsConditions) {
         SCOPED_TRACE(c.name);
         NpcScene s;
         game::AI* other = s.w.spawn("Templates/NPC/TestSoldier", {5, 0.9f, 8}).component<game::AI>();
-        other->factionNum = c.attacker == SameFaction ? s.ai->factionNum : 3;
+        other->factionNum = c.attacker == SameFaction ? s.ai->factionNum : game::Faction::HostileToAll;
         other->eyeHeight = 0.55f;
         s.cd->hitPoints = c.hpBefore;
         s.ai->damaged = c.damagedBefore;

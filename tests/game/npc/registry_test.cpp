@@ -36,7 +36,7 @@ TEST(NpcRegistry, FactionTable) {
     const Case cases[] = {{1, 1, false}, {1, 2, true},  {1, 3, true},  {2, 1, true},  {2, 2, false}, {2, 3, true},
                           {3, 1, true},  {3, 2, true},  {3, 3, false}, {0, 2, false}, {4, 1, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(game::NPCRegistry::MayTarget(c.mine, c.theirs), c.may) << c.mine << " -> " << c.theirs;
+        EXPECT_EQ(game::NPCRegistry::MayTarget(game::Faction(c.mine), game::Faction(c.theirs)), c.may) << c.mine << " -> " << c.theirs;
 }
 
 TEST(NpcRegistry, HostileChoosesTheNearerOfAFriendlyNpcAndThePlayer) {

@@ -84,7 +84,7 @@ TEST(NpcSetup, HuntingFriendlyBecomesHostileAndRunsAtThePlayer) {
     w.arena();
     w.spawnPlayer({0, 0, 0});
     game::AI& ai = w.spawnNpc({0, 0, 25}, "\"factionNum\": 1, \"huntPlayer\": true, \"attackRange\": 10");
-    EXPECT_EQ(ai.factionNum, 2);
+    EXPECT_EQ(ai.factionNum, game::Faction::Hostile);
     EXPECT_FLOAT_EQ(ai.attackRange, 2048);
     EXPECT_FLOAT_EQ(ai.attackRangeAmt, 10);  // keeps its value
     EXPECT_EQ(ai.target.get(), &w.playerBody());
@@ -152,9 +152,9 @@ TEST(NpcSetup, DeathNoticeAndFactionChange) {
 
     engine::GameObject& somewhere = w.h.world().createObject("Somewhere");
     ai.target = &somewhere.transform();
-    ai.ChangeFaction(3);
+    ai.ChangeFaction(game::Faction::HostileToAll);
     EXPECT_FALSE(ai.target);
-    EXPECT_EQ(ai.factionNum, 3);
+    EXPECT_EQ(ai.factionNum, game::Faction::HostileToAll);
 }
 
 TEST(NpcSetup, ReEnablingASpawnedNpcStartsNothing) {

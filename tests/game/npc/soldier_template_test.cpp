@@ -34,7 +34,8 @@ TEST(SoldierTemplate, PartsAreWiredToTheirSoldier) {
         game::AI* ai = root.componentInChildren<game::AI>();
         ASSERT_NE(ai, nullptr);
         EXPECT_FALSE(ai->spawned);
-        EXPECT_EQ(ai->factionNum, std::string(path).find("Friendly") != std::string::npos ? 1 : 2);
+        EXPECT_EQ(ai->factionNum, std::string(path).find("Friendly") != std::string::npos ? game::Faction::Friendly
+                                                                                     : game::Faction::Hostile);
         ASSERT_TRUE(ai->NPCAttackComponent && ai->CharacterDamageComponent && ai->agent);
         EXPECT_TRUE(ai->NPCAttackComponent->muzzleFlash);
         EXPECT_TRUE(ai->NPCAttackComponent->firesnd);

@@ -178,8 +178,8 @@ TEST(Pet, IsNeverATargetAndNeverEngages) {
         EXPECT_FALSE(pet.attackRoutine());
         EXPECT_LT(engine::math::distance(pet.transform().position(), {0, 0, 5}), 0.3f);  // sits where it was put
         // Asked directly, the registry gives neither of them the other.
-        w.registry->FindClosestTarget(&pet.gameObject(), &pet, pet.transform().position(), 20, 1);
-        w.registry->FindClosestTarget(&enemy.gameObject(), &enemy, enemy.transform().position(), 20, faction);
+        w.registry->FindClosestTarget(&pet.gameObject(), &pet, pet.transform().position(), 20, game::Faction::Friendly);
+        w.registry->FindClosestTarget(&enemy.gameObject(), &enemy, enemy.transform().position(), 20, enemy.factionNum);
         EXPECT_FALSE(pet.target);
         EXPECT_FALSE(enemy.target);
     }
