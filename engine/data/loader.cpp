@@ -210,6 +210,9 @@ public:
             if (!f) {
                 error(kp, "unknown field '" + k + "' of " + name);
                 ok = false;
+            } else if (f->group) {
+                error(kp, "'" + k + "' of " + name + " groups values that a data file writes one by one");
+                ok = false;
             } else if (f->readOnly) {
                 error(kp, "field '" + k + "' of " + name + " is read-only");
                 ok = false;

@@ -283,7 +283,7 @@ bool BotPlayer::play(engine::World& w, Fingers& fingers, const SceneScan& scan) 
     see(scan.soldiers, view, now, hurt);
     wander(now);
 
-    const PlayerWeapons* pw = p->PlayerWeaponsComponent.get();
+    const PlayerWeapons* pw = PlayerWeapons::Of(*p);
     const WeaponBehavior* weapon = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
     const Controls* controls = Controls::Current();
     auto button = [&](const char* name) -> engine::GameObject* {

@@ -10,7 +10,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 
 namespace game {
@@ -34,7 +34,7 @@ engine::GameObject* OrvObjectPool::make(MultiDimensionalPool& entry) {
     engine::GameObject& go = engine::instantiate(*entry.prefab, &transform());
     go.setActive(false);
     if (entry.ignorePlayerCollision)
-        if (FPSRigidBodyWalker* w = CameraControl::FindPlayer().walker())
+        if (FPSRigidBodyWalker* w = findPlayer().walker())
             if (engine::CapsuleCollider* cap = w->capsule.get())
                 for (engine::Collider* c : go.componentsInChildren<engine::Collider>(true))
                     engine::Physics::ignoreCollision(*c, *cap, true);

@@ -15,9 +15,9 @@
 #include "game/effects/arrow_object.h"
 #include "game/effects/fade_out_decals.h"
 #include "game/effects/orv_object_pool.h"
-#include "game/effects/weapon_effects.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
+#include "game/player/player_effects.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ constexpr float kSoundPollSeconds = 0.2f;
 }  // namespace
 
 void ExplosiveObject::onStart() {
-    if (FPSPlayer* player = CameraControl::FindPlayer().fpsPlayer())
+    if (FPSPlayer* player = findPlayer().fpsPlayer())
         WeaponEffectsComponent = player->WeaponEffectsComponent;
     myTransform = &transform();
     initialHitPoints = hitPoints;
@@ -58,7 +58,7 @@ void ExplosiveObject::Detonate(bool playExplosionFX) {
 engine::Routine ExplosiveObject::DetonateCo(bool playExplosionFX) {
     co_await engine::waitSeconds(damageDelay);
     if (playExplosionFX) {
-        if (WeaponEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(transform().position());
+        if (PlayerEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(transform().position());
         if (auto* r = component<engine::MeshRenderer>()) r->setEnabled(false);
         if (engine::AudioSource* src = aSource.get()) {
             const float ts = world().clock().timeScale;

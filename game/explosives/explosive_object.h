@@ -35,7 +35,7 @@ class Rigidbody;
 
 namespace game {
 
-class WeaponEffects;
+class PlayerEffects;
 
 class ExplosiveObject : public engine::Component, public DamageReceiver {
 public:
@@ -54,7 +54,7 @@ public:
     float explosionDamageAmt = 0;  // scratch of the running blast
     engine::Handle<engine::Collider> hitCollider;
     engine::Handle<engine::Rigidbody> hitRigidbody;
-    engine::Handle<WeaponEffects> WeaponEffectsComponent;  // found on the first frame
+    engine::Handle<PlayerEffects> WeaponEffectsComponent;  // the player's, found on the first frame
     engine::Handle<engine::Transform> myTransform;
     engine::Handle<engine::AudioSource> aSource;
 

@@ -9,9 +9,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/effects/weapon_effects.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
+#include "game/player/player_effects.h"
 #include "game/props/prop_receivers.h"
 
 namespace game {
@@ -43,8 +43,8 @@ void MineExplosion::onTriggerEnter(engine::Collider& other) {
 engine::Routine MineExplosion::DetonateCo() {
     co_await engine::waitSeconds(fuse);
     const Vec3 centre = transform().position();
-    if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer())
-        if (WeaponEffects* fx = p->WeaponEffectsComponent.get()) fx->ExplosionEffect(centre);
+    if (FPSPlayer* p = findPlayer().fpsPlayer())
+        if (PlayerEffects* fx = p->WeaponEffectsComponent.get()) fx->ExplosionEffect(centre);
     if (auto* src = component<engine::AudioSource>()) props::playWithRandomPitch(*src, 0.85f);
     props::hideAndDisableCollision(gameObject());
     for (engine::Transform* ch : transform().children()) ch->gameObject().setActive(false);

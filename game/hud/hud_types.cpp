@@ -7,7 +7,6 @@
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_keys.h"
 #include "game/hud/pause_screen.h"
-#include "game/player/controls.h"
 
 namespace game {
 
@@ -18,7 +17,6 @@ void registerHudTypes() {
     registerFPSDisplayTypes();
     registerPauseKeysTypes();
     registerGameUITypes();
-    registerControlsTypes();
     registerCrosshairTypes();
 }
 

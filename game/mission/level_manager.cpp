@@ -113,7 +113,7 @@ void LevelManager::SpawnPlayer() {
         playerWalker = p->component<FPSRigidBodyWalker>();
     }
     // The player's own inventory (the only one in the scene).
-    PlayerWeapons* weapons = p ? p->PlayerWeaponsComponent.get() : nullptr;
+    PlayerWeapons* weapons = p ? PlayerWeapons::Of(*p) : nullptr;
     playerWeaponsComponent = weapons ? weapons : world().findComponent<PlayerWeapons>(true);
     if (engine::Minimap* map = miniMap.get()) map->setTarget(p ? &p->transform() : &go.transform());
 }

@@ -14,7 +14,7 @@
 #include "game/npc/character_damage.h"
 #include "game/npc/npc_attack.h"
 #include "game/npc/npc_registry.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
 #include "game/weapons/player_weapons.h"
@@ -74,10 +74,10 @@ bool AI::TargetNpcValid() const {
 }
 
 void AI::TakePlayerReferences() {
-    PlayerLookup p = CameraControl::FindPlayer();
+    PlayerLookup p = findPlayer();
     playerObj = p.player;
     playerTransform = p.player ? &p.player->transform() : nullptr;
-    PlayerWeaponsComponent = p.weapons();
+    PlayerWeaponsComponent = PlayerWeapons::OfPlayer(p);
     FPSWalker = p.walker();
 }
 

@@ -24,6 +24,7 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/data/reflect.h"
+#include "game/player/use_target.h"
 #include "game/rules/rules.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ struct AIHitRecord {
     engine::Handle<engine::Collider> collider;
 };
 
-class AI : public engine::Component {
+class AI : public engine::Component, public UseTarget {
 public:
     // --- collaborators and player references (run time) ---
     engine::Handle<engine::Transform> myTransform;
@@ -212,6 +213,9 @@ public:
     // The player used this NPC: a friendly that follows on use toggles following (and jokes
     // after many quick uses).
     void CommandNPC();
+    // The player's use ray: a friendly that follows on use (and is enabled) takes the command;
+    // true when it did.
+    bool Use() override;
     engine::Routine StandWatch();
     engine::Routine Patrol();
 

@@ -197,6 +197,12 @@ void AI::PlayReply(const std::shared_ptr<engine::AudioClip>& clip, float spatial
     voice->playOneShot(clip, 1);
 }
 
+bool AI::Use() {
+    if (factionNum != Faction::Friendly || !followOnUse || !enabled()) return false;
+    CommandNPC();
+    return true;
+}
+
 void AI::CommandNPC() {
     if (factionNum != Faction::Friendly || !followOnUse) return;
     const float now = Now();

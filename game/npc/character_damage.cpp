@@ -20,7 +20,7 @@
 #include "game/npc/npc_attack.h"
 #include "game/npc/npc_registry.h"
 #include "game/npc/remove_body.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/dead_body_anim_handler.h"
@@ -47,7 +47,7 @@ void copyPose(const engine::Transform& from, engine::Transform& to) {
 }
 
 engine::CapsuleCollider* playerCapsule() {
-    FPSRigidBodyWalker* w = CameraControl::FindPlayer().walker();
+    FPSRigidBodyWalker* w = findPlayer().walker();
     return w ? w->capsule.get() : nullptr;
 }
 
@@ -69,7 +69,7 @@ void CharacterDamage::Alert(const DamageInfo& hit) {
     if (!ai || !attacker) return;
     if (hit.byPlayer()) {
         if (ai->ignoreFriendlyFire) return;
-        PlayerLookup p = CameraControl::FindPlayer();
+        PlayerLookup p = findPlayer();
         engine::GameObject* playerObj = p.player ? p.player : ai->playerObj.get();
         if (!playerObj) return;
         ai->target = &playerObj->transform();
@@ -104,14 +104,14 @@ void CharacterDamage::ApplyDamage(const DamageInfo& hit, engine::Rigidbody* hitB
     } else {
         bool backstab = false;
         if (hit.byPlayer() && ai && ai->playerIsBehind) {
-            PlayerWeapons* pw = CameraControl::FindPlayer().weapons();
+            PlayerWeapons* pw = PlayerWeapons::OfPlayer(findPlayer());
             WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
             backstab = w && (w->meleeSwingDelay > 0 || w->meleeActive);
         }
         if (backstab) {
             hitPoints -= 32 * damage;
             if (sloMoBackstab)
-                if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->StartBulletTime(sloMoBackstabTime);
+                if (FPSPlayer* p = findPlayer().fpsPlayer()) p->StartBulletTime(sloMoBackstabTime);
         } else {
             hitPoints -= damage;
         }
@@ -132,7 +132,7 @@ void CharacterDamage::ApplyDamage(const DamageInfo& hit, engine::Rigidbody* hitB
         ai = AIComponent.get();
     }
     if (hit.byPlayer() && sloMoDeathChance > 0 && engine::Random::value() < sloMoDeathChance)
-        if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->StartBulletTime(sloMoDeathTime);
+        if (FPSPlayer* p = findPlayer().fpsPlayer()) p->StartBulletTime(sloMoDeathTime);
 
     if (bodies.size() < 2) ReplaceWithDeadBody(ai);
     else FallAsRagdoll(ai, hitBody, bodyForce);

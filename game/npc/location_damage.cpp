@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/npc/ai.h"
 #include "game/npc/character_damage.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 
 namespace game {
@@ -35,7 +35,7 @@ void LocationDamage::ApplyDamage(const DamageInfo& hit) {
     }
     // A head part reports the player's first hit on it, kill or not. A dead NPC reports nothing.
     if (headShot && !headshotReported && !hit.isExplosion() && cd->hitPoints > 0) {
-        if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->ReportHeadshotDelivery(ai);
+        if (FPSPlayer* p = findPlayer().fpsPlayer()) p->ReportHeadshotDelivery(ai);
         if (!self || !aiHandle) return;
         ai->headshotReceived = true;
         headshotReported = true;
@@ -50,7 +50,7 @@ void LocationDamage::ApplyDamage(const DamageInfo& hit) {
         if (engine::math::distance(hit.origin, here) < 150 && !hit.isExplosion()) {
             engine::AudioSource::playClipAtPoint(headShot, here, 0.6f);
             if (sloMoKillChance > 0 && engine::Random::value() < sloMoKillChance)
-                if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer()) p->StartBulletTime(sloMoTime);
+                if (FPSPlayer* p = findPlayer().fpsPlayer()) p->StartBulletTime(sloMoTime);
         }
         headShotState = true;
     }

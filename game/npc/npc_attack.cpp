@@ -11,11 +11,11 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/damage/damage.h"
-#include "game/effects/weapon_effects.h"
 #include "game/npc/ai.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
+#include "game/player/player_effects.h"
 #include "game/rules/rules.h"
 
 namespace game {
@@ -145,8 +145,8 @@ void NPCAttack::HitObject(const engine::RaycastHit& hit, const Vec3& direction, 
     // No impact on the player's body or peeking head: the player is hit, not a wall.
     const int layer = go.layer();
     if (!isLayer(layer, Layer::Player) && !isLayer(layer, Layer::PlayerLean))
-        if (FPSPlayer* p = CameraControl::FindPlayer().fpsPlayer())
-            if (WeaponEffects* fx = p->WeaponEffectsComponent.get())
+        if (FPSPlayer* p = findPlayer().fpsPlayer())
+            if (PlayerEffects* fx = p->WeaponEffectsComponent.get())
                 fx->ImpactEffect(hit.point, hit.normal, go.compareTag("Flesh"));
 
     routeDamage(go, DamageInfo{damageAmt, Vec3(0.f), transform().position(), &transform(),

@@ -10,7 +10,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
 #include "game/npc/ai.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 
 namespace game {
@@ -20,7 +20,7 @@ using engine::Vec3;
 void NPCRegistry::onStart() { TakePlayer(); }
 
 void NPCRegistry::TakePlayer() {
-    PlayerLookup p = CameraControl::FindPlayer();
+    PlayerLookup p = findPlayer();
     playerObj = p.player;
     playerTransform = p.player ? &p.player->transform() : nullptr;
     FPSWalker = p.walker();
@@ -108,7 +108,7 @@ void NPCRegistry::MoveFolowingNpcs(const Vec3& position) {
 NPCRegistry* NPCRegistry::Find() {
     engine::World* w = engine::World::currentOrNull();
     if (!w) return nullptr;
-    engine::GameObject* mgr = w->find("NPC Manager");
+    engine::GameObject* mgr = w->find(FollowerOrders::kObjectName);
     return mgr ? mgr->component<NPCRegistry>() : nullptr;
 }
 

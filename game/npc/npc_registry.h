@@ -12,6 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/player/use_target.h"
 #include "game/rules/rules.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ namespace game {
 class AI;
 class FPSRigidBodyWalker;
 
-class NPCRegistry : public engine::Component {
+class NPCRegistry : public engine::Component, public FollowerOrders {
 public:
     std::vector<engine::Handle<AI>> Npcs;
     engine::Handle<FPSRigidBodyWalker> FPSWalker;  // run time: from the player, on the first frame
@@ -44,10 +45,11 @@ public:
                            Faction myFaction);
     // Sends the friendly followers running to `position`; the first that has a reply answers.
     void MoveFolowingNpcs(const engine::Vec3& position);
+    void MoveFollowersTo(const engine::Vec3& position) override { MoveFolowingNpcs(position); }
 
     // Whether an NPC of faction `myFaction` may target one of faction `theirs`.
     static bool MayTarget(Faction myFaction, Faction theirs);
-    // The registry on "NPC Manager" of the running world, or null.
+    // The registry on the running world's FollowerOrders::kObjectName ("NPC Manager"), or null.
     static NPCRegistry* Find();
 
 protected:

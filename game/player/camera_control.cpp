@@ -14,11 +14,11 @@
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/player/gun_sway.h"
+#include "game/player/held_weapon.h"
 #include "game/player/input_control.h"
 #include "game/player/ironsights.h"
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/visible_body.h"
-#include "game/weapons/player_weapons.h"
 
 namespace game {
 
@@ -35,26 +35,9 @@ constexpr float kLoadReturnSpeed = 32;
 constexpr float kFallbackReturnSpeed = 4;   // without Ironsights, or with a speed that never levels
 }  // namespace
 
-FPSPlayer* PlayerLookup::fpsPlayer() const { return player ? player->component<FPSPlayer>() : nullptr; }
-FPSRigidBodyWalker* PlayerLookup::walker() const {
-    return player ? player->component<FPSRigidBodyWalker>() : nullptr;
-}
-PlayerWeapons* PlayerLookup::weapons() const {
-    return weaponHolder ? weaponHolder->componentInChildren<PlayerWeapons>(true) : nullptr;
-}
-
 CameraControl* CameraControl::Main() {
     engine::Camera* cam = engine::Camera::main();
     return cam ? cam->component<CameraControl>() : nullptr;
-}
-
-PlayerLookup CameraControl::FindPlayer() {
-    PlayerLookup out;
-    if (CameraControl* cc = Main()) {
-        out.player = cc->playerObj.get();
-        out.weaponHolder = cc->weaponObj.get();
-    }
-    return out;
 }
 
 float CameraControl::ClampAngle(float angle, float min, float max) { return SmoothMouseLook::ClampAngle(angle, min, max); }
@@ -299,10 +282,10 @@ void CameraControl::ThirdPerson(float now) {
 
     // While the player does something the body turns with the orbit; an idle player is orbited.
     InputControl* in = InputComponent.get();
-    PlayerWeapons* weapons = fp ? fp->PlayerWeaponsComponent.get() : nullptr;
+    WeaponHolder* weapons = fp ? fp->PlayerWeaponsComponent.get() : nullptr;
     const bool moveInput = in && (in->moveX != 0 || in->moveY != 0);
     const bool active = !rotating && (moveInput || (in && (in->fireHold || in->grenadeHold)) ||
-                                      (weapons && weapons->offhandThrowActive) || (fp && fp->zoomed));
+                                      (weapons && weapons->ThrowingOffhand()) || (fp && fp->zoomed));
     engine::Transform* placed = parent;
     if (active) {
         if (!angleState) {

@@ -11,10 +11,8 @@
 // CameraPitchAmt and CameraRollAmt. Every other part of the player (Ironsights, GunSway,
 // VisibleBody, the animation) may be missing: the camera then uses its own defaults.
 //
-// It is also how everything outside the player finds the player:
-//
-//   PlayerLookup p = CameraControl::FindPlayer();
-//   if (FPSPlayer* player = p.fpsPlayer()) ...
+// The main camera's CameraControl is also how the rest of the game finds the player (see
+// find_player.h).
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -33,19 +31,8 @@ class FPSRigidBodyWalker;
 class GunSway;
 class InputControl;
 class Ironsights;
-class PlayerWeapons;
 class SmoothMouseLook;
 class VisibleBody;
-
-// What the lookup found. Any part may be null when the scene lacks it (no main camera, no
-// CameraControl, `playerObj` unset, or `weaponObj` not yet copied before the camera's first frame).
-struct PlayerLookup {
-    engine::GameObject* player = nullptr;        // valid for this frame only
-    engine::GameObject* weaponHolder = nullptr;  // valid for this frame only
-    FPSPlayer* fpsPlayer() const;
-    FPSRigidBodyWalker* walker() const;
-    PlayerWeapons* weapons() const;  // first PlayerWeapons on the holder or its children
-};
 
 class CameraControl : public engine::Component {
 public:
@@ -129,7 +116,6 @@ public:
 
     // The CameraControl on the scene's main camera, or null.
     static CameraControl* Main();
-    static PlayerLookup FindPlayer();
 
 protected:
     void onStart() override;

@@ -16,17 +16,15 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
-#include "game/effects/weapon_effects.h"
-#include "game/npc/ai.h"
-#include "game/npc/npc_registry.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_rigidbody_walker.h"
+#include "game/player/held_weapon.h"
 #include "game/player/input_control.h"
 #include "game/player/pain_fade.h"
+#include "game/player/player_effects.h"
 #include "game/player/smooth_mouse_look.h"
+#include "game/player/use_target.h"
 #include "game/rules/rules.h"
-#include "game/weapons/player_weapons.h"
-#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
@@ -34,6 +32,13 @@ using engine::Vec3;
 
 namespace {
 float now(const engine::Component& c) { return float(c.world().clock().time); }
+
+// The scene's orders to the friendly followers, if it has any.
+FollowerOrders* followerOrders() {
+    engine::World* w = engine::World::currentOrNull();
+    engine::GameObject* holder = w ? w->find(FollowerOrders::kObjectName) : nullptr;
+    return holder ? holder->component<FollowerOrders>() : nullptr;
+}
 
 // A view-kick angle: uniform integer in [-100, 100]; magnitudes 1..49 are pushed out to ±50.
 float kickAngle() {
@@ -50,12 +55,12 @@ void FPSPlayer::onCreate() {
     if (!InputComponent) InputComponent = component<InputControl>();
     if (!FPSWalkerComponent) FPSWalkerComponent = component<FPSRigidBodyWalker>();
     if (!MouseLookComponent) MouseLookComponent = root.componentInChildren<SmoothMouseLook>(true);
-    if (!WeaponEffectsComponent) WeaponEffectsComponent = root.componentInChildren<WeaponEffects>(true);
+    if (!WeaponEffectsComponent) WeaponEffectsComponent = root.componentInChildren<PlayerEffects>(true);
     if (!CameraControlComponent) CameraControlComponent = root.componentInChildren<CameraControl>(true);
-    if (!PlayerWeaponsComponent) PlayerWeaponsComponent = root.componentInChildren<PlayerWeapons>(true);
+    if (!PlayerWeaponsComponent) PlayerWeaponsComponent = root.componentInChildren<WeaponHolder>(true);
     if (!weaponObj && PlayerWeaponsComponent) weaponObj = &PlayerWeaponsComponent->gameObject();
     if (!audioSource) audioSource = component<engine::AudioSource>();
-    if (PlayerWeapons* pw = PlayerWeaponsComponent.get()) pw->FPSPlayerComponent = this;
+    if (WeaponHolder* pw = PlayerWeaponsComponent.get()) pw->SetHolder(*this);
     if (InputControl* in = InputComponent.get()) in->FPSPlayerComponent = this;
     if (FPSRigidBodyWalker* w = FPSWalkerComponent.get()) {
         if (!w->mainObj && transform().parent()) w->mainObj = &root;
@@ -90,43 +95,44 @@ void FPSPlayer::SetHitPoints(float v) {
 }
 
 void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack) {
-    // 1. Already dying or dead: absorbed.
+    // Already dying or dead: absorbed.
     if (hitPoints < 1) {
         if (!showHpUnderZero) SetHitPoints(0);
         return;
     }
-    PlayerWeapons* pw = PlayerWeaponsComponent.get();
-    WeaponBehavior* weapon = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
+    WeaponHolder* pw = PlayerWeaponsComponent.get();
+    HeldWeapon* weapon = pw ? pw->WeaponInHand() : nullptr;
+    const WeaponBlock* block = weapon ? &weapon->Block() : nullptr;
     engine::Camera* cam = engine::Camera::main();
     const float t = now(*this);
 
-    // 2. Melee block with a blocking weapon held up (no weapon of this game blocks).
-    if (weapon && attacker && weapon->zoomIsBlock && weapon->blockDefenseAmt > 0 && zoomed &&
-        (!weapon->onlyBlockMelee || isMeleeAttack) && t > weapon->shootStartTime + weapon->fireRate) {
+    // Melee block with a blocking weapon held up (no weapon of this game blocks).
+    if (block && attacker && block->zoomIsBlock && block->blockDefenseAmt > 0 && zoomed &&
+        (!block->onlyBlockMelee || isMeleeAttack) && t > weapon->BlockReadyTime()) {
         Vec3 toAttacker = engine::math::normalize(attacker->position() - transform().position());
-        if (glm::dot(toAttacker, transform().forward()) > weapon->blockCoverage) {
-            if (audioSource && weapon->blockSound) audioSource->playOneShot(weapon->blockSound, 1);
-            if (weapon->blockParticles && cam) {
+        if (glm::dot(toAttacker, transform().forward()) > block->blockCoverage) {
+            if (audioSource && block->blockSound) audioSource->playOneShot(block->blockSound, 1);
+            if (block->blockParticles && cam) {
                 CameraControl* cc = CameraControlComponent.get();
                 float extra = cc ? cc->zoomDistance + cc->currentDistance : 0;
                 Vec3 p = cam->transform().position() +
-                         cam->transform().forward() * (weapon->blockParticlesPos + extra);
-                weapon->blockParticles->transform().setPosition(p);
-                weapon->blockParticles->emit(12);
+                         cam->transform().forward() * (block->blockParticlesPos + extra);
+                block->blockParticles->transform().setPosition(p);
+                block->blockParticles->emit(12);
             }
             blockState = true;
-            damage *= 1 - weapon->blockDefenseAmt;
+            damage *= 1 - block->blockDefenseAmt;
         }
     }
 
-    // 3.-4. The hit itself.
+    // The hit itself.
     timeLastDamaged = t;
     if (!invulnerable) SetHitPoints(hitPoints - damage);
 
-    // 5. The template's own health readout, if any.
+    // The template's own health readout, if any.
     RefreshHealthReadout();
 
-    // 6. Pain flash: its strength follows the damage (damage / 5, scaled so that an ordinary
+    // Pain flash: its strength follows the damage (damage / 5, scaled so that an ordinary
     // hit tints the view without hiding it), fading in over 0.75 s.
     if (!blockState) {
         if (engine::GameObject* fadeObj = painFadeObj.get())
@@ -137,7 +143,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
             }
     }
 
-    // 7. Pain sound, at most every half second or so.
+    // Pain sound, at most every half second or so.
     if (t > gotHitTimer) {
         std::shared_ptr<engine::AudioClip> clip;
         FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
@@ -150,18 +156,18 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
         gotHitTimer = t + engine::Random::range(0.5f, 0.75f);
     }
 
-    // 8. View kick.
+    // View kick.
     CameraControl* cc = CameraControlComponent.get();
     if (!(cc && cc->thirdPersonActive)) ViewKick(damage);
 
-    // 9. Block bookkeeping. A hit that ends the block also ends the block state: left set, it
+    // Block bookkeeping. A hit that ends the block also ends the block state: left set, it
     // would keep muting the pain feedback of later, unblocked hits.
-    if (weapon && weapon->zoomIsBlock) {
-        if (weapon->hitCancelsBlock) zoomed = false;
+    if (block && block->zoomIsBlock) {
+        if (block->hitCancelsBlock) zoomed = false;
         blockState = false;
     }
 
-    // 10.-11.
+    // The notice, then the death it may be.
     PlayerDamaged.raise(this);
     if (hitPoints < 1) Die();
 }
@@ -174,10 +180,10 @@ void FPSPlayer::ViewKick(float damage) {
     Vec3 e = ct.localEulerAngles();
     engine::Quat target = engine::math::euler(e.x - first, e.y - second, e.z);
     float fraction = damage / (painScreenKickAmt * 10);
-    PlayerWeapons* pw = PlayerWeaponsComponent.get();
-    WeaponBehavior* weapon = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
+    WeaponHolder* pw = PlayerWeaponsComponent.get();
+    HeldWeapon* weapon = pw ? pw->WeaponInHand() : nullptr;
     if (blockState) fraction = 0.025f;
-    else if (zoomed && !(weapon && weapon->zoomIsBlock)) fraction /= 3;
+    else if (zoomed && !(weapon && weapon->Block().zoomIsBlock)) fraction /= 3;
     fraction = engine::math::clamp(fraction, 0.f, 0.15f);
     ct.setLocalRotation(engine::math::slerp(ct.localRotation(), target, fraction));
 }
@@ -268,15 +274,15 @@ void FPSPlayer::onTick() {
 }
 
 void FPSPlayer::UpdateZoom() {
-    PlayerWeapons* pw = PlayerWeaponsComponent.get();
-    WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
+    WeaponHolder* pw = PlayerWeaponsComponent.get();
+    HeldWeapon* w = pw ? pw->WeaponInHand() : nullptr;
     InputControl* in = InputComponent.get();
     FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
     // Reloading and switching take the weapon off the sights. A zoom starts on a press of the
     // zoom input and lasts while it is held, so a zoom ended by either (or by a hit that breaks
     // a block) needs a new press. Aiming wins over sprinting: a zoom ends the sprint, whoever
     // set it (the input or the mission code).
-    const bool canZoom = !isDead && !restarting && w && !(pw && pw->switching) && !w->reloading;
+    const bool canZoom = !isDead && !restarting && w && !(pw && pw->Switching()) && !w->Reloading();
     if (!canZoom || !in || !in->zoomHold) zoomed = false;
     else if (in->zoomPress) zoomed = true;
     if (zoomed && walker) walker->sprintActive = false;
@@ -284,7 +290,7 @@ void FPSPlayer::UpdateZoom() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     if (baseFieldOfView <= 0) baseFieldOfView = cam->fieldOfView;
-    const float wanted = (zoomed && w && !w->zoomIsBlock) ? w->zoomFOV : baseFieldOfView;
+    const float wanted = (zoomed && w && !w->Block().zoomIsBlock) ? w->SightsFieldOfView() : baseFieldOfView;
     cam->fieldOfView = engine::math::moveTowards(cam->fieldOfView, wanted, zoomFovSpeed * world().clock().deltaTime);
 }
 
@@ -303,17 +309,14 @@ void FPSPlayer::UseRay() {
                                   mask::UseRay, engine::QueryTriggers::Ignore))
         return;
     engine::GameObject& go = hit.collider->gameObject();
-    if (AI* ai = go.componentInParent<AI>()) {
-        if (ai->factionNum == Faction::Friendly && ai->followOnUse && ai->enabled()) {
-            ai->CommandNPC();
-            useLatch_ = false;
-        }
+    if (UseTarget* target = go.componentInParent<UseTarget>()) {
+        if (target->Use()) useLatch_ = false;
         return;
     }
     // Sending the followers somewhere keeps the use state: holding the use input drags the
     // destination along with the crosshair.
     if (isLayer(go.layer(), Layer::Scenery) || isLayer(go.layer(), Layer::Ground))
-        if (NPCRegistry* reg = NPCRegistry::Find()) reg->MoveFolowingNpcs(hit.point);
+        if (FollowerOrders* orders = followerOrders()) orders->MoveFollowersTo(hit.point);
 }
 
 void registerFPSPlayerTypes() {

@@ -26,12 +26,12 @@ class AudioSource;
 
 namespace game {
 
-class AI;
+class AI;  // only passed on, by the headshot event
 class InputControl;
 class FPSRigidBodyWalker;
-class PlayerWeapons;
+class PlayerEffects;
 class SmoothMouseLook;
-class WeaponEffects;
+class WeaponHolder;
 class CameraControl;
 
 class FPSPlayer : public engine::Component, public DamageReceiver {
@@ -51,16 +51,16 @@ public:
     bool blockState = false;
     engine::Handle<InputControl> InputComponent;
     engine::Handle<FPSRigidBodyWalker> FPSWalkerComponent;
-    engine::Handle<PlayerWeapons> PlayerWeaponsComponent;
+    engine::Handle<WeaponHolder> PlayerWeaponsComponent;  // PlayerWeapons
     engine::Handle<SmoothMouseLook> MouseLookComponent;
-    engine::Handle<WeaponEffects> WeaponEffectsComponent;
+    engine::Handle<PlayerEffects> WeaponEffectsComponent;  // WeaponEffects
     engine::Handle<CameraControl> CameraControlComponent;
     engine::Handle<engine::GameObject> weaponObj;  // the weapon holder
     bool restarting = false;
     bool zoomed = false;
     bool removePrefabRoot = true;
 
-    // Framework tuning and state beyond the contract.
+    // --- tuning and state of bullet time, the hit marker, the use ray, pain and the zoom ---
     float bulletTimeScale = 0.35f;  // time scale while bullet time runs
     bool bulletTimeActive = false;
     float hitMarkerTime = -10;      // last time one of our shots hit a receiver (crosshair marker)

@@ -5,20 +5,20 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-#include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
+#include "game/player/held_weapon.h"
 #include "game/player/ironsights.h"
-#include "game/weapons/player_weapons.h"
 
 namespace game {
 
 namespace math = engine::math;
 
 void GunSway::onStart() {
-    if (PlayerWeapons* pw = componentInParent<PlayerWeapons>(); pw && !FPSPlayerComponent)
-        FPSPlayerComponent = pw->FPSPlayerComponent;
-    if (!FPSPlayerComponent) FPSPlayerComponent = CameraControl::FindPlayer().fpsPlayer();
+    if (WeaponHolder* pw = componentInParent<WeaponHolder>(); pw && !FPSPlayerComponent)
+        FPSPlayerComponent = pw->Holder();
+    if (!FPSPlayerComponent) FPSPlayerComponent = findPlayer().fpsPlayer();
 }
 
 // Switched off (third person), the holder is left straight.

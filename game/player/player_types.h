@@ -1,5 +1,6 @@
 #pragma once
-// Registers the combat framework's component types.
+// Registers the player's component types: input, the touch stick and buttons, movement, look,
+// camera, health.
 namespace game {
-void registerCombatTypes();
+void registerPlayerTypes();
 }

@@ -10,9 +10,8 @@
 #include "game/app/prefs.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
+#include "game/player/held_weapon.h"
 #include "game/player/input_control.h"
-#include "game/weapons/player_weapons.h"
-#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
@@ -25,12 +24,12 @@ float SmoothMouseLook::LookSensitivity() const {
     const engine::GameObject* p = playerObj.get();
     const FPSPlayer* player = p ? p->component<FPSPlayer>() : nullptr;
     if (!player || !player->zoomed || player->baseFieldOfView <= 0) return sensitivityAmt;
-    const PlayerWeapons* weapons = player->PlayerWeaponsComponent.get();
-    const WeaponBehavior* weapon = weapons ? weapons->CurrentWeaponBehaviorComponent.get() : nullptr;
-    if (!weapon || weapon->zoomIsBlock) return sensitivityAmt;  // a block does not narrow the view
+    const WeaponHolder* weapons = player->PlayerWeaponsComponent.get();
+    const HeldWeapon* weapon = weapons ? weapons->WeaponInHand() : nullptr;
+    if (!weapon || weapon->Block().zoomIsBlock) return sensitivityAmt;  // a block does not narrow the view
     // Through the sights: the player's own sights sensitivity once set, else the aim sensitivity
     // scaled by the zoom's field of view over the view's, so the view turns as fast on screen.
-    const float ratio = weapon->zoomFOV / player->baseFieldOfView;
+    const float ratio = weapon->SightsFieldOfView() / player->baseFieldOfView;
     if (const Prefs* prefs = Prefs::Instance(); prefs && prefs->HasZoomAimSensitivity())
         return prefs->ZoomAimSensitivity(ratio);
     return sensitivityAmt * ratio;

@@ -3,12 +3,25 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/player/input_control.h"
 #include "game/weapons/weapon_behavior.h"
 
 namespace game {
+
+PlayerWeapons* PlayerWeapons::OfPlayer(const PlayerLookup& p) {
+    return p.weaponHolder ? p.weaponHolder->componentInChildren<PlayerWeapons>(true) : nullptr;
+}
+
+PlayerWeapons* PlayerWeapons::Of(const FPSPlayer& p) {
+    return dynamic_cast<PlayerWeapons*>(p.PlayerWeaponsComponent.get());
+}
+
+HeldWeapon* PlayerWeapons::WeaponInHand() const { return CurrentWeaponBehaviorComponent.get(); }
+FPSPlayer* PlayerWeapons::Holder() const { return FPSPlayerComponent.get(); }
+void PlayerWeapons::SetHolder(FPSPlayer& player) { FPSPlayerComponent = &player; }
 
 WeaponBehavior* PlayerWeapons::WeaponAt(int index) const {
     if (index < 0 || index >= int(weaponOrder.size())) return nullptr;

@@ -14,13 +14,15 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
+#include "game/player/held_weapon.h"
 
 namespace game {
 
 class FPSPlayer;
+struct PlayerLookup;
 class WeaponBehavior;
 
-class PlayerWeapons : public engine::Component {
+class PlayerWeapons : public WeaponHolder {
 public:
     std::vector<engine::Handle<engine::GameObject>> weaponOrder;
     int currentWeapon = 0;
@@ -41,6 +43,18 @@ public:
     WeaponBehavior* WeaponAt(int index) const;
     // The next owned weapon after the current one in the cycle (-1: none).
     int NextWeaponIndex(int step = 1) const;
+
+    // The player's inventory: the one the player holds, or (as found through the main camera) the
+    // first PlayerWeapons on the weapon holder or below it; null when none.
+    static PlayerWeapons* Of(const FPSPlayer& p);
+    static PlayerWeapons* OfPlayer(const PlayerLookup& p);
+
+    // What the player's body asks of its weapons.
+    HeldWeapon* WeaponInHand() const override;
+    bool Switching() const override { return switching; }
+    bool ThrowingOffhand() const override { return offhandThrowActive; }
+    FPSPlayer* Holder() const override;
+    void SetHolder(FPSPlayer& player) override;
 
 protected:
     void onCreate() override;

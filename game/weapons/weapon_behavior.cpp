@@ -13,11 +13,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
 #include "game/damage/damage.h"
-#include "game/effects/weapon_effects.h"
 #include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigidbody_walker.h"
 #include "game/player/input_control.h"
+#include "game/player/player_effects.h"
 #include "game/player/smooth_mouse_look.h"
 #include "game/weapons/player_weapons.h"
 
@@ -63,7 +64,7 @@ void WeaponBehavior::SetBulletsLeft(int v) {
 FPSPlayer* WeaponBehavior::player() const {
     if (PlayerWeapons* pw = componentInParent<PlayerWeapons>())
         if (FPSPlayer* p = pw->FPSPlayerComponent.get()) return p;
-    return CameraControl::FindPlayer().fpsPlayer();
+    return findPlayer().fpsPlayer();
 }
 
 void WeaponBehavior::InitWeapon() {
@@ -195,7 +196,7 @@ void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const Vec3& direct
 
     // Impacts and bullet marks, unless a receiver removed what was hit outright.
     if (secondCast || !struck) return;
-    WeaponEffects* fx = p ? p->WeaponEffectsComponent.get() : nullptr;
+    PlayerEffects* fx = p ? p->WeaponEffectsComponent.get() : nullptr;
     if (go.compareTag("Flesh")) {
         if (++hitCount == 1 && fx) fx->ImpactEffect(hit.point, hit.normal, true);
     } else if (fx) {
@@ -294,14 +295,7 @@ void registerWeaponBehaviorTypes() {
         .field("meleeSwingDelay", &W::meleeSwingDelay)
         .field("meleeActive", &W::meleeActive)
         .field("offhandMeleeDamage", &W::offhandMeleeDamage)
-        .field("zoomIsBlock", &W::zoomIsBlock)
-        .field("blockDefenseAmt", &W::blockDefenseAmt)
-        .field("onlyBlockMelee", &W::onlyBlockMelee)
-        .field("blockCoverage", &W::blockCoverage)
-        .field("blockSound", &W::blockSound)
-        .field("blockParticles", &W::blockParticles)
-        .field("blockParticlesPos", &W::blockParticlesPos)
-        .field("hitCancelsBlock", &W::hitCancelsBlock)
+        .group("block", &W::block)
         .state("shootStartTime", &W::shootStartTime)
         .state("reloading", &W::reloading)
         .state("semiHeld", &W::semiHeld)

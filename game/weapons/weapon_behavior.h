@@ -20,6 +20,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "game/player/held_weapon.h"
 #include "game/rules/rules.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ namespace game {
 class FPSPlayer;
 class PlayerWeapons;
 
-class WeaponBehavior : public engine::Component {
+class WeaponBehavior : public HeldWeapon {
 public:
     int ammo = 150;
     int bulletsLeft = 0;  // filled to bulletsPerClip when the weapon is created
@@ -68,14 +69,7 @@ public:
     float meleeSwingDelay = 0;
     bool meleeActive = false;
     int offhandMeleeDamage = 0;
-    bool zoomIsBlock = false;
-    float blockDefenseAmt = 0;
-    bool onlyBlockMelee = false;
-    float blockCoverage = 0.5f;
-    std::shared_ptr<engine::AudioClip> blockSound;
-    engine::Handle<engine::ParticleEmitter> blockParticles;
-    float blockParticlesPos = 0.5f;
-    bool hitCancelsBlock = false;
+    WeaponBlock block;
 
     // --- state ---
     float shootStartTime = -10;
@@ -110,6 +104,12 @@ public:
     // Raises a put-away weapon again (a switch called off); no sound, no routine.
     void TakeOut() { putAway_ = false; }
     bool CanFire() const;
+
+    // What the player's body asks of the weapon in its hands.
+    bool Reloading() const override { return reloading; }
+    float SightsFieldOfView() const override { return zoomFOV; }
+    const WeaponBlock& Block() const override { return block; }
+    float BlockReadyTime() const override { return shootStartTime + fireRate; }
 
 protected:
     void onCreate() override;

@@ -19,6 +19,7 @@
 #include "game/npc/npc_registry.h"
 #include "game/npc/remove_body.h"
 #include "game/player/camera_control.h"
+#include "game/player/find_player.h"
 #include "game/player/fps_player.h"
 #include "game/props/apple_fall.h"
 #include "game/props/breakable_object.h"
@@ -128,7 +129,7 @@ TEST(ShotRouting, APlayerShotReachesTheReceiversOfTheHitLayer) {
         {"a disabled NPC's arm", "Chest/Arm L", false, 100},
     };
     auto shoot = [](NpcScene& s, engine::Collider& col) {
-        game::WeaponBehavior* wb = s.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+        game::WeaponBehavior* wb = game::PlayerWeapons::Of(*s.player)->CurrentWeaponBehaviorComponent.get();
         wb->damage = 20;
         engine::RaycastHit hit;
         hit.collider = &col;
@@ -278,7 +279,7 @@ TEST(NpcDamage, MeleeFromBehindTakes32TimesTheDamage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NpcScene s;
-        game::PlayerWeapons* pw = game::CameraControl::FindPlayer().weapons();
+        game::PlayerWeapons* pw = game::PlayerWeapons::OfPlayer(game::findPlayer());
         ASSERT_NE(pw, nullptr);
         game::WeaponBehavior* weapon = pw->CurrentWeaponBehaviorComponent.get();
         ASSERT_NE(weapon, nullptr);

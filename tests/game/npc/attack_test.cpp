@@ -222,7 +222,7 @@ TEST(NpcAttack, ATargetBehindCoverIsSearchedForSixSecondsThenDropped) {
     auto alert = engine::AudioClip::tone(600, 0.3f);
     w.ai->alertSnds = {alert};
     // It heard a shot: it knows where the player is but cannot see him.
-    w.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent->shootStartTime = w.now();
+    game::PlayerWeapons::Of(*w.player)->CurrentWeaponBehaviorComponent->shootStartTime = w.now();
     ASSERT_TRUE(w.stepUntil(2.5f, [&] { return w.ai->heardPlayer; }));
     const float heardAt = w.now();
     EXPECT_TRUE(w.ai->alertTaunt);

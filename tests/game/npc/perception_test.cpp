@@ -23,7 +23,7 @@ struct Sight : NpcWorld {
         std::string f = "\"factionNum\": 2";
         return spawnNpc({0, 0, dist}, more.empty() ? f : f + ", " + more, facingPlayer ? 180.f : 0.f, "", kSpawned);
     }
-    game::WeaponBehavior& weapon() { return *player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent; }
+    game::WeaponBehavior& weapon() { return *game::PlayerWeapons::Of(*player)->CurrentWeaponBehaviorComponent; }
     void targetPlayer(game::AI& ai) {
         ai.target = &playerBody();
         ai.targetEyeHeight = 0.25f * walker().capsule->height();

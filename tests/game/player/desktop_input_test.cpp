@@ -23,7 +23,7 @@ struct DesktopPlayer : CombatWorld {
         player = h.world().find("FPS Player")->component<game::FPSPlayer>();
         look = player->MouseLookComponent.get();
     }
-    game::WeaponBehavior* weapon() const { return player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get(); }
+    game::WeaponBehavior* weapon() const { return game::PlayerWeapons::Of(*player)->CurrentWeaponBehaviorComponent.get(); }
     // Yaw gained by feeding `counts` of rightward mouse motion as `moves` equal moves, spread over
     // `frames` frames, with the mouse captured.
     float turn(int moves, float countsPerMove, int frames) {

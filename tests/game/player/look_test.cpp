@@ -62,7 +62,7 @@ TEST(Look, ThroughTheSightsTheSightsSensitivityTurns) {
     t.down(4, zoom);
     t.h.step(3);
     ASSERT_TRUE(t.player->zoomed);
-    const game::WeaponBehavior* weapon = t.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    const game::WeaponBehavior* weapon = game::PlayerWeapons::Of(*t.player)->CurrentWeaponBehaviorComponent.get();
     const float ratio = weapon->zoomFOV / t.player->baseFieldOfView;
     ASSERT_LT(ratio, 0.99f);
     EXPECT_NEAR(turn(), 10 * 0.3f * ratio, 1e-4f);

@@ -116,12 +116,12 @@ TEST_P(PlayerBlock, ReducesTheHitAndClearsTheBlockState) {
     w.spawn("Templates/Player/Player");
     w.h.step(1);
     auto* p = w.h.world().find("FPS Player")->component<FPSPlayer>();
-    game::WeaponBehavior* wb = p->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    game::WeaponBehavior* wb = game::PlayerWeapons::Of(*p)->CurrentWeaponBehaviorComponent.get();
     ASSERT_NE(wb, nullptr);
-    wb->zoomIsBlock = true;
-    wb->blockDefenseAmt = 0.6f;
-    wb->onlyBlockMelee = true;
-    wb->hitCancelsBlock = c.hitCancelsBlock;
+    wb->block.zoomIsBlock = true;
+    wb->block.blockDefenseAmt = 0.6f;
+    wb->block.onlyBlockMelee = true;
+    wb->block.hitCancelsBlock = c.hitCancelsBlock;
     engine::GameObject& attacker = w.h.world().createObject("Attacker");
     attacker.transform().setPosition(p->transform().position() + p->transform().forward() * 2.f);
     auto* fade = p->painFadeObj->component<game::PainFade>();
@@ -188,13 +188,13 @@ TEST(PlayerTemplate, ZoomStartsOnAPressAndLastsWhileHeld) {
     FPSPlayer* p = standingPlayer(w);
     engine::Camera* cam = engine::Camera::main();
     const float baseFov = cam->fieldOfView;
-    game::WeaponBehavior* wb = p->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
+    game::WeaponBehavior* wb = game::PlayerWeapons::Of(*p)->CurrentWeaponBehaviorComponent.get();
     ASSERT_LT(wb->zoomFOV, baseFov);
     w.input().queueKey("Z", true);
     w.h.stepSeconds(1.f);
     EXPECT_TRUE(p->zoomed);
     EXPECT_FLOAT_EQ(cam->fieldOfView, wb->zoomFOV);
-    auto* pw = p->PlayerWeaponsComponent.get();
+    auto* pw = game::PlayerWeapons::Of(*p);
     pw->startRoutine(pw->SelectWeapon(1, false, false));
     w.h.stepSeconds(1.f);
     EXPECT_FALSE(p->zoomed);  // still held, but the switch ended it

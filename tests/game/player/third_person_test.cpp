@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/mesh_renderer.h"
+#include "game/player/find_player.h"
 #include "game/weapons/player_weapons.h"
 #include "game/weapons/weapon_behavior.h"
 #include "tests/game/player/camera_fixture.h"
@@ -90,7 +91,7 @@ TEST(ThirdPerson, HoldingTheToggleTurnsTheOrbitAndHoldsFire) {
     CameraWorld w;
     w.placePlayer({0, 0, 0}, 1.5f);
     tapToggle(w);
-    game::WeaponBehavior* gun = game::CameraControl::FindPlayer().weapons()->CurrentWeaponBehaviorComponent.get();
+    game::WeaponBehavior* gun = game::PlayerWeapons::OfPlayer(game::findPlayer())->CurrentWeaponBehaviorComponent.get();
     ASSERT_NE(gun, nullptr);
     w.input().queueKey("V", true);
     w.h.stepSeconds(0.5f);
