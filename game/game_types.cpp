@@ -11,6 +11,7 @@
 #include "game/player/player_types.h"
 #include "game/props/props_types.h"
 #include "game/replay/state_parts.h"
+#include "game/rules/input_bindings.h"
 #include "game/scenery/scenery_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
@@ -24,6 +25,7 @@ void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerInputBindingsLoader();
     registerSceneryTypes();
     registerAppTypes();
     registerServicesTypes();

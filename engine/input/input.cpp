@@ -169,6 +169,17 @@ const Touch* Input::touchById(int fingerId) const {
     return nullptr;
 }
 
+bool isKnownAxisName(std::string_view name) {
+    static constexpr std::string_view kAxes[] = {
+        "joystick move x", "joystick move y", "joystick look x", "joystick look y",
+        "joystick left trigger", "joystick right trigger", "xbox dpad x", "xbox dpad y",
+        "mouse x", "mouse y", "mouse scroll wheel", "horizontal", "vertical"};
+    LowerName lower(name);
+    for (std::string_view a : kAxes)
+        if (lower.view() == a) return true;
+    return false;
+}
+
 bool Input::getKey(std::string_view key) const { return holds(held_, key); }
 bool Input::getKeyDown(std::string_view key) const { return holds(down_, key); }
 bool Input::getKeyUp(std::string_view key) const { return holds(up_, key); }

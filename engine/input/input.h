@@ -164,6 +164,10 @@ private:
 // fingers, game controllers (opened on connection) and window size. Android's back key is Escape.
 void feedSdlEvent(Input& input, const void* sdlEvent);
 
+// Whether `name` is an axis the input has (case-insensitively): the ones listed at the top of
+// this header. Bindings check their axis names with it, as they check keys with isKnownKeyName.
+bool isKnownAxisName(std::string_view name);
+
 // Whether `key` is a name the SDL driver can produce (case-insensitively): a keyboard key as SDL
 // names it, "Mouse 0" to "Mouse 2", or "Joystick " and a controller button ("Joystick a").
 // Scripts and bindings check their key names with it, so a typo is an error, not a dead key.

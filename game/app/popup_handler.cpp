@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/rules/input_bindings.h"
 
 namespace game {
 
@@ -89,10 +90,12 @@ bool PopupHandler::IsTopmost() const {
     return top == this;
 }
 
+void PopupHandler::onCreate() { keys_ = InputBindings::Load(); }
+
 void PopupHandler::onTick() {
     const engine::Input& in = world().system<engine::Input>();
-    const bool enter = in.getKeyDown("Return") || in.getKeyDown("Keypad Enter");
-    const bool escape = in.getKeyDown("Escape") && backKeyAnswers;
+    const bool enter = keys_ && keys_->Down(game::Action::Confirm, in);
+    const bool escape = keys_ && keys_->Down(game::Action::Back, in) && backKeyAnswers;
     if ((!enter && !escape) || !IsTopmost()) return;
     engine::Button* answer = nullptr;
     if (enter) answer = shown(positiveBtn) ? positiveBtn.get() : nullptr;

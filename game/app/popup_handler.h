@@ -20,6 +20,7 @@
 // answer. A dialog whose owner handles Escape itself (the main menu's exit dialog, which the
 // back key toggles) is set not to answer it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -31,6 +32,8 @@ class Text;
 }  // namespace engine
 
 namespace game {
+
+class InputBindings;
 
 class PopupHandler : public engine::Component {
 public:
@@ -70,6 +73,7 @@ public:
     void SetBackKeyAnswers(bool answers) { backKeyAnswers = answers; }
 
 protected:
+    void onCreate() override;
     void onTick() override;
 
 private:
@@ -79,6 +83,7 @@ private:
     static void HideAndCentre(engine::Button* hide, engine::Button* keep);
     bool IsTopmost() const;
 
+    std::shared_ptr<InputBindings> keys_;
     bool isVisible = false;  // set only by ShowPopup and HidePopup
     bool backKeyAnswers = true;
 };

@@ -16,6 +16,7 @@
 #include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
 #include "game/frontend/settings.h"
+#include "game/rules/input_bindings.h"
 #include "game/services/app_store_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/share_manager.h"
@@ -38,6 +39,7 @@ void goToWeaponSelection() {
 }  // namespace
 
 void MainMenu::onStart() {
+    keys_ = InputBindings::Load();
     if (engine::PrefsStore::instance().getInt(Prefs::k_gdpr, 0) == 1) StartAds();
     else if (engine::GameObject* panel = GdprPopUp.get()) panel->setActive(true);
 
@@ -103,7 +105,7 @@ bool MainMenu::IsOtherDialogUp() const {
 }
 
 void MainMenu::onTick() {
-    if (!world().system<engine::Input>().getKeyDown("Escape")) return;
+    if (!keys_ || !keys_->Down(Action::Back, world().system<engine::Input>())) return;
     PopupHandler* exit = exitPopupHandler.get();
     if (exit && exit->IsVisible()) {
         exit->SetPopupVisibility(false);

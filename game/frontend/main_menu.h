@@ -31,6 +31,7 @@ class Text;
 
 namespace game {
 
+class InputBindings;
 class PopupHandler;
 class WeaponsInfo;
 
@@ -75,6 +76,7 @@ private:
     // A dialog other than the exit dialog is up (one answered in this frame counts).
     bool IsOtherDialogUp() const;
     void CloseSettings();
+    std::shared_ptr<InputBindings> keys_;
 };
 
 void registerMainMenuTypes();

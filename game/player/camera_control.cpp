@@ -19,6 +19,7 @@
 #include "game/player/ironsights.h"
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/visible_body.h"
+#include "game/rules/input_bindings.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ engine::Transform* CameraControl::lookTransform() const {
 }
 
 void CameraControl::onStart() {
+    bindings_ = InputBindings::Load();
     // The player as the main camera names it (this component, when it is the main camera's).
     if (CameraControl* main = Main(); main && main != this && main->playerObj) playerObj = main->playerObj;
     myTransform = &transform();
@@ -276,7 +278,7 @@ void CameraControl::ThirdPerson(float now) {
                                    math::smoothDamp(currentDistance, targetDistance, distanceVelocity, 0.15f, sdt));
         offsetAmt = glm::mix(offsetAmt, offset, math::clamp01(sdt * 6));
         const engine::Input* input = world().findSystem<engine::Input>();
-        const float wheel = input ? input->getAxis("Mouse Scroll Wheel") : 0;
+        const float wheel = input && bindings_ ? bindings_->Axis(Action::CameraZoom, *input) : 0;
         zoomDistance = math::clamp(zoomDistance + wheel * -5, minZoom, maxZoom);
     }
 

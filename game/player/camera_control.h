@@ -13,6 +13,8 @@
 //
 // The main camera's CameraControl is also how the rest of the game finds the player (see
 // find_player.h).
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -29,6 +31,7 @@ namespace game {
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class GunSway;
+class InputBindings;
 class InputControl;
 class Ironsights;
 class SmoothMouseLook;
@@ -129,6 +132,7 @@ private:
     void ThirdPerson(float now);
     void LandingDip(float now);
     engine::Transform* lookTransform() const;  // the camera's parent, or the camera itself
+    std::shared_ptr<InputBindings> bindings_;  // the wheel's zoom
 };
 
 void registerCameraControlTypes();

@@ -269,6 +269,7 @@ void FPSPlayer::EndBulletTime() {
 }
 
 void FPSPlayer::onTick() {
+    if (InputControl* in = InputComponent.get()) in->Refresh();  // this frame's input, whichever ticks first
     UpdateZoom();
     UseRay();
 }

@@ -32,6 +32,7 @@ Vec3 FPSRigidBodyWalker::EyePosition() const { return transform().position() + V
 void FPSRigidBodyWalker::onTick() {
     FPSPlayer* player = component<FPSPlayer>();
     InputControl* in = component<InputControl>();
+    if (in) in->Refresh();  // this frame's input, whichever of us ticks first
     const float dt = world().clock().deltaTime;
     const bool alive = player && !player->isDead;
     if (in && alive && !player->restarting) {

@@ -1,7 +1,6 @@
 #include "game/player/input_control.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -11,6 +10,7 @@
 #include "game/player/controls.h"
 #include "game/player/fps_player.h"
 #include "game/player/joystick.h"
+#include "game/rules/input_bindings.h"
 
 namespace game {
 
@@ -36,22 +36,50 @@ void InputControl::UnlockFire() { fireLocked = false; }
 void InputControl::LockZoom() { zoomHold = zoomPress = false; zoomLocked = true; }
 void InputControl::UnlockZoom() { zoomLocked = false; }
 
+void InputControl::onCreate() { bindings_ = InputBindings::Load(); }
+
 void InputControl::onStart() {
     if (!FPSPlayerComponent) FPSPlayerComponent = component<FPSPlayer>();
     joystick = Joystick::Current();
     controls = Controls::Current();
 }
 
-void InputControl::onTick() {
+void InputControl::onTick() { Refresh(); }
+
+void InputControl::Refresh() {
+    // Once a frame, and only in a frame the tick pass would give us (a disabled input keeps the
+    // state it had).
+    const uint64_t frame = world().clock().frameCount;
+    if (frame == refreshedFrame_ || !isActiveAndEnabled()) return;
+    refreshedFrame_ = frame;
+    Compute();
+}
+
+// Both ways of one direction-pad axis as buttons: held while pushed that way, pressed in the
+// frame it got there (`was` remembers the last frame).
+void InputControl::PadAxis(float value, PadButton plus, PadButton minus) {
+    auto push = [](PadButton on, PadButton off) {
+        on.hold = true;
+        on.press = !on.was;
+        on.was = true;
+        off.hold = off.press = off.was = false;
+    };
+    if (value > 0) push(plus, minus);
+    else if (value < 0) push(minus, plus);
+    else plus.hold = plus.press = plus.was = minus.hold = minus.press = minus.was = false;
+}
+
+void InputControl::Compute() {
     FPSPlayer* player = FPSPlayerComponent.get();
     if (!player || player->restarting) {
         fireHold = false;
         return;
     }
     engine::Input* in = world().findSystem<engine::Input>();
-    auto key = [&](const char* k) { return in && in->getKey(k); };
-    auto down = [&](const char* k) { return in && in->getKeyDown(k); };
-    auto axis = [&](const char* a) { return in ? in->getAxis(a) : 0.f; };
+    const InputBindings* table = bindings_.get();
+    auto held = [&](Action a) { return in && table && table->Held(a, *in); };
+    auto down = [&](Action a) { return in && table && table->Down(a, *in); };
+    auto axis = [&](Action a) { return in && table ? table->Axis(a, *in) : 0.f; };
 
     // The HUD may come after the player's first frame (or be replaced): take the scene's stick
     // and panel once they exist.
@@ -69,14 +97,14 @@ void InputControl::onTick() {
         stickForward = v.y > joystickThreshold;
         stickBack = v.y < -joystickThreshold;
     }
-    leftHold = stickLeft || key("A") || key("Left");
-    rightHold = stickRight || key("D") || key("Right");
-    forwardHold = stickForward || key("W") || key("Up");
-    backHold = stickBack || key("S") || key("Down");
+    leftHold = stickLeft || held(Action::MoveLeft);
+    rightHold = stickRight || held(Action::MoveRight);
+    forwardHold = stickForward || held(Action::MoveForward);
+    backHold = stickBack || held(Action::MoveBack);
     moveXButton = (leftHold && !rightHold) ? -1.f : (rightHold && !leftHold) ? 1.f : 0.f;
     moveYButton = (forwardHold && !backHold) ? 1.f : (backHold && !forwardHold) ? -1.f : 0.f;
-    moveInput = ApplyDeadzone({axis("Joystick Move X"), axis("Joystick Move Y")}, deadzone);
-    lookInput = ApplyDeadzone({axis("Joystick Look X"), axis("Joystick Look Y")}, deadzone);
+    moveInput = ApplyDeadzone({axis(Action::MoveX), axis(Action::MoveY)}, deadzone);
+    lookInput = ApplyDeadzone({axis(Action::LookX), axis(Action::LookY)}, deadzone);
     if (!movementLocked) {
         moveX = moveXButton + moveInput.x;
         moveY = moveYButton + moveInput.y;
@@ -87,7 +115,6 @@ void InputControl::onTick() {
     // mouse as one more such drag (its counts stand for a finger's pixels: linear, nothing
     // dropped), so every look goes through the one touch path and its sensitivity.
     float dx = 0, dy = 0;
-    const bool mouseCaptured = in && in->mouseCaptured();
     if (in) {
         const engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
         for (const engine::Touch& t : in->touches()) {
@@ -97,9 +124,10 @@ void InputControl::onTick() {
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;
         }
-        if (mouseCaptured && (axis("Mouse X") != 0 || axis("Mouse Y") != 0)) {
-            dx = axis("Mouse X");
-            dy = axis("Mouse Y");
+        const float mouseX = axis(Action::MouseLookX), mouseY = axis(Action::MouseLookY);
+        if (in->mouseCaptured() && (mouseX != 0 || mouseY != 0)) {
+            dx = mouseX;
+            dy = mouseY;
         }
     }
     if (!lookLocked) {
@@ -109,75 +137,36 @@ void InputControl::onTick() {
         lookX = lookY = 0;
     }
 
-    // The mouse buttons fire and aim only while the mouse is captured: an uncaptured click is
-    // a pointer for the UI (or the click that captures).
-    auto mouseKey = [&](const char* k) { return mouseCaptured && key(k); };
-    auto mouseDown = [&](const char* k) { return mouseCaptured && down(k); };
-    if (!fireLocked) fireHold = (buttons && buttons->FireBtnHeld()) || mouseKey("Mouse 0") || key("Left Ctrl");
-    if (!zoomLocked) zoomHold = (buttons && buttons->ZoomBtnHeld()) || mouseKey("Mouse 1") || key("Z");
+    if (!fireLocked) fireHold = (buttons && buttons->FireBtnHeld()) || held(Action::Fire);
+    if (!zoomLocked) zoomHold = (buttons && buttons->ZoomBtnHeld()) || held(Action::Aim);
 
-    // Direction pad edges.
-    float px = axis("Xbox Dpad X");
-    if (px > 0) {
-        xboxDpadRightHold = true;
-        xboxDpadLeftHold = false;
-        xbdpLstate = false;
-        xboxDpadRightPress = !xbdpRstate;
-        xbdpRstate = true;
-        xboxDpadLeftPress = false;
-    } else if (px < 0) {
-        xboxDpadLeftHold = true;
-        xboxDpadRightHold = false;
-        xbdpRstate = false;
-        xboxDpadLeftPress = !xbdpLstate;
-        xbdpLstate = true;
-        xboxDpadRightPress = false;
-    } else {
-        xboxDpadLeftHold = xboxDpadRightHold = xboxDpadLeftPress = xboxDpadRightPress = false;
-        xbdpLstate = xbdpRstate = false;
-    }
-    float py = axis("Xbox Dpad Y");
-    if (py > 0) {
-        xboxDpadUpHold = true;
-        xboxDpadDownHold = false;
-        xbdpDstate = false;
-        xboxDpadUpPress = !xbdpUstate;
-        xbdpUstate = true;
-        xboxDpadDownPress = false;
-    } else if (py < 0) {
-        xboxDpadDownHold = true;
-        xboxDpadUpHold = false;
-        xbdpUstate = false;
-        xboxDpadDownPress = !xbdpDstate;
-        xbdpDstate = true;
-        xboxDpadUpPress = false;
-    } else {
-        xboxDpadUpHold = xboxDpadDownHold = xboxDpadUpPress = xboxDpadDownPress = false;
-        xbdpUstate = xbdpDstate = false;
-    }
+    PadAxis(axis(Action::PadX), {xboxDpadRightHold, xboxDpadRightPress, xbdpRstate},
+            {xboxDpadLeftHold, xboxDpadLeftPress, xbdpLstate});
+    PadAxis(axis(Action::PadY), {xboxDpadUpHold, xboxDpadUpPress, xbdpUstate},
+            {xboxDpadDownHold, xboxDpadDownPress, xbdpDstate});
 
-    if (!fireLocked) firePress = (buttons && buttons->FireBtnPressed()) || mouseDown("Mouse 0") || down("Left Ctrl");
-    reloadPress = (buttons && buttons->ReloadBtnPressed()) || down("R") || (in && in->getKeyDown("Joystick X"));
-    if (!zoomLocked) zoomPress = (buttons && buttons->ZoomBtnPressed()) || mouseDown("Mouse 1") || down("Z");
-    const float wheel = axis("Mouse Scroll Wheel");
-    selectNextPress = (buttons && buttons->SwitchBtnPressed()) || down("Q") || down("Tab") || xboxDpadRightPress ||
+    if (!fireLocked) firePress = (buttons && buttons->FireBtnPressed()) || down(Action::Fire);
+    reloadPress = (buttons && buttons->ReloadBtnPressed()) || down(Action::Reload);
+    if (!zoomLocked) zoomPress = (buttons && buttons->ZoomBtnPressed()) || down(Action::Aim);
+    const float wheel = axis(Action::WeaponCycle);
+    selectNextPress = (buttons && buttons->SwitchBtnPressed()) || down(Action::NextWeapon) || xboxDpadRightPress ||
                       wheel < 0;
     selectPrevPress = xboxDpadLeftPress || wheel > 0;
-    // Pushing the stick past its threshold sprints; on a keyboard Left Shift does.
-    sprintHold = stickLeft || stickRight || stickForward || stickBack || key("Left Shift");
+    // Pushing the stick past its threshold sprints; on a keyboard the sprint key does.
+    sprintHold = stickLeft || stickRight || stickForward || stickBack || held(Action::Sprint);
 
-    jumpHold = key("Space");
-    jumpPress = down("Space");
-    crouchPress = down("C");
+    jumpHold = held(Action::Jump);
+    jumpPress = down(Action::Jump);
+    crouchPress = down(Action::Crouch);
     if (crouchPress) crouchToggled = !crouchToggled;
-    toggleCameraHold = key("V");
-    toggleCameraDown = down("V");
-    useHold = key("F");
-    usePress = down("F");
+    toggleCameraHold = held(Action::ThirdPerson);
+    toggleCameraDown = down(Action::ThirdPerson);
+    useHold = held(Action::Use);
+    usePress = down(Action::Use);
     // Leaning has no key or button in this game: the lean flags stay false.
     selectWeaponPress = -1;
     for (int n = 1; n <= 9; ++n)
-        if (down(std::to_string(n).c_str())) selectWeaponPress = n;
+        if (down(weaponAction(n))) selectWeaponPress = n;
 }
 
 void registerInputControlTypes() {

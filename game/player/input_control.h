@@ -1,8 +1,13 @@
 #pragma once
-// InputControl: the player's input state of one frame, recomputed every frame tick from the
-// touch screen and, on desktops and with controllers, from keys and axes. The body, the look,
-// the weapons and the mission code read the flags; the mission code writes crouchHold and the
-// locks.
+// InputControl: the player's input state of one frame, recomputed once a frame from the touch
+// screen and, on desktops and with controllers, from keys and axes. The body, the look, the
+// weapons and the mission code read the flags; the mission code writes crouchHold and the locks.
+//
+// A tap must fire in the frame it lands, whatever the order of the player's parts in its
+// template: every part that acts on this frame's input in its tick (the body, the look, the
+// health's zoom, the weapons) calls Refresh() before reading, and the first call of a frame
+// computes the state (InputControl's own tick is one more such call). A part that reads the
+// flags elsewhere (the mission's tick, which may come first) sees the state as last computed.
 //
 // Touch: the movement stick (Joystick) gives digital directions past joystickThreshold, and
 // pushing it sprints; a finger dragged anywhere else turns the view by its movement in pixels,
@@ -11,13 +16,15 @@
 // (found again when the HUD comes later); a scene without them (the training range, tests)
 // simply lacks their input.
 //
-// Desktop mapping, into the same flags: W/A/S/D or arrows move; the captured mouse (its
-// "Mouse X"/"Mouse Y" counts, taken as a finger's pixels) looks; while the mouse is captured its
-// left button fires and its right button holds the sights (a zoom starts on the press); Left
-// Ctrl fires and Z aims too. R reloads, Q or Tab selects the next weapon, 1-9 select weapons by
-// number, Space jumps, C toggles the crouch, Left Shift sprints while held, F uses, V toggles the
-// third-person camera (held: the orbit turns). Controller: the "Joystick Move/Look" axes with a
-// dead zone, the "Xbox Dpad" axes for the pad flags.
+// Desktop and controller input comes into the same flags through the action table
+// (rules/input_bindings.h; data/Data/Input/Bindings.json): moving by keys, the captured mouse
+// looking (its counts taken as a finger's pixels), fire and aim (a zoom starts on the press),
+// reload, the next weapon or one by number, jump, the crouch toggle, sprint while held, use,
+// the third-person camera (held: the orbit turns). The controller's sticks have a dead zone;
+// the direction pad gives the pad flags, its right and left also the next and previous weapon.
+#include <cstdint>
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -26,6 +33,7 @@ namespace game {
 
 class Controls;
 class FPSPlayer;
+class InputBindings;
 class Joystick;
 
 class InputControl : public engine::Component {
@@ -77,9 +85,24 @@ public:
     // The controller dead zone: zero inside, rescaled to [0, 1] outside, direction kept.
     static engine::Vec2 ApplyDeadzone(engine::Vec2 v, float deadzone);
 
+    // This frame's state: computed by the first call of the frame (see the top).
+    void Refresh();
+
 protected:
+    void onCreate() override;
     void onStart() override;
     void onTick() override;
+
+private:
+    struct PadButton {
+        bool& hold;
+        bool& press;
+        bool& was;
+    };
+    static void PadAxis(float value, PadButton plus, PadButton minus);
+    void Compute();
+    std::shared_ptr<InputBindings> bindings_;
+    uint64_t refreshedFrame_ = ~uint64_t(0);  // the frame last computed
 };
 
 void registerInputControlTypes();

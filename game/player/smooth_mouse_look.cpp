@@ -68,6 +68,7 @@ void SmoothMouseLook::onTick() {
     if (engine::Input* input = world().findSystem<engine::Input>()) input->setMouseCaptureWanted(running);
     if (!running) return;
     InputControl* in = InputComponent.get();
+    if (in) in->Refresh();  // this frame's input, whichever of us ticks first
     const float lx = in ? in->lookX : 0, ly = in ? in->lookY : 0;
     const float oldX = rotationX;
     const float k = LookSensitivity() * clock.timeScale;

@@ -112,6 +112,7 @@ PlayerWeapons::SwitchGuard::~SwitchGuard() {
 void PlayerWeapons::onTick() {
     FPSPlayer* p = FPSPlayerComponent.get();
     InputControl* in = p ? p->InputComponent.get() : nullptr;
+    if (in) in->Refresh();  // this frame's input, whichever of us ticks first
     if (!in || !p || p->isDead || p->restarting || switching) return;
     int next = -1;
     if (in->selectNextPress) next = NextWeaponIndex(1);

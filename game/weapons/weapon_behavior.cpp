@@ -231,6 +231,9 @@ void WeaponBehavior::onTick() {
     const float dt = world().clock().deltaTime;
     FPSPlayer* p = player();
     InputControl* in = p ? p->InputComponent.get() : nullptr;
+    // A tap fires in the frame it lands: this frame's input, even when the weapon ticks before
+    // the player's input state (InputControl::Refresh).
+    if (in) in->Refresh();
 
     // Model: put-away, take-out and the shot's kick back.
     float target = putAway_ || reloading ? 1.f : 0.f;
