@@ -103,7 +103,7 @@ struct Town {
             engine::GameObject& go = engine::instantiate(*soldier, onMesh, engine::math::lookRotation(at - onMesh),
                                                          &holder.transform());
             game::AI* ai = go.component<game::AI>();
-            ai->huntPlayer = true;
+            ai->role.huntPlayer = true;
             go.transform().setParent(nullptr, true);
             soldiers.push_back(ai);
         }

@@ -278,6 +278,12 @@ const MethodInfo* TypeRegistry::method(const TypeInfo& t, std::string_view name)
     return nullptr;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::allTypes() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
 std::vector<const FieldInfo*> TypeRegistry::allFields(const TypeInfo& t) const {
     std::vector<const TypeInfo*> chain;
     for (const TypeInfo* cur = &t; cur; cur = base(*cur)) chain.push_back(cur);

@@ -602,6 +602,8 @@ public:
     const MethodInfo* method(const TypeInfo& t, std::string_view name) const;
     // Every field of the type, bases first.
     std::vector<const FieldInfo*> allFields(const TypeInfo& t) const;
+    // Every registered type, in the order of registration.
+    std::vector<const TypeInfo*> allTypes() const;
 
 private:
     TypeInfo& addInfo(const char* name, std::type_index t);

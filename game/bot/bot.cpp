@@ -143,8 +143,8 @@ void Bot::follow(engine::World& w) {
     if (started_ && lm->missionConcluded && !concluded_) {
         concluded_ = true;
         endTime_ = now;
-        kills_ = lm->cashPerKill > 0 ? lm->killCash / lm->cashPerKill : 0;
-        headshots_ = lm->cashPerHeadshot > 0 ? lm->headshotCash / lm->cashPerHeadshot : 0;
+        kills_ = lm->rewards.cashPerKill > 0 ? lm->killCash / lm->rewards.cashPerKill : 0;
+        headshots_ = lm->rewards.cashPerHeadshot > 0 ? lm->headshotCash / lm->rewards.cashPerHeadshot : 0;
     }
     if (!concluded_) return;
     // The result screen: read it a moment, then Next or Retry (or end the run).

@@ -64,7 +64,7 @@ Vec3 aimPoint(const AI& ai, float headAim) {
 }
 bool alive(const AI& ai) {
     const CharacterDamage* cd = ai.CharacterDamageComponent.get();
-    return ai.isActiveAndEnabled() && !ai.nonCombatant && ai.factionNum != Faction::Friendly && (!cd || cd->hitPoints > 0);
+    return ai.isActiveAndEnabled() && !ai.role.nonCombatant && ai.role.factionNum != Faction::Friendly && (!cd || cd->hitPoints > 0);
 }
 }  // namespace
 

@@ -79,14 +79,14 @@ engine::Routine LevelManager::LevelClearScreenCo(float delay) {
     co_await engine::waitSeconds(delay);
     setTimeScale(*this, 0);
     if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
-    if (levelClearScreenPrefab) {
-        engine::GameObject& screen = engine::instantiate(*levelClearScreenPrefab);
+    if (screens.levelClearScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*screens.levelClearScreenPrefab);
         if (LevelClearScreen* clear = screen.component<LevelClearScreen>()) {
             const Prefs* prefs = Prefs::Instance();
             const int total = prefs ? prefs->CurrentCash() : rewardKillCash + rewardHeadshotCash;
             clear->SetTotalCashTxt(std::to_string(total - rewardKillCash - rewardHeadshotCash));
-            clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, cashPerKill),
-                              countOf(rewardHeadshotCash, cashPerHeadshot), total);
+            clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, rewards.cashPerKill),
+                              countOf(rewardHeadshotCash, rewards.cashPerHeadshot), total);
         }
     }
     setMusicVolume(1);
@@ -97,8 +97,8 @@ engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay)
     co_await engine::waitSeconds(delay);
     setTimeScale(*this, 0);
     if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
-    if (levelFailScreenPrefab) {
-        engine::GameObject& screen = engine::instantiate(*levelFailScreenPrefab);
+    if (screens.levelFailScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*screens.levelFailScreenPrefab);
         if (LevelFailScreen* fail = screen.component<LevelFailScreen>()) fail->SetReasonTxt(reason);
     }
     setMusicVolume(1);
@@ -107,7 +107,7 @@ engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay)
 
 void LevelManager::ShowStartingMsg() {
     PopupHandler* popup = nullptr;
-    if (popupPrefab) popup = engine::instantiate(*popupPrefab).component<PopupHandler>();
+    if (screens.popupPrefab) popup = engine::instantiate(*screens.popupPrefab).component<PopupHandler>();
     if (!popup) {
         // Nothing to answer: the game must not stay frozen behind a dialog that is not there.
         engine::Log::error("LevelManager: the popup template has no PopupHandler; no briefing");
@@ -115,7 +115,7 @@ void LevelManager::ShowStartingMsg() {
     }
     setTimeScale(*this, 0);
     engine::Handle<PopupHandler> handle(popup);
-    popup->SetupPopup(startingInfoHeading, startingInfoMsg, [handle] {
+    popup->SetupPopup(screens.startingInfoHeading, screens.startingInfoMsg, [handle] {
         playButtonSound();
         if (PopupHandler* p = handle.get()) p->DestroyPopup();
         engine::gameClock().timeScale = 1;

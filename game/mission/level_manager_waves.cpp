@@ -110,7 +110,7 @@ void LevelManager::RemoveEnemyFromMiniMap(AI* enemy) {
 
 void LevelManager::OnNPCDied(AI* sender) {
     // Every death of a spawned enemy counts, whatever killed it, and only once.
-    killCash += cashPerKill;
+    killCash += rewards.cashPerKill;
     if (!sender) return;
     sender->Died.unsubscribe(this, &LevelManager::OnNPCDied);
     sender->Removed.unsubscribe(this, &LevelManager::OnNPCRemoved);
@@ -125,7 +125,7 @@ void LevelManager::OnNPCRemoved(AI* sender) {
 }
 
 void LevelManager::OnHeadshotDelivered(AI* npc) {
-    if (npc && npc->factionNum == Faction::Hostile) headshotCash += cashPerHeadshot;
+    if (npc && npc->role.factionNum == Faction::Hostile) headshotCash += rewards.cashPerHeadshot;
 }
 
 int LevelManager::EnemyMarkerCount() const { return int(miniMapEnemies.size()); }

@@ -48,13 +48,13 @@ void AI::CanSeeTarget() {
     FPSRigidBodyWalker* walker = FPSWalker.get();
     engine::Transform* player = playerTransform.get();
     engine::Transform* lean = LeanTransform();
-    if ((factionNum != Faction::Friendly || playerAttacked) && walker && walker->capsule && player) {
+    if ((role.factionNum != Faction::Friendly || playerAttacked) && walker && walker->capsule && player) {
         const float bodyHeight = PlayerEyeHeight();
         const Vec3 body = player->position() + upVec * bodyHeight;
         const float d = engine::math::distance(EyePoint(), body);
         const bool targetIsPlayerSide = !target || target.get() == player || (lean && target.get() == lean);
 
-        if (!heardPlayer && !huntPlayer && now > walker->dropTime + 2.5f && d < listenRange && targetIsPlayerSide) {
+        if (!heardPlayer && !role.huntPlayer && now > walker->dropTime + 2.5f && d < combat.listenRange && targetIsPlayerSide) {
             if (!PlayerWeaponsComponent) TakePlayerReferences();  // the camera names the weapons on its first frame
             PlayerWeapons* pw = PlayerWeaponsComponent.get();
             if (WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr) {
@@ -73,7 +73,7 @@ void AI::CanSeeTarget() {
                 }
             }
         }
-        if (huntPlayer) {
+        if (role.huntPlayer) {
             targetEyeHeight = bodyHeight;
             target = player;
         }
@@ -129,7 +129,7 @@ void AI::CanSeeTarget() {
     sightBlocked = false;
 
     // 8. The blind back of an NPC that has no reason to look round.
-    if (!huntPlayer && timeout < now && now > attackedTime + 6 && isPlayer && !heardPlayer && !walker->sprintActive) {
+    if (!role.huntPlayer && timeout < now && now > attackedTime + 6 && isPlayer && !heardPlayer && !walker->sprintActive) {
         if (glm::dot(targetDirection, transform().forward()) < -0.45f) {
             sightBlocked = true;
             playerIsBehind = true;
@@ -154,8 +154,8 @@ void AI::CanSeeTarget() {
     // 10. Blocked: an NPC target that is shooting is heard nearby.
     if (sightBlocked) {
         AI* other = TargetAIComponent.get();
-        if (other && !huntPlayer && other->attackTime > now &&
-            engine::math::distance(transform().position(), tgt->position()) < listenRange) {
+        if (other && !role.huntPlayer && other->attackTime > now &&
+            engine::math::distance(transform().position(), tgt->position()) < combat.listenRange) {
             timeout = now + 6;
             heardTarget = true;
         }
@@ -175,8 +175,8 @@ void AI::SearchTarget() {
         damaged = false;
         return;
     }
-    if (huntPlayer) return;
-    speedAmt = runSpeed;
+    if (role.huntPlayer) return;
+    speedAmt = movement.runSpeed;
     TravelToPoint(tgt->position());
 }
 

@@ -68,7 +68,7 @@ void CharacterDamage::Alert(const DamageInfo& hit) {
     engine::Transform* attacker = hit.attacker;
     if (!ai || !attacker) return;
     if (hit.byPlayer()) {
-        if (ai->ignoreFriendlyFire) return;
+        if (ai->role.ignoreFriendlyFire) return;
         PlayerLookup p = findPlayer();
         engine::GameObject* playerObj = p.player ? p.player : ai->playerObj.get();
         if (!playerObj) return;
@@ -81,10 +81,10 @@ void CharacterDamage::Alert(const DamageInfo& hit) {
         return;
     }
     AI* other = attacker->gameObject().componentInParent<AI>();
-    if (other && other != ai && other->factionNum != ai->factionNum) {
+    if (other && other != ai && other->role.factionNum != ai->role.factionNum) {
         ai->target = attacker;
         ai->TargetAIComponent = other;
-        ai->targetEyeHeight = other->eyeHeight;
+        ai->targetEyeHeight = other->combat.eyeHeight;
         ai->damaged = true;
     }
 }
@@ -95,7 +95,7 @@ void CharacterDamage::ApplyDamage(const DamageInfo& hit, engine::Rigidbody* hitB
     const float damage = hit.amount;
 
     // Alert: a wounded NPC turns on its attacker.
-    if (ai && !ai->damaged && !ai->huntPlayer && hitPoints < 0.65f * initialHitPoints && hit.attacker &&
+    if (ai && !ai->damaged && !ai->role.huntPlayer && hitPoints < 0.65f * initialHitPoints && hit.attacker &&
         !hit.isExplosion())
         Alert(hit);
 
@@ -206,8 +206,8 @@ void CharacterDamage::FallAsRagdoll(AI* ai, engine::Rigidbody* hitBody, float bo
     if (ragdollActive) return;
     if (dieSound) engine::AudioSource::playClipAtPoint(dieSound, transform().position(), 1);
     if (NPCRegistry* reg = NPCRegistry::Find()) reg->UnregisterNPC(ai);
-    engine::GameObject& animObj = (ai && ai->objectWithAnims) ? ai->objectWithAnims->gameObject() : gameObject();
-    if (ai && ai->useMecanim) {
+    engine::GameObject& animObj = (ai && ai->body.objectWithAnims) ? ai->body.objectWithAnims->gameObject() : gameObject();
+    if (ai && ai->body.useMecanim) {
         if (auto* a = animObj.component<engine::Animator>()) a->setEnabled(false);
     } else if (auto* a = animObj.component<engine::LegacyAnimation>()) {
         a->setEnabled(false);

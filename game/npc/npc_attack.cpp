@@ -93,7 +93,7 @@ void NPCAttack::FireOneShot() {
         }
     }
     // 2. The ray from the eye.
-    const Vec3 origin = myPos + engine::math::kUp * ai->eyeHeight;
+    const Vec3 origin = myPos + engine::math::kUp * ai->combat.eyeHeight;
     const float length = engine::math::distance(origin, aim);
     const Vec3 dir = engine::math::normalize(aim - origin);
 

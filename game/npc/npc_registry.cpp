@@ -48,7 +48,7 @@ bool NPCRegistry::MayTarget(Faction myFaction, Faction theirs) {
 }
 
 void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myPos, float distance, Faction myFaction) {
-    if (!me || me->nonCombatant) return;
+    if (!me || me->role.nonCombatant) return;
     if (!playerTransform) TakePlayer();  // the player came after our first frame
     engine::Transform* player = playerTransform.get();
     FPSRigidBodyWalker* walker = FPSWalker.get();
@@ -57,22 +57,22 @@ void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myP
     playerDist = player ? engine::math::distance(myPos, player->position()) : engine::kInfinity;
     playerDistMod = distance;
     if (!me->heardPlayer && walker) {
-        if (walker->crouched) playerDistMod = me->sneakRangeMod * distance;
-        else if (walker->prone) playerDistMod = me->sneakRangeMod * 0.75f * distance;
+        if (walker->crouched) playerDistMod = me->combat.sneakRangeMod * distance;
+        else if (walker->prone) playerDistMod = me->combat.sneakRangeMod * 0.75f * distance;
     }
 
     AI* candidate = nullptr;
     for (const auto& h : Npcs) {
         AI* other = h.get();
-        if (!other || other == me || other->nonCombatant || other->IsDead()) continue;
+        if (!other || other == me || other->role.nonCombatant || other->IsDead()) continue;
         NpcDist = engine::math::distance(myPos, other->transform().position());
-        if (NpcDist < distance && NpcDist < nearestNpcDist && MayTarget(myFaction, other->factionNum)) {
+        if (NpcDist < distance && NpcDist < nearestNpcDist && MayTarget(myFaction, other->role.factionNum)) {
             candidate = other;
             nearestNpcDist = NpcDist;
         }
     }
 
-    if (player && (me->huntPlayer || (myFaction != Faction::Friendly && playerDist < playerDistMod && playerDist < nearestNpcDist))) {
+    if (player && (me->role.huntPlayer || (myFaction != Faction::Friendly && playerDist < playerDistMod && playerDist < nearestNpcDist))) {
         me->target = player;
         engine::CapsuleCollider* cap = walker ? walker->capsule.get() : nullptr;
         me->targetEyeHeight = cap ? cap->height() * 0.25f : 0.f;
@@ -80,9 +80,9 @@ void NPCRegistry::FindClosestTarget(engine::GameObject*, AI* me, const Vec3& myP
     } else if (candidate) {
         engine::Transform& t = candidate->myTransform ? *candidate->myTransform : candidate->transform();
         me->TargetAIComponent = candidate;
-        me->targetEyeHeight = candidate->eyeHeight;
+        me->targetEyeHeight = candidate->combat.eyeHeight;
         me->target = &t;
-        me->lastVisibleTargetPosition = t.position() + t.up() * candidate->eyeHeight;
+        me->lastVisibleTargetPosition = t.position() + t.up() * candidate->combat.eyeHeight;
     }
 }
 
@@ -91,13 +91,13 @@ void NPCRegistry::MoveFolowingNpcs(const Vec3& position) {
     // GoToPosition only changes fields, so the list cannot change under us.
     for (const auto& h : Npcs) {
         AI* npc = h.get();
-        if (!npc || npc->leadPlayer || npc->factionNum != Faction::Friendly || !(npc->followPlayer || npc->orderedMove)) continue;
+        if (!npc || npc->route.leadPlayer || npc->role.factionNum != Faction::Friendly || !(npc->route.followPlayer || npc->orderedMove)) continue;
         npc->GoToPosition(position, true);
-        npc->followPlayer = false;
-        if (answered || !(npc->moveToFx1 || npc->moveToFx2)) continue;
+        npc->route.followPlayer = false;
+        if (answered || !(npc->voice.moveToFx1 || npc->voice.moveToFx2)) continue;
         answered = true;
         if (engine::AudioSource* voice = npc->vocalFx.get()) {
-            const auto& clip = engine::Random::value() <= 0.5f ? npc->moveToFx2 : npc->moveToFx1;
+            const auto& clip = engine::Random::value() <= 0.5f ? npc->voice.moveToFx2 : npc->voice.moveToFx1;
             voice->pitch = engine::Random::range(0.94f, 1.f);
             voice->spatialBlend = 0;
             voice->playOneShot(clip, 1);

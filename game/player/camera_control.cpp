@@ -46,9 +46,9 @@ float CameraControl::ClampAngle(float angle, float min, float max) { return Smoo
 float CameraControl::AdjustLineOfSight(const Vec3& target, const Vec3& dir) const {
     engine::RaycastHit hit;
     if (zoomDistance > 0 &&
-        engine::Physics::sphereCast(target, sphereSizeTpCol, dir, &hit, zoomDistance, clipMask,
+        engine::Physics::sphereCast(target, orbit.sphereSizeTpCol, dir, &hit, zoomDistance, orbit.clipMask,
                                     engine::QueryTriggers::Ignore))
-        return hit.distance - zoomDistance + rayTestPadding;
+        return hit.distance - zoomDistance + orbit.rayTestPadding;
     return 0;
 }
 
@@ -79,7 +79,7 @@ void CameraControl::onStart() {
         dampVel = Vec3(0.f);
     }
     if (engine::GameObject* holder = weaponObj.get()) GunSwayComponent = holder->component<GunSway>();
-    offsetAmt = offset;
+    offsetAmt = orbit.offset;
     currentDistance = 0;
     zoomDistance = 0;
 }
@@ -89,7 +89,7 @@ void CameraControl::onLateTick() {
     const float now = float(clock.time);
     // A paused game keeps its camera; the landing dip keeps its value.
     if (clock.timeScale > 0 && clock.deltaTime > 0 && clock.smoothDeltaTime > 0 && clock.time > 0) {
-        if (allowThirdPerson) CameraToggle(now);
+        if (orbit.allowThirdPerson) CameraToggle(now);
         engine::LegacyAnimation* anim = AnimationComponent.get();
         if (!anim || !anim->isPlaying()) CameraYawAmt = CameraPitchAmt = CameraRollAmt = 0;
         if (playerObj) {
@@ -147,7 +147,7 @@ void CameraControl::Follow(float now) {
             engine::GameObject* root = walker ? walker->mainObj.get() : nullptr;
             kept = fp->removePrefabRoot ? parent == nullptr : (root && parent == &root->transform());
         }
-        lerpSpeedAmt = math::moveTowards(lerpSpeedAmt, kept ? camSmoothSpeed : 0.01f, clock.deltaTime);
+        lerpSpeedAmt = math::moveTowards(lerpSpeedAmt, kept ? follow.camSmoothSpeed : 0.01f, clock.deltaTime);
     }
     tempLerpPos = math::smoothDamp(tempLerpPos, targetPos, dampVel, lerpSpeedAmt, clock.smoothDeltaTime);
 }
@@ -159,7 +159,7 @@ void CameraControl::FirstPerson(float now) {
     Ironsights* sights = IronsightsComponent.get();
     SmoothMouseLook* look = MouseLookComponent.get();
 
-    camPos = tempLerpPos + player.right() * dampOriginX + Vec3(0, dampOriginY, 0);
+    camPos = tempLerpPos + player.right() * follow.dampOriginX + Vec3(0, follow.dampOriginY, 0);
     if (tpState) RestoreFirstPerson(now);
     lookTransform()->setPosition(camPos);
     transform().setPosition(camPos);
@@ -244,8 +244,8 @@ void CameraControl::ThirdPerson(float now) {
         }
         camRotation = parent->rotation();
         currentDistance = 0;
-        smoothedDistance = tpModeSwitchZoomDist - (walker && walker->sprintActive ? 1.0f : 0.2f);
-        zoomDistance = maxZoom * 0.5f;
+        smoothedDistance = orbit.tpModeSwitchZoomDist - (walker && walker->sprintActive ? 1.0f : 0.2f);
+        zoomDistance = orbit.maxZoom * 0.5f;
         if (GunSway* sway = GunSwayComponent.get()) sway->setEnabled(false);
         if (VisibleBody* body = VisibleBodyComponent.get()) body->ShowThirdPerson();
         tpState = true;
@@ -254,7 +254,7 @@ void CameraControl::ThirdPerson(float now) {
     if (look) look->thirdPerson = true;
 
     horizontal = look ? look->rotationX : horizontal;
-    vertical = ClampAngle(look ? look->rotationY + look->recoilY : vertical, verticalMin, verticalMax);
+    vertical = ClampAngle(look ? look->rotationY + look->recoilY : vertical, orbit.verticalMin, orbit.verticalMax);
     horizontal = ClampAngle(horizontal, -360, 360);
     smoothedDistance = math::lerp(smoothedDistance, zoomDistance, sdt * 9);
     const Vec3 up = player.up();
@@ -263,10 +263,10 @@ void CameraControl::ThirdPerson(float now) {
     if (smoothedDistance != 0) direction = camRotation * Vec3(-offsetAmt.x / smoothedDistance, 0, -1);
 
     if (tpSwitching) {
-        offsetAmt = glm::mix(offsetAmt, engine::Vec2(0, fpZoomHeadHeight), math::clamp01(sdt * 6));
-        zoomDistance = tpModeSwitchZoomDist;
+        offsetAmt = glm::mix(offsetAmt, engine::Vec2(0, orbit.fpZoomHeadHeight), math::clamp01(sdt * 6));
+        zoomDistance = orbit.tpModeSwitchZoomDist;
         currentDistance = math::smoothDamp(currentDistance, 0, distanceVelocity, 0.075f, sdt);
-        if (smoothedDistance < tpModeSwitchZoomDist + 0.2f) {
+        if (smoothedDistance < orbit.tpModeSwitchZoomDist + 0.2f) {
             zoomDistance = smoothedDistance = targetDistance = currentDistance = 0;
             const engine::CapsuleCollider* capsule = walker ? walker->capsule.get() : nullptr;
             targetPos2 = camPos + up * (offsetAmt.y * (capsule ? capsule->height() * 0.5f : 1.f));
@@ -276,10 +276,10 @@ void CameraControl::ThirdPerson(float now) {
         targetDistance = AdjustLineOfSight(targetPos2, direction);
         currentDistance = std::min(targetDistance + 0.5f,
                                    math::smoothDamp(currentDistance, targetDistance, distanceVelocity, 0.15f, sdt));
-        offsetAmt = glm::mix(offsetAmt, offset, math::clamp01(sdt * 6));
+        offsetAmt = glm::mix(offsetAmt, orbit.offset, math::clamp01(sdt * 6));
         const engine::Input* input = world().findSystem<engine::Input>();
         const float wheel = input && bindings_ ? bindings_->Axis(Action::CameraZoom, *input) : 0;
-        zoomDistance = math::clamp(zoomDistance + wheel * -5, minZoom, maxZoom);
+        zoomDistance = math::clamp(zoomDistance + wheel * -5, orbit.minZoom, orbit.maxZoom);
     }
 
     // While the player does something the body turns with the orbit; an idle player is orbited.
@@ -332,12 +332,12 @@ void CameraControl::LandingDip(float now) {
     if (grounded && !landState) {
         landStartTime = now;
         landState = true;
-    } else if (!grounded && landState && landElapsedTime >= landTime) {
+    } else if (!grounded && landState && landElapsedTime >= landing.landTime) {
         landState = false;
     }
-    if (landElapsedTime < landTime) {
-        if (landElapsedTime <= landTime * 0.5f) landValue -= landAmt * dt;
-        else landValue += landAmt * dt;
+    if (landElapsedTime < landing.landTime) {
+        if (landElapsedTime <= landing.landTime * 0.5f) landValue -= landing.landAmt * dt;
+        else landValue += landing.landAmt * dt;
     } else {
         landValue = 0;
     }
@@ -351,6 +351,11 @@ void registerCameraControlTypes() {
     engine::TypeRegistry::instance()
         .add<CameraControl>("CameraControl")
         .field("playerObj", &C::playerObj)
+        .group("landing", &C::landing)
+        .group("follow", &C::follow)
+        .group("orbit", &C::orbit)
+        .field("thirdPersonActive", &C::thirdPersonActive)
+        .field("viewUnderwater", &C::viewUnderwater)
         .state("weaponObj", &C::weaponObj)
         .state("myTransform", &C::myTransform)
         .state("playerObjTransform", &C::playerObjTransform)
@@ -372,15 +377,9 @@ void registerCameraControlTypes() {
         .state("landState", &C::landState)
         .state("landStartTime", &C::landStartTime)
         .state("landElapsedTime", &C::landElapsedTime)
-        .field("landTime", &C::landTime)
-        .field("landAmt", &C::landAmt)
         .state("landValue", &C::landValue)
         .state("gunDown", &C::gunDown)
-        .field("dampOriginX", &C::dampOriginX)
-        .field("dampOriginY", &C::dampOriginY)
-        .field("allowThirdPerson", &C::allowThirdPerson)
         .state("dampVel", &C::dampVel)
-        .field("camSmoothSpeed", &C::camSmoothSpeed)
         .state("lerpSpeedAmt", &C::lerpSpeedAmt)
         .state("movingTime", &C::movingTime)
         .state("targetPos", &C::targetPos)
@@ -389,14 +388,9 @@ void registerCameraControlTypes() {
         .state("tempLerpPos", &C::tempLerpPos)
         .state("rollAmt", &C::rollAmt)
         .state("lookRollAmt", &C::lookRollAmt)
-        .field("offset", &C::offset)
         .state("offsetAmt", &C::offsetAmt)
-        .field("minZoom", &C::minZoom)
-        .field("maxZoom", &C::maxZoom)
         .state("vertical", &C::vertical)
         .state("horizontal", &C::horizontal)
-        .field("verticalMin", &C::verticalMin)
-        .field("verticalMax", &C::verticalMax)
         .state("angleState", &C::angleState)
         .state("tpState", &C::tpState)
         .state("tpSwitching", &C::tpSwitching)
@@ -404,21 +398,14 @@ void registerCameraControlTypes() {
         .state("idleRotating", &C::idleRotating)
         .state("rotated", &C::rotated)
         .state("tpPressState", &C::tpPressState)
-        .field("thirdPersonActive", &C::thirdPersonActive)
         .state("tpPressTime", &C::tpPressTime)
         .state("zoomDistance", &C::zoomDistance)
         .state("smoothedDistance", &C::smoothedDistance)
         .state("targetDistance", &C::targetDistance)
         .state("currentDistance", &C::currentDistance)
         .state("distanceVelocity", &C::distanceVelocity)
-        .field("sphereSizeTpCol", &C::sphereSizeTpCol)
-        .field("rayTestPadding", &C::rayTestPadding)
         .state("direction", &C::direction)
         .state("camRotation", &C::camRotation)
-        .field("fpZoomHeadHeight", &C::fpZoomHeadHeight)
-        .field("tpModeSwitchZoomDist", &C::tpModeSwitchZoomDist)
-        .field("viewUnderwater", &C::viewUnderwater)
-        .field("clipMask", &C::clipMask)
         .method("AdjustLineOfSight", &C::AdjustLineOfSight);
 }
 

@@ -39,7 +39,7 @@ class VisibleBody;
 
 class CameraControl : public engine::Component {
 public:
-    engine::Handle<engine::GameObject> playerObj;  // editor-set: the player character
+    engine::Handle<engine::GameObject> playerObj;  // designer-set: the player character
     engine::Handle<engine::GameObject> weaponObj;  // the weapon holder, from FPSPlayer on the first frame
     engine::Handle<engine::Transform> myTransform, playerObjTransform, mainCameraTransform;
     engine::Handle<FPSRigidBodyWalker> FPSWalkerComponent;
@@ -60,22 +60,71 @@ public:
     engine::Quat tempCamAngles{1, 0, 0, 0};  // last local rotation set in first person
     float returnSpeedAmt = 4;                // 1/s: the local rotation's return to level
 
+    // --- designer-set values, in groups (each member a field of its own name in data files) ---
+    // The weapon's dip after a touchdown.
+    struct Landing {
+        float landTime = 0.35f;  // length of the dip, seconds
+        float landAmt = 20;      // speed of the dip (units a second)
+        template <class V>
+        static void fields(V&& v) {
+            v("landTime", &Landing::landTime);
+            v("landAmt", &Landing::landAmt);
+        }
+    };
+    // The first-person follow of the player's head.
+    struct Follow {
+        float dampOriginX = 0;          // camera offset along the player's right, metres
+        float dampOriginY = 0;          // camera offset up from the followed point, metres
+        float camSmoothSpeed = 0.075f;  // smoothing time of the follow, seconds
+        template <class V>
+        static void fields(V&& v) {
+            v("dampOriginX", &Follow::dampOriginX);
+            v("dampOriginY", &Follow::dampOriginY);
+            v("camSmoothSpeed", &Follow::camSmoothSpeed);
+        }
+    };
+    // The third-person orbit.
+    struct Orbit {
+        bool allowThirdPerson = true;         // the camera-toggle input is obeyed
+        engine::Vec2 offset{0.f};             // sideways and upward offset of the camera, metres
+        float minZoom = 1.45f, maxZoom = 10;  // distance range behind the player, metres
+        float verticalMin = -25, verticalMax = 85;  // pitch range of the orbit, degrees
+        float sphereSizeTpCol = 0.3f;         // radius of the wall test, metres
+        float rayTestPadding = -0.5f;         // added to a wall distance
+        float fpZoomHeadHeight = 1.27f;       // height the camera eases to when switching back
+        float tpModeSwitchZoomDist = 0.65f;   // distance used while switching
+        int clipMask = mask::CameraClip;      // layers that block the camera
+        template <class V>
+        static void fields(V&& v) {
+            v("allowThirdPerson", &Orbit::allowThirdPerson);
+            v("offset", &Orbit::offset);
+            v("minZoom", &Orbit::minZoom);
+            v("maxZoom", &Orbit::maxZoom);
+            v("verticalMin", &Orbit::verticalMin);
+            v("verticalMax", &Orbit::verticalMax);
+            v("sphereSizeTpCol", &Orbit::sphereSizeTpCol);
+            v("rayTestPadding", &Orbit::rayTestPadding);
+            v("fpZoomHeadHeight", &Orbit::fpZoomHeadHeight);
+            v("tpModeSwitchZoomDist", &Orbit::tpModeSwitchZoomDist);
+            v("clipMask", &Orbit::clipMask);
+        }
+    };
+    Landing landing;
+    Follow follow;
+    Orbit orbit;
+    bool thirdPersonActive = false;  // in third person (data may start the camera there)
+    bool viewUnderwater = false;     // selects the swimming roll values
+
     // --- landing dip ---
     bool landState = false;      // the player counts as on the ground
     float landStartTime = 0;     // game time of the last touchdown
     float landElapsedTime = 0;   // seconds since it
-    float landTime = 0.35f;      // length of the dip, seconds
-    float landAmt = 20;          // speed of the dip (units a second)
     float landValue = 0;         // current dip (0 or below)
     float gunDown = 0;           // the dip handed to the weapon, metres (0 or below)
 
     // --- follow ---
-    float dampOriginX = 0;       // editor-set: camera offset along the player's right, metres
-    float dampOriginY = 0;       // editor-set: camera offset up from the followed point, metres
-    bool allowThirdPerson = true;  // the camera-toggle input is obeyed
     engine::Vec3 dampVel{0.f};     // velocity state of the follow
-    float camSmoothSpeed = 0.075f;  // smoothing time of the follow, seconds
-    float lerpSpeedAmt = 0;         // smoothing time in use
+    float lerpSpeedAmt = 0;        // smoothing time in use
     // Game time of the player's last abrupt move, written from outside: for 0.75 s after it
     // the follow does not smooth and the weapon gets no landing dip.
     float movingTime = 0;
@@ -86,11 +135,8 @@ public:
     float rollAmt = 0, lookRollAmt = 0;  // current strafe and look roll factors
 
     // --- third person ---
-    engine::Vec2 offset{0.f};      // editor-set: sideways and upward offset of the camera, metres
     engine::Vec2 offsetAmt{0.f};   // the offset in use, eased towards `offset`
-    float minZoom = 1.45f, maxZoom = 10;  // distance range behind the player, metres
     float vertical = 0, horizontal = 0;   // pitch and yaw of the orbit, degrees
-    float verticalMin = -25, verticalMax = 85;
     bool angleState = false;    // the player was active in the last third-person frame
     bool tpState = false;       // the last frame was third person
     bool tpSwitching = false;   // easing back into first person
@@ -98,17 +144,10 @@ public:
     bool idleRotating = false;  // the camera orbits an idle player
     bool rotated = false;       // the orbit turned while the player moved
     bool tpPressState = true;   // the last toggle press was used up
-    bool thirdPersonActive = false;
     float tpPressTime = 0;      // game time the toggle went down
     float zoomDistance = 0, smoothedDistance = 0, targetDistance = 0, currentDistance = 0, distanceVelocity = 0;
-    float sphereSizeTpCol = 0.3f;  // radius of the wall test, metres
-    float rayTestPadding = -0.5f;  // added to a wall distance
     engine::Vec3 direction{0.f};   // from the followed point to the camera (per metre of distance)
     engine::Quat camRotation{1, 0, 0, 0};
-    float fpZoomHeadHeight = 1.27f;    // height the camera eases to when switching back
-    float tpModeSwitchZoomDist = 0.65f;  // distance used while switching
-    bool viewUnderwater = false;       // editor-set: selects the swimming roll values
-    int clipMask = mask::CameraClip;  // editor-set: layers that block the camera
 
     // The remainder of angle ÷ 360 (with the sign of angle), clamped to [min, max].
     static float ClampAngle(float angle, float min, float max);

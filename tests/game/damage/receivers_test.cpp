@@ -227,12 +227,12 @@ TEST(NpcDamage, AlertTurnsTheNpcOnItsAttackerOnlyUnderItsConditions) {
         SCOPED_TRACE(c.name);
         NpcScene s;
         game::AI* other = s.w.spawn("Templates/NPC/TestSoldier", {5, 0.9f, 8}).component<game::AI>();
-        other->factionNum = c.attacker == SameFaction ? s.ai->factionNum : game::Faction::HostileToAll;
-        other->eyeHeight = 0.55f;
+        other->role.factionNum = c.attacker == SameFaction ? s.ai->role.factionNum : game::Faction::HostileToAll;
+        other->combat.eyeHeight = 0.55f;
         s.cd->hitPoints = c.hpBefore;
         s.ai->damaged = c.damagedBefore;
-        s.ai->huntPlayer = c.hunting;
-        s.ai->ignoreFriendlyFire = c.ignoreFriendlyFire;
+        s.ai->role.huntPlayer = c.hunting;
+        s.ai->role.ignoreFriendlyFire = c.ignoreFriendlyFire;
         engine::Transform* attacker = c.attacker == None     ? nullptr
                                       : c.attacker == Player ? &s.player->transform()
                                                              : &other->transform();

@@ -79,7 +79,7 @@ TEST(MissionConclusion, CashEarnedAfterTheConclusionIsNeitherShownNorStored) {
     engine::GameObject& npc = m.s.h.world().createObject("Late Soldier");
     npc.setActive(false);
     game::AI& ai = npc.addComponent<game::AI>();
-    ai.factionNum = game::Faction::Hostile;
+    ai.role.factionNum = game::Faction::Hostile;
     m.player->ReportHeadshotDelivery(&ai);
     m.s.h.world().destroyImmediate(npc);
     m.s.h.stepSeconds(5);
@@ -111,7 +111,7 @@ TEST(MissionConclusion, OnlyHeadshotsOnHostileSoldiersPay) {
         engine::GameObject& npc = m.s.h.world().createObject("Soldier");
         npc.setActive(false);  // a soldier's record only: no behaviour
         game::AI& ai = npc.addComponent<game::AI>();
-        ai.factionNum = game::Faction(faction);
+        ai.role.factionNum = game::Faction(faction);
         m.player->ReportHeadshotDelivery(&ai);
         m.s.h.world().destroyImmediate(npc);
     }

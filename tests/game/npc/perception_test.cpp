@@ -92,7 +92,7 @@ TEST(NpcPerception, AFriendlyNpcIgnoresThePlayerButSeesNpcTargets) {
     game::AI& enemy = w.spawnNpc({3, 0, 2}, "\"factionNum\": 2", 0, "", kSpawned);
     friendly.target = &enemy.transform();
     friendly.TargetAIComponent = &enemy;
-    friendly.targetEyeHeight = enemy.eyeHeight;
+    friendly.targetEyeHeight = enemy.combat.eyeHeight;
     friendly.CanSeeTarget();
     EXPECT_TRUE(friendly.targetVisible);
     // Once the player has wounded it, it hears him too.
@@ -203,7 +203,7 @@ TEST(NpcPerception, AnNpcTargetBehindCoverIsHeardWhileItShoots) {
         game::AI& enemy = w.spawnNpc({0, 0, 25}, "\"factionNum\": 2", 180, "", kSpawned);
         me.target = &enemy.transform();
         me.TargetAIComponent = &enemy;
-        me.targetEyeHeight = enemy.eyeHeight;
+        me.targetEyeHeight = enemy.combat.eyeHeight;
         enemy.attackTime = w.now() - shotAgo + 2;
         me.CanSeeTarget();
         EXPECT_FALSE(me.targetVisible);

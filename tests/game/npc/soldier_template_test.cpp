@@ -34,13 +34,13 @@ TEST(SoldierTemplate, PartsAreWiredToTheirSoldier) {
         game::AI* ai = root.componentInChildren<game::AI>();
         ASSERT_NE(ai, nullptr);
         EXPECT_FALSE(ai->spawned);
-        EXPECT_EQ(ai->factionNum, std::string(path).find("Friendly") != std::string::npos ? game::Faction::Friendly
+        EXPECT_EQ(ai->role.factionNum, std::string(path).find("Friendly") != std::string::npos ? game::Faction::Friendly
                                                                                      : game::Faction::Hostile);
         ASSERT_TRUE(ai->NPCAttackComponent && ai->CharacterDamageComponent && ai->agent);
         EXPECT_TRUE(ai->NPCAttackComponent->muzzleFlash);
         EXPECT_TRUE(ai->NPCAttackComponent->firesnd);
         EXPECT_TRUE(ai->CharacterDamageComponent->deadReplacement);
-        EXPECT_FALSE(ai->footSteps.empty());
+        EXPECT_FALSE(ai->body.footSteps.empty());
         // Every body part hurts this soldier; exactly one is a head.
         int heads = 0;
         std::set<std::string> parts;
@@ -153,7 +153,7 @@ TEST(SoldierTemplate, TheFriendlySoldierFollowsThePlayerWhoUsesIt) {
     w.h.step(2);
     in.queueKey("F", false);
     w.h.step(1);
-    ASSERT_TRUE(mate.followPlayer);
+    ASSERT_TRUE(mate.route.followPlayer);
     EXPECT_TRUE(mate.vocalFx->isPlaying());  // "right behind you"
     // The player walks off; the soldier keeps up.
     w.playerBody().setPosition({0, 0.95f, -15});

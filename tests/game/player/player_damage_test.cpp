@@ -164,7 +164,7 @@ TEST(PlayerTemplate, HeldUseKeepsMovingFollowersToTheAimedPoint) {
     w.input().queueKey("F", true);
     w.h.step(5);
     EXPECT_TRUE(follower->orderedMove);
-    EXPECT_FALSE(follower->followPlayer);
+    EXPECT_FALSE(follower->route.followPlayer);
     EXPECT_NEAR(follower->startPosition.z, 1.4f, 0.05f);
     // Dragging the crosshair while holding moves the point along.
     auto* look = w.h.world().find("Camera Parent")->component<game::SmoothMouseLook>();

@@ -108,7 +108,7 @@ TEST(ThirdPerson, ANotAllowedToggleIsIgnoredAndSceneDataMayStartInThirdPerson) {
     {
         CameraWorld w;
         w.placePlayer({0, 0, 0}, 0.5f);
-        w.cam().allowThirdPerson = false;
+        w.cam().orbit.allowThirdPerson = false;
         tapToggle(w);
         EXPECT_FALSE(w.cam().thirdPersonActive);
     }
