@@ -37,6 +37,7 @@
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
+#include "engine/nav/crowd_tuning.h"
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
@@ -141,14 +142,14 @@ public:
         mesh_ = dtAllocNavMesh();
         mesh_->init(data, int(blob.size()), DT_TILE_FREE_DATA);
         query_ = dtAllocNavMeshQuery();
-        query_->init(mesh_, 2048);
+        query_->init(mesh_, engine::crowd::kQueryNodes);
         crowd_ = dtAllocCrowd();
-        crowd_->init(std::max(1, int(t.soldiers.size())), 5.f, mesh_);
+        crowd_->init(std::max(1, int(t.soldiers.size())), engine::crowd::kMaxAgentRadius, mesh_);
         dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
-        oa.velBias = 0.5f;
-        oa.adaptiveDivs = 5;
-        oa.adaptiveRings = 2;
-        oa.adaptiveDepth = 2;
+        oa.velBias = engine::crowd::kAvoidance.velocityBias;
+        oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
+        oa.adaptiveRings = engine::crowd::kAvoidance.rings;
+        oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
         crowd_->setObstacleAvoidanceParams(0, &oa);
         dtQueryFilter filter;
         const float ext[3] = {2, 4, 2};
@@ -187,11 +188,11 @@ private:
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
         p.maxSpeed = a.speed;
-        p.collisionQueryRange = p.radius * 12;
-        p.pathOptimizationRange = p.radius * 30;
-        p.separationWeight = 2;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius);
+        p.collisionQueryRange = steer.collisionQueryRange;
+        p.pathOptimizationRange = steer.pathOptimizationRange;
+        p.separationWeight = steer.separationWeight;
+        p.updateFlags = steer.updateFlags;
         return p;
     }
     Town& t_;

@@ -58,7 +58,6 @@ struct ObjectPlan {
     std::vector<ObjectPlan> children;
 };
 
-constexpr int kMaxDepth = 200;  // object nesting; deeper files are refused, not overflowed
 
 // The text of a scene file; false with an error naming it.
 bool readSceneText(const std::string& file, std::string& text, std::vector<std::string>& errors) {
@@ -93,7 +92,7 @@ public:
             error(ptr, "expected an object");
             return;
         }
-        if (depth > kMaxDepth) {
+        if (depth > kMaxObjectDepth) {
             error(ptr, "objects nested too deeply");
             return;
         }
