@@ -8,7 +8,7 @@ A shot is a bright crack, a dark blast with a falling thump, softened at its pea
 town's walls answering (a few late, darker echoes and a short rumble). Reloads are built from
 the parts of a weapon: metal clacks (damped partials), sliding (filtered friction noise) and
 small clicks, timed to each weapon's reload time. Voices come from the formant voice in
-sound_synth. Fixed seeds: every run writes the same bytes. Usage: tools/gen_combat_sounds.py [data folder]"""
+sound_synth. Fixed seeds: every run writes the same bytes. Usage: tools/make_combat_sounds.py [data folder]"""
 import math
 import os
 import random

@@ -4,7 +4,7 @@
 the button click (data/Sounds/UI/Click.wav). Everything is synthesised from tones and noise with
 fixed seeds, so the output is the same on every run. Each loop is rendered on a circular buffer:
 the tails of its last notes ring on into its first bar, so it repeats without a seam.
-Usage: tools/gen_music.py [data folder]"""
+Usage: tools/make_music.py [data folder]"""
 import math
 import os
 import random
