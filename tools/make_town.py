@@ -25,8 +25,7 @@ import os
 import random
 import sys
 
-DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-SCENE = os.path.join(DATA, "Scenes", "Town Scene.json")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")  # or the first argument
 
 # ------------------------------------------------------------------ palette
 
@@ -1267,27 +1266,35 @@ def props():
 
 # ------------------------------------------------------------------ write
 
-town = []
-town += ground_and_wall()
-town.append(streets())
-town.append(central_square())
-town += car_park()
-town.append(footbridge())
-town += warehouse_yard()
-town += town_hall()
-town += market()
-houses, yards = outer_blocks()
-town.append({"name": "Houses", "children": blocks_of(houses)})
-town.append(yard_ground(yards))
-town += street_props()
-town += props()
-town.append(street_furniture())
+def main():
+    global DATA, town  # the pieces read both: the data folder's materials, the town built so far
+    DATA = sys.argv[1] if len(sys.argv) > 1 else DATA
+    scene_file = os.path.join(DATA, "Scenes", "Town Scene.json")
+    town = []
+    town += ground_and_wall()
+    town.append(streets())
+    town.append(central_square())
+    town += car_park()
+    town.append(footbridge())
+    town += warehouse_yard()
+    town += town_hall()
+    town += market()
+    houses, yards = outer_blocks()
+    town.append({"name": "Houses", "children": blocks_of(houses)})
+    town.append(yard_ground(yards))
+    town += street_props()
+    town += props()
+    town.append(street_furniture())
 
-enemies = enemy_spawn_points(yards)
-scene = {"settings": {"navigation": {"agentRadius": 0.4, "agentHeight": 1.9, "agentClimb": 0.45, "walkableSlope": 40,
-                                     "cellSize": 0.3, "cellHeight": 0.2}},
-         "objects": scene_objects(enemies)}
-with open(SCENE, "w") as f:
-    json.dump(scene, f, separators=(",", ":"))
-    f.write("\n")
-print(f"wrote {SCENE}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+    enemies = enemy_spawn_points(yards)
+    scene = {"settings": {"navigation": {"agentRadius": 0.4, "agentHeight": 1.9, "agentClimb": 0.45, "walkableSlope": 40,
+                                         "cellSize": 0.3, "cellHeight": 0.2}},
+             "objects": scene_objects(enemies)}
+    with open(scene_file, "w") as f:
+        json.dump(scene, f, separators=(",", ":"))
+        f.write("\n")
+    print(f"wrote {scene_file}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+
+
+if __name__ == "__main__":
+    main()
