@@ -15,7 +15,7 @@
 // mission number and the cash earned, frozen at the conclusion, and shows the clear screen 1 s
 // later; a failed one shows the fail screen with its reason. Both stop the game clock first.
 //
-// Where it differs from a literal reading of its design, for the sake of the game:
+// Choices made for the sake of the game:
 //   - one defusal runs at a time; none starts for a dead player or after the conclusion;
 //   - ending a defusal releases the crouch through the walker (which stands up when there is
 //     head room), never by writing the walker's state;

@@ -82,7 +82,7 @@ void AI::TakePlayerReferences() {
 }
 
 void AI::onEnable() {
-    // 1.-3.
+    // The behaviour's clocks and flags start afresh.
     myTransform = &transform();
     upVec = engine::math::kUp;
     startPosition = transform().position();
@@ -90,12 +90,11 @@ void AI::onEnable() {
     attackedTime = -16;
     if (voice.jokeFx) jokePlaying = -2 * voice.jokeFx->length();
     collisionState = false;
-    // 4. The step and voice sources; a re-enabled NPC keeps the ones it made before.
+    // The step and voice sources; a re-enabled NPC keeps the ones it made before.
     if (!footstepsFx) footstepsFx = &addVoice(gameObject(), body.footStepVol);
     if (!vocalFx) vocalFx = &addVoice(gameObject(), voice.vocalVol);
-    // 5.
     searchMask = mask::NpcSight;
-    // 6. The animation component.
+    // The animation component.
     if (!body.objectWithAnims) body.objectWithAnims = &transform();
     engine::GameObject& anims = body.objectWithAnims->gameObject();
     if (body.useMecanim) {
@@ -123,7 +122,7 @@ void AI::onEnable() {
         });
         la->stop();
     }
-    // 7.-9.
+    // What it works with: the player, its weapon, hit points and agent, its colliders.
     TakePlayerReferences();
     NPCAttackComponent = component<NPCAttack>();
     CharacterDamageComponent = component<CharacterDamage>();
@@ -138,13 +137,12 @@ void AI::onEnable() {
     colliders.clear();
     for (engine::Collider* c : gameObject().componentsInChildren<engine::Collider>(true)) colliders.emplace_back(c);
     attackRangeAmt = combat.attackRange;
-    // 10.
     IdlePose(true);
     // A shot cycle or a turn cut off while the NPC was switched off would otherwise leave the
     // NPC waiting for it for ever.
     if (!isRoutineRunning(shootRoutine_)) attackFinished = true;
     if (!isRoutineRunning(rotateRoutine_)) turning = cancelRotate = false;
-    // 11.
+    // Enabled before any spawner started it: it spawns itself.
     if (!spawned) {
         stopAllRoutines();
         behaviourRoutine_ = attackRoutine_ = shootRoutine_ = rotateRoutine_ = yawRoutine_ = footstepRoutine_ = {};

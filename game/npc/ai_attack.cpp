@@ -36,11 +36,11 @@ void AI::StartRotateTowards(const Vec3& position, float rotationSpeed, float tur
 
 engine::Routine AI::AttackTarget() {
     for (;;) {
-        // 1. Not in the first second after the scene loaded.
+        // Not in the first second after the scene loaded.
         if (world().clock().timeSinceLevelLoad < 1) co_await engine::waitSeconds(1);
         const float now = Now();
 
-        // 2. Lost target.
+        // A lost target.
         if (!target || (TargetAIComponent.id() && !TargetNpcValid() && !role.huntPlayer)) {
             timeout = 0;
             heardPlayer = heardTarget = damaged = false;
@@ -69,7 +69,7 @@ engine::Routine AI::AttackTarget() {
             alertTaunt = true;
         }
 
-        // 5.-6. Distance and movement before looking.
+        // Distance and movement before looking.
         const float distance = engine::math::distance(transform().position(), target->position());
         if (role.huntPlayer) {
             target = playerTransform;
@@ -93,14 +93,14 @@ engine::Routine AI::AttackTarget() {
         engine::Transform* tgt = target.get();
         if (!tgt) co_return;  // a hunt without a player
 
-        // 7.-8. Where to look, then look.
+        // Where to look, then look.
         engine::Transform* lean = LeanTransform();
         lastVisibleTargetPosition =
             pursueTarget && lean ? lean->position() : tgt->position() + tgt->up() * targetEyeHeight;
         CanSeeTarget();
 
         if (target && targetVisible) {
-            // 9. Seen: close in, or stand, turn and shoot.
+            // Seen: close in, or stand, turn and shoot.
             timeout = now + 6;
             if (distance > combat.shootRange) {
                 if (!role.huntPlayer) SearchTarget();
@@ -125,7 +125,7 @@ engine::Routine AI::AttackTarget() {
                 }
             }
         } else if (!role.huntPlayer && attackFinished) {
-            // 10. Not seen: search until the timeout, then give up.
+            // Not seen: search until the timeout, then give up.
             if (timeout <= now) {
                 heardPlayer = heardTarget = alertTaunt = false;
                 speedAmt = 0;

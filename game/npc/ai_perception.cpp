@@ -29,10 +29,10 @@ void AI::DropTriggerHits(std::vector<engine::RaycastHit>& hits) {
 
 void AI::CanSeeTarget() {
     const float now = Now();
-    // 1. Grace period after spawning.
+    // Grace period after spawning.
     if (now < spawnTime + 1) return;
 
-    // 2. A target that is gone: an NPC switched off or dead, or an object switched off.
+    // A target that is gone: an NPC switched off or dead, or an object switched off.
     AI* targetAI = TargetAIComponent.get();
     engine::Transform* tgt = target.get();
     const bool npcLost = TargetAIComponent && (!targetAI || !targetAI->enabled() || targetAI->IsDead());
@@ -44,7 +44,7 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 3. The player: hearing shots, hunting, peeking.
+    // The player: hearing shots, hunting, peeking.
     FPSRigidBodyWalker* walker = FPSWalker.get();
     engine::Transform* player = playerTransform.get();
     engine::Transform* lean = LeanTransform();
@@ -90,7 +90,7 @@ void AI::CanSeeTarget() {
         }
     }
 
-    // 4. Only the player, its peeking head or a live NPC is worth looking at.
+    // Only the player, its peeking head or a live NPC is worth looking at.
     tgt = target.get();
     const bool isPlayer = tgt && tgt == player;
     const bool isLean = tgt && lean && tgt == lean;
@@ -99,7 +99,7 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 5.-6. Geometry and range.
+    // Geometry and range.
     const Vec3 eye = EyePoint();
     targetPos = tgt->position() + tgt->up() * targetEyeHeight;
     targetDistance = engine::math::distance(eye, targetPos);
@@ -110,7 +110,7 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 7. One cast over the exact distance, all hits (nearest first).
+    // One cast over the exact distance, all hits (nearest first).
     const float agentRadius = agent ? agent->radius : 0.5f;
     std::vector<engine::RaycastHit> found;
     if (isPlayer)
@@ -128,7 +128,7 @@ void AI::CanSeeTarget() {
     for (const engine::RaycastHit& h : found) hits.push_back({h.point, h.normal, h.distance, h.collider});
     sightBlocked = false;
 
-    // 8. The blind back of an NPC that has no reason to look round.
+    // The blind back of an NPC that has no reason to look round.
     if (!role.huntPlayer && timeout < now && now > attackedTime + 6 && isPlayer && !heardPlayer && !walker->sprintActive) {
         if (glm::dot(targetDirection, transform().forward()) < -0.45f) {
             sightBlocked = true;
@@ -138,7 +138,7 @@ void AI::CanSeeTarget() {
         }
     }
 
-    // 9. The first hit that is not our own decides.
+    // The first hit that is not our own decides.
     playerIsBehind = false;
     for (size_t i = 0; i < found.size(); ++i) {
         const engine::Transform* t = found[i].collider ? &found[i].collider->transform() : found[i].transform;
@@ -151,7 +151,7 @@ void AI::CanSeeTarget() {
         break;
     }
 
-    // 10. Blocked: an NPC target that is shooting is heard nearby.
+    // Blocked: an NPC target that is shooting is heard nearby.
     if (sightBlocked) {
         AI* other = TargetAIComponent.get();
         if (other && !role.huntPlayer && other->attackTime > now &&
@@ -162,7 +162,7 @@ void AI::CanSeeTarget() {
         targetVisible = false;
         return;
     }
-    // 11. Seen.
+    // Seen.
     pursueTarget = isLean;
     targetVisible = true;
 }

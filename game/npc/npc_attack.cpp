@@ -81,7 +81,7 @@ void NPCAttack::FireOneShot() {
     if (!ai) return;
     const Vec3 myPos = transform().position();
 
-    // 1. Aim point.
+    // The aim point.
     Vec3 aim = ai->lastVisibleTargetPosition;
     if (engine::math::distance(aim, myPos) > 2.5f) {
         aim += Vec3(engine::Random::range(-inaccuracy, inaccuracy), engine::Random::range(-inaccuracy, inaccuracy),
@@ -92,12 +92,12 @@ void NPCAttack::FireOneShot() {
             if (player && !(walker && (walker->crouched || walker->prone))) aim += player->up() * ai->targetEyeHeight;
         }
     }
-    // 2. The ray from the eye.
+    // The ray from the eye.
     const Vec3 origin = myPos + engine::math::kUp * ai->combat.eyeHeight;
     const float length = engine::math::distance(origin, aim);
     const Vec3 dir = engine::math::normalize(aim - origin);
 
-    // 4. The first hit that is not part of this NPC.
+    // The first hit that is not part of this NPC.
     engine::RaycastHit hit;
     bool hitSomething = false;
     if (length > 0) {
@@ -111,7 +111,7 @@ void NPCAttack::FireOneShot() {
             break;
         }
     }
-    // 3. The tracer: from the muzzle towards where the shot ends, stopping short of it so that
+    // The tracer: from the muzzle towards where the shot ends, stopping short of it so that
     // it never fills the view of the player it is aimed at.
     if (engine::MeshRenderer* flash = muzzleFlash.get()) {
         const Vec3 from = flash->transform().position();
@@ -120,15 +120,15 @@ void NPCAttack::FireOneShot() {
         if (reach > 0.5f) engine::drawTracer(from, from + engine::math::normalize(end - from) * reach, tracerColor,
                                              tracerWidth, tracerDuration);
     }
-    // 5. The hit.
+    // The hit.
     if (hitSomething) HitObject(hit, dir, engine::Random::range(damage, 2 * damage));
 
-    // 6. The shot sound.
+    // The shot sound.
     if (engine::AudioSource* src = aSource.get(); src && firesnd) {
         src->pitch = engine::Random::range(fireFxRandPitch, 1.f);
         if (src->volume > 0) src->playOneShot(firesnd, 0.8f / src->volume);
     }
-    // 7.
+    // Counted; the flash shows and hides in the late tick, which needs the weapon on.
     ++shotsFired;
     ++totalShots;
     flashDue_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // NPC tests: a flat arena with a baked navigation mesh, the "NPC Manager" with its registry,
 // the shipped player template, and test NPCs made from a small template whose AI fields each
-// test sets (the Part's defaults otherwise).
+// test sets (the AI's defaults otherwise).
 #include <functional>
 #include <stdexcept>
 #include <string>

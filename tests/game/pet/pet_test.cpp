@@ -158,8 +158,9 @@ TEST(Pet, NoBombNoPet) {
     EXPECT_TRUE(w.h.log().contains("PetManager: no pet in this scene (no bomb)"));
 }
 
-// Read literally, the pet is an NPC like any other: enemies would shoot at it whenever it is
-// nearer than the player, and it would fight them without a weapon. It takes no part at all.
+// The pet is an NPC, but not one that fights: were it like any other, enemies would shoot at it
+// whenever it is nearer than the player, and it would go for them without a weapon. It takes
+// no part at all.
 TEST(Pet, IsNeverATargetAndNeverEngages) {
     for (int faction : {2, 3}) {
         SCOPED_TRACE(faction);

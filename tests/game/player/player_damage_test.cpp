@@ -1,4 +1,4 @@
-// The player's damage contract: event order, the dead player, invulnerability, pain feedback,
+// How the player takes damage: event order, the dead player, invulnerability, pain feedback,
 // the health readout and blocking; the player's use ray and zoom.
 #include <gtest/gtest.h>
 
