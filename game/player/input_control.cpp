@@ -69,25 +69,33 @@ void InputControl::PadAxis(float value, PadButton plus, PadButton minus) {
     else plus.hold = plus.press = plus.was = minus.hold = minus.press = minus.was = false;
 }
 
+// Reads keys and axes through the action table; nothing without an input system or a table.
+struct InputControl::Reader {
+    const engine::Input* in;
+    const InputBindings* table;
+    bool held(Action a) const { return in && table && table->Held(a, *in); }
+    bool down(Action a) const { return in && table && table->Down(a, *in); }
+    float axis(Action a) const { return in && table ? table->Axis(a, *in) : 0.f; }
+};
+
 void InputControl::Compute() {
     FPSPlayer* player = FPSPlayerComponent.get();
     if (!player || player->restarting) {
         fireHold = false;
         return;
     }
-    engine::Input* in = world().findSystem<engine::Input>();
-    const InputBindings* table = bindings_.get();
-    auto held = [&](Action a) { return in && table && table->Held(a, *in); };
-    auto down = [&](Action a) { return in && table && table->Down(a, *in); };
-    auto axis = [&](Action a) { return in && table ? table->Axis(a, *in) : 0.f; };
-
+    const Reader r{world().findSystem<engine::Input>(), bindings_.get()};
     // The HUD may come after the player's first frame (or be replaced): take the scene's stick
     // and panel once they exist.
     if (!joystick) joystick = Joystick::Current();
     if (!controls) controls = Controls::Current();
-    const Joystick* stick = joystick.get();
-    const Controls* buttons = controls.get();
+    const bool stickPushed = ReadMovement(r, joystick.get());
+    ReadLook(r, joystick.get());
+    ReadButtons(r, controls.get(), stickPushed);
+}
 
+// The walking directions and the move axes; true when the stick is pushed past its threshold.
+bool InputControl::ReadMovement(const Reader& r, const Joystick* stick) {
     // Stick directions past the threshold (digital, diagonals give both), then the keyboard's.
     bool stickLeft = false, stickRight = false, stickForward = false, stickBack = false;
     if (stick) {
@@ -97,35 +105,38 @@ void InputControl::Compute() {
         stickForward = v.y > joystickThreshold;
         stickBack = v.y < -joystickThreshold;
     }
-    leftHold = stickLeft || held(Action::MoveLeft);
-    rightHold = stickRight || held(Action::MoveRight);
-    forwardHold = stickForward || held(Action::MoveForward);
-    backHold = stickBack || held(Action::MoveBack);
+    leftHold = stickLeft || r.held(Action::MoveLeft);
+    rightHold = stickRight || r.held(Action::MoveRight);
+    forwardHold = stickForward || r.held(Action::MoveForward);
+    backHold = stickBack || r.held(Action::MoveBack);
     moveXButton = (leftHold && !rightHold) ? -1.f : (rightHold && !leftHold) ? 1.f : 0.f;
     moveYButton = (forwardHold && !backHold) ? 1.f : (backHold && !forwardHold) ? -1.f : 0.f;
-    moveInput = ApplyDeadzone({axis(Action::MoveX), axis(Action::MoveY)}, deadzone);
-    lookInput = ApplyDeadzone({axis(Action::LookX), axis(Action::LookY)}, deadzone);
+    moveInput = ApplyDeadzone({r.axis(Action::MoveX), r.axis(Action::MoveY)}, deadzone);
+    lookInput = ApplyDeadzone({r.axis(Action::LookX), r.axis(Action::LookY)}, deadzone);
     if (!movementLocked) {
         moveX = moveXButton + moveInput.x;
         moveY = moveYButton + moveInput.y;
     }
+    return stickLeft || stickRight || stickForward || stickBack;
+}
 
-    // Look: the last finger that moved this frame and is neither the stick's (compared by
-    // identifier: touch order changes as fingers lift) nor over a UI element; then the captured
-    // mouse as one more such drag (its counts stand for a finger's pixels: linear, nothing
-    // dropped), so every look goes through the one touch path and its sensitivity.
+// Look: the last finger that moved this frame and is neither the stick's (compared by
+// identifier: touch order changes as fingers lift) nor over a UI element; then the captured
+// mouse as one more such drag (its counts stand for a finger's pixels: linear, nothing
+// dropped), so every look goes through the one touch path and its sensitivity.
+void InputControl::ReadLook(const Reader& r, const Joystick* stick) {
     float dx = 0, dy = 0;
-    if (in) {
+    if (r.in) {
         const engine::EventSystem* ui = world().findSystem<engine::EventSystem>();
-        for (const engine::Touch& t : in->touches()) {
+        for (const engine::Touch& t : r.in->touches()) {
             if (t.phase != engine::TouchPhase::Moved) continue;
             if (stick && stick->Held() && t.fingerId == stick->PointerId()) continue;
             if (ui && ui->isPointerOverElement(t.fingerId)) continue;
             dx = t.deltaPosition.x;
             dy = t.deltaPosition.y;
         }
-        const float mouseX = axis(Action::MouseLookX), mouseY = axis(Action::MouseLookY);
-        if (in->mouseCaptured() && (mouseX != 0 || mouseY != 0)) {
+        const float mouseX = r.axis(Action::MouseLookX), mouseY = r.axis(Action::MouseLookY);
+        if (r.in->mouseCaptured() && (mouseX != 0 || mouseY != 0)) {
             dx = mouseX;
             dy = mouseY;
         }
@@ -136,37 +147,40 @@ void InputControl::Compute() {
     } else {
         lookX = lookY = 0;
     }
+}
 
-    if (!fireLocked) fireHold = (buttons && buttons->FireBtnHeld()) || held(Action::Fire);
-    if (!zoomLocked) zoomHold = (buttons && buttons->ZoomBtnHeld()) || held(Action::Aim);
+// The buttons of play: the panel's, the keys' and the direction pad's.
+void InputControl::ReadButtons(const Reader& r, const Controls* buttons, bool stickPushed) {
+    if (!fireLocked) fireHold = (buttons && buttons->FireBtnHeld()) || r.held(Action::Fire);
+    if (!zoomLocked) zoomHold = (buttons && buttons->ZoomBtnHeld()) || r.held(Action::Aim);
 
-    PadAxis(axis(Action::PadX), {xboxDpadRightHold, xboxDpadRightPress, xbdpRstate},
+    PadAxis(r.axis(Action::PadX), {xboxDpadRightHold, xboxDpadRightPress, xbdpRstate},
             {xboxDpadLeftHold, xboxDpadLeftPress, xbdpLstate});
-    PadAxis(axis(Action::PadY), {xboxDpadUpHold, xboxDpadUpPress, xbdpUstate},
+    PadAxis(r.axis(Action::PadY), {xboxDpadUpHold, xboxDpadUpPress, xbdpUstate},
             {xboxDpadDownHold, xboxDpadDownPress, xbdpDstate});
 
-    if (!fireLocked) firePress = (buttons && buttons->FireBtnPressed()) || down(Action::Fire);
-    reloadPress = (buttons && buttons->ReloadBtnPressed()) || down(Action::Reload);
-    if (!zoomLocked) zoomPress = (buttons && buttons->ZoomBtnPressed()) || down(Action::Aim);
-    const float wheel = axis(Action::WeaponCycle);
-    selectNextPress = (buttons && buttons->SwitchBtnPressed()) || down(Action::NextWeapon) || xboxDpadRightPress ||
+    if (!fireLocked) firePress = (buttons && buttons->FireBtnPressed()) || r.down(Action::Fire);
+    reloadPress = (buttons && buttons->ReloadBtnPressed()) || r.down(Action::Reload);
+    if (!zoomLocked) zoomPress = (buttons && buttons->ZoomBtnPressed()) || r.down(Action::Aim);
+    const float wheel = r.axis(Action::WeaponCycle);
+    selectNextPress = (buttons && buttons->SwitchBtnPressed()) || r.down(Action::NextWeapon) || xboxDpadRightPress ||
                       wheel < 0;
     selectPrevPress = xboxDpadLeftPress || wheel > 0;
     // Pushing the stick past its threshold sprints; on a keyboard the sprint key does.
-    sprintHold = stickLeft || stickRight || stickForward || stickBack || held(Action::Sprint);
+    sprintHold = stickPushed || r.held(Action::Sprint);
 
-    jumpHold = held(Action::Jump);
-    jumpPress = down(Action::Jump);
-    crouchPress = down(Action::Crouch);
+    jumpHold = r.held(Action::Jump);
+    jumpPress = r.down(Action::Jump);
+    crouchPress = r.down(Action::Crouch);
     if (crouchPress) crouchToggled = !crouchToggled;
-    toggleCameraHold = held(Action::ThirdPerson);
-    toggleCameraDown = down(Action::ThirdPerson);
-    useHold = held(Action::Use);
-    usePress = down(Action::Use);
+    toggleCameraHold = r.held(Action::ThirdPerson);
+    toggleCameraDown = r.down(Action::ThirdPerson);
+    useHold = r.held(Action::Use);
+    usePress = r.down(Action::Use);
     // Leaning has no key or button in this game: the lean flags stay false.
     selectWeaponPress = -1;
     for (int n = 1; n <= 9; ++n)
-        if (down(weaponAction(n))) selectWeaponPress = n;
+        if (r.down(weaponAction(n))) selectWeaponPress = n;
 }
 
 void registerInputControlTypes() {

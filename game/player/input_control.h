@@ -100,7 +100,11 @@ private:
         bool& was;
     };
     static void PadAxis(float value, PadButton plus, PadButton minus);
+    struct Reader;
     void Compute();
+    bool ReadMovement(const Reader& r, const Joystick* stick);
+    void ReadLook(const Reader& r, const Joystick* stick);
+    void ReadButtons(const Reader& r, const Controls* buttons, bool stickPushed);
     std::shared_ptr<InputBindings> bindings_;
     uint64_t refreshedFrame_ = ~uint64_t(0);  // the frame last computed
 };

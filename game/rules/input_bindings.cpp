@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/json_access.h"
 #include "engine/input/input.h"
@@ -126,16 +125,10 @@ float InputBindings::Axis(Action a, const engine::Input& in) const {
 }
 
 void registerInputBindingsLoader() {
-    engine::Resources::registerLoader<InputBindings>(
-        [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
-            const std::string file = fileBase + ".json";
-            std::string text, why;
-            if (engine::FileRead got = engine::readRegularFile(file, text, why); got != engine::FileRead::Ok) {
-                error = file + ": " + (got == engine::FileRead::Missing ? std::string("cannot be read") : why);
-                return nullptr;
-            }
+    engine::Resources::registerLoader<InputBindings>(engine::Resources::textFileLoader(
+        ".json", [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
             return InputBindings::FromJson(text, file, &error);
-        });
+        }));
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
@@ -211,16 +210,10 @@ WeaponRef WeaponsInfo::GetWeapon(std::string_view weaponName) const {
 }
 
 void registerWeaponsInfoLoader() {
-    engine::Resources::registerLoader<WeaponsInfo>(
-        [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
-            const std::string file = fileBase + ".json";
-            std::string text, why;
-            if (engine::FileRead got = engine::readRegularFile(file, text, why); got != engine::FileRead::Ok) {
-                error = file + ": " + (got == engine::FileRead::Missing ? std::string("cannot be read") : why);
-                return nullptr;
-            }
+    engine::Resources::registerLoader<WeaponsInfo>(engine::Resources::textFileLoader(
+        ".json", [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
             return WeaponsInfo::FromJson(text, file, &error);
-        });
+        }));
 }
 
 }  // namespace game
