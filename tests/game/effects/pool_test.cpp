@@ -11,14 +11,6 @@ using namespace combat_test;
 
 namespace {
 
-// Warnings and errors logged since `log` began, as text.
-std::string problems(const engine::LogCapture& log) {
-    std::string out;
-    for (const engine::LogLine& l : log.lines())
-        if (l.level >= engine::LogLevel::Warning) out += l.text + "\n";
-    return out;
-}
-
 // A copy of the object pool keeps its entries (and makes its own objects).
 TEST(PoolData, CopyOfThePoolKeepsItsEntries) {
     CombatWorld w;

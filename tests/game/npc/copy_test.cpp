@@ -13,14 +13,6 @@ using namespace combat_test;
 
 namespace {
 
-// Warnings and errors logged since `log` began, as text.
-std::string problems(const engine::LogCapture& log) {
-    std::string out;
-    for (const engine::LogLine& l : log.lines())
-        if (l.level >= engine::LogLevel::Warning) out += l.text + "\n";
-    return out;
-}
-
 // A copy of a live NPC carries its run-time references and sight hits without a data error.
 TEST(AIData, CopyOfALiveNpcKeepsItsState) {
     CombatWorld w;

@@ -39,6 +39,14 @@ struct CombatWorld {
     engine::Input& input() { return h.world().system<engine::Input>(); }
 };
 
+// Warnings and errors logged since `log` began, as text.
+inline std::string problems(const engine::LogCapture& log) {
+    std::string out;
+    for (const engine::LogLine& l : log.lines())
+        if (l.level >= engine::LogLevel::Warning) out += l.text + "\n";
+    return out;
+}
+
 // Event recorder: each handler appends its name.
 struct Recorder {
     std::vector<std::string> events;
