@@ -23,13 +23,13 @@ enum class Layer : int {
     Reserved12 = 12,
 };
 
-constexpr int layerBit(Layer l) { return 1 << int(l); }
+// A mask of layers, as the engine's queries take it.
 constexpr int layersMask(std::initializer_list<Layer> layers) {
     int m = 0;
-    for (Layer l : layers) m |= layerBit(l);
+    for (Layer l : layers) m |= 1 << int(l);
     return m;
 }
-constexpr bool inMask(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+// Whether an object's layer (GameObject::layer()) is `l`.
 constexpr bool isLayer(int layer, Layer l) { return layer == int(l); }
 
 // The layer masks of the game's casts and blasts, by what they are for. A component's mask field
@@ -46,7 +46,7 @@ enum : int {
     MineBlast = layersMask({Layer::Scenery, Layer::Breakable, Layer::Player, Layer::Npc}),
     BarrelBlast = layersMask({Layer::Scenery, Layer::Player, Layer::Npc}),
     BlastCover = layersMask({Layer::Scenery}),
-    // What a dead body is pushed against along the killing shot.
+    // What the cast along the killing shot looks for to push the dead body.
     DeadBodyPush = layersMask({Layer::Npc}),
     // What the player stands on, and what pulls the third-person camera in.
     PlayerGround = ~layersMask({Layer::Player, Layer::PlayerLean, Layer::Reserved8}),
@@ -54,8 +54,9 @@ enum : int {
 };
 }  // namespace mask
 
-// The sides an NPC takes. Friendly NPCs fight the hostile ones and never the player; hostile
-// ones fight the player and the friendlies; those hostile to all fight everyone but their own.
+// The sides an NPC takes (NPCRegistry::MayTarget). Friendly NPCs go for the two hostile sides,
+// never for the player; hostile ones for the player, the friendlies and those hostile to all;
+// those hostile to all for the player and every NPC not of their own side.
 enum class Faction : int {
     Friendly = 1,
     Hostile = 2,
