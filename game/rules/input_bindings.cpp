@@ -46,7 +46,7 @@ void readNames(const engine::Json& binding, const char* list, const std::string&
 }  // namespace
 
 std::string_view InputBindings::ActionName(Action a) {
-    return int(a) >= 0 && int(a) < kActionCount ? kActionNames[size_t(a)] : std::string_view("?");
+    return size_t(a) < std::size(kActionNames) ? kActionNames[size_t(a)] : std::string_view("?");
 }
 
 std::shared_ptr<InputBindings> InputBindings::FromJson(std::string_view text, const std::string& fileName,

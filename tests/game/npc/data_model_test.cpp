@@ -1,4 +1,4 @@
-// A copy of a live NPC carries its state through the registered fields.
+// Copies of live objects carry their state through the registered fields: an NPC, the object pool.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +6,7 @@
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
 #include "engine/physics/capsule_collider.h"
+#include "game/effects/orv_object_pool.h"
 #include "game/npc/ai.h"
 #include "tests/game/player/combat_fixture.h"
 
@@ -40,6 +41,28 @@ TEST(AIData, CopyOfALiveNpcKeepsItsState) {
     EXPECT_EQ(c->attackHit.collider.get(), copy.component<engine::CapsuleCollider>());
     ASSERT_EQ(c->hits.size(), 2u);
     EXPECT_FALSE(c->hits[1].collider);
+}
+
+// A copy of the object pool keeps its entries (and makes its own objects).
+TEST(PoolData, CopyOfThePoolKeepsItsEntries) {
+    CombatWorld w;
+    auto t = w.h.templateFromJson(R"({"name": "Pool", "components": [{"type": "OrvObjectPool",
+        "objRegistry": [null, {"prefab": "Templates/NPC/TestSoldierDead", "poolSize": 2, "ignorePlayerCollision": true}]}]})");
+    ASSERT_TRUE(t);
+    engine::GameObject& pool = engine::instantiate(*t);
+    w.h.step(1);
+    w.h.resetLog();
+    engine::GameObject& copy = engine::instantiate(pool, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
+    w.h.step(1);
+    EXPECT_EQ(problems(w.h.log()), "");
+    auto* p = copy.component<game::OrvObjectPool>();
+    ASSERT_EQ(p->objRegistry.size(), 2u);
+    const game::MultiDimensionalPool& e = p->objRegistry[1];
+    ASSERT_TRUE(e.prefab);
+    EXPECT_EQ(e.poolSize, 2);
+    EXPECT_TRUE(e.ignorePlayerCollision);
+    ASSERT_EQ(e.pooledObjs.size(), 2u);
+    for (const auto& h : e.pooledObjs) EXPECT_EQ(h->transform().parent(), &copy.transform());
 }
 
 }  // namespace
