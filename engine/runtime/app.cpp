@@ -26,6 +26,7 @@
 #include "engine/platform/ads.h"
 #include "engine/platform/app_paths.h"
 #include "engine/platform/open_address.h"
+#include "engine/platform/persistent_storage.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/share.h"
 #include "engine/render/camera.h"
@@ -55,6 +56,7 @@ public:
         PrefsStore& p = PrefsStore::instance();
         if (!p.dirty() || (backoff_ > 0 && --backoff_ > 0)) return;
         if (!p.save()) backoff_ = 300;
+        else PersistentStorage::flush();  // the browser's copy in IndexedDB (nothing on a desktop)
     }
 
 private:
@@ -339,12 +341,19 @@ bool replayStart(AppOptions& opts, Recording& rec) {
     opts.width = int(h.screen.x);
     opts.height = int(h.screen.y);
     if (opts.timedemo) opts.headless = true;
+    if (h.build != thisBuild())
+        fatal(fmt::format("{} was recorded by the {} build of the game and this is the {} build: the two round their "
+                          "maths differently, so this replay is expected to go another way than its recording",
+                          opts.replay, h.build, thisBuild()));
     return true;
 }
 
 // What may explain a replay that goes another way than its recording.
 std::string replayNotes(const RecordingHeader& h, const AppOptions& opts, const std::string& dataDir) {
     std::string notes;
+    if (h.build != thisBuild())
+        notes += fmt::format("the recording was made by the {} build of the game, this is the {} build (their maths "
+                             "libraries round differently)\n", h.build, thisBuild());
     if (h.game != opts.version)
         notes += fmt::format("the recording was made by version '{}' of the game, this is '{}'\n", h.game, opts.version);
     if (h.data != dataFingerprint(dataDir)) notes += "the recording was made with other data than " + dataDir + "\n";
@@ -405,9 +414,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         // the audio that follows the game clock, so a run replays the same way with or without
         // a window.
         AudioSystem::setRequestedMode(AudioMode::Device);
+#ifdef __EMSCRIPTEN__
+        // A page: no advertising network (so no adverts), new tabs, the browser's share sheet.
+        Ads::setInstance(makeNoAds());
+        AddressOpener::setInstance(makeWebAddressOpener());
+        ShareBridge::setInstance(makeWebShareBridge());
+#else
         Ads::setInstance(makeDesktopAds());
         AddressOpener::setInstance(makeDesktopAddressOpener());
         ShareBridge::setInstance(makeDesktopShareBridge());
+#endif
     }
 
     // Nothing is ever drawn: the static blocks merge without their corner darkening.
@@ -415,7 +431,9 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
 
     int code = 0;
     {
-        World w;
+        // On the heap: a page's loop keeps the world after this returns (keepWorldForHost).
+        auto world = std::make_unique<World>();
+        World& w = *world;
         w.system<PrefsAutosave>();
         installSceneLoader(w);
         if (headless) {
@@ -435,6 +453,7 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         } else if (!opts.record.empty()) {
             RecordingHeader h;
             h.game = opts.version;
+            h.build = thisBuild();
             h.data = dataFingerprint(dataDir);
             h.seed = seed;
             h.frameTime = opts.frameTime;
@@ -469,6 +488,13 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
             code = replay            ? runReplayWindowed(w, *replay, wo)
                    : opts.console    ? runWindowedConsole(w, opts, wo)
                                      : runWindowed(w, wo);
+#ifdef __EMSCRIPTEN__
+            if (code == kLoopInHost) {
+                // The page calls for the frames from now on; it ends the world when the game quits.
+                keepWorldForHost(std::move(world));
+                return 0;
+            }
+#endif
         }
         if (recorder) recorder->finish();
         if (replay && code == 0) {

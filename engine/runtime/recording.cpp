@@ -65,10 +65,16 @@ const char* kindName(InputEvent::Kind k) {
 // A float as the shortest decimal that reads back as the same float (the double it widens to
 // would print with twice the digits), so a recording stays small and exact.
 Json num(float f) {
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
     *r.ptr = '\0';
     return std::strtod(buf, nullptr);
+#else
+    // An older libc++ (the browser build's) has no floating-point to_chars; fmt prints the same
+    // shortest form.
+    return std::strtod(fmt::format("{}", f).c_str(), nullptr);
+#endif
 }
 
 Json encodeEvent(const InputEvent& e) {
@@ -270,7 +276,11 @@ bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
         out = j[key].get<std::string>();
         return true;
     };
-    if (!str("game", h.game) || !str("data", h.data) || !str("scene", h.scene)) return false;
+    if (!str("game", h.game) || !str("data", h.data) || !str("scene", h.scene) || !str("build", h.build)) return false;
+    if (h.build != "native" && h.build != "web") {
+        why = "\"build\" must be \"native\" or \"web\"";
+        return false;
+    }
     if (j.contains("seed")) {
         if (!j["seed"].is_number_unsigned()) {
             why = "\"seed\" must be a whole number >= 0";
@@ -358,6 +368,14 @@ uint64_t Recording::frameCount() const {
     return frames.empty() ? 0 : frames.back().frame;
 }
 
+const char* thisBuild() {
+#ifdef __EMSCRIPTEN__
+    return "web";
+#else
+    return "native";
+#endif
+}
+
 bool readRecording(const std::string& file, Recording& out, std::string& error) {
     out = Recording{};
     std::string text, why;
@@ -408,7 +426,7 @@ bool RecordingWriter::open(const std::string& file, const RecordingHeader& h, st
         return false;
     }
     Json j = {{"format", kFormat},    {"version", kVersion},     {"game", h.game},
-              {"data", h.data},       {"seed", h.seed},          {"frameTime", num(h.frameTime)},
+              {"build", h.build},     {"data", h.data},       {"seed", h.seed},          {"frameTime", num(h.frameTime)},
               {"scene", h.scene},     {"screen", {num(h.screen.x), num(h.screen.y)}},
               {"hashEvery", h.hashEvery}, {"prefs", encodePrefs(h.prefs)}};
     lastDt_ = h.frameTime;

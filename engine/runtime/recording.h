@@ -5,7 +5,7 @@
 //
 // The file is JSON lines. The first line is the header:
 //   {"format": "towndefuse-recording", "version": 1, "game": "<the game's version>",
-//    "data": "<fingerprint of the data folder>", "seed": S, "frameTime": T, "scene": "MainMenu",
+//    "build": "native" | "web", "data": "<fingerprint of the data folder>", "seed": S, "frameTime": T, "scene": "MainMenu",
 //    "screen": [W, H], "hashEvery": N, "prefs": {<the preference store at the start, as in its file>}}
 // Then one line for each frame that had input, a new frame time or a digest:
 //   {"f": 12, "dt": 0.0166667, "e": [<events>], "hash": {"clock": "<16 hex digits>", ...}}
@@ -32,8 +32,14 @@
 
 namespace engine {
 
+// The kind of build that runs: "native" (a desktop program) or "web" (the browser's
+// WebAssembly). The two play the same input differently (their maths libraries round apart),
+// so a replay on the other kind is expected to leave the recorded state.
+const char* thisBuild();
+
 struct RecordingHeader {
     std::string game;         // the version of the game that made it
+    std::string build = "native";  // the kind of build that made it (recordings without one were native)
     std::string data;         // dataFingerprint of its data folder
     uint64_t seed = 1;
     float frameTime = 1.f / 60.f;

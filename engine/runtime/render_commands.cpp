@@ -41,6 +41,21 @@ void registerRenderConsoleCommands() {
         answer["file"] = path;
         return true;
     });
+    // What draws: the GL implementation, the frames drawn so far and the quality they are drawn
+    // at (a browser page's test asks it through the console bridge).
+    registerConsoleCommand("renderer", [](World& w, const Json&, Json& answer, std::string& error) {
+        Renderer* r = w.findSystem<Renderer>();
+        if (!r || !r->ok()) {
+            error = "no renderer: run with a window, or headless with --screenshot or --offscreen";
+            return false;
+        }
+        answer["device"] = r->deviceName();
+        answer["api"] = r->apiVersion();
+        answer["frames"] = r->stats().frames;
+        answer["quality"] = qualityName(r->quality());
+        answer["setting"] = r->qualitySetting() == QualitySetting::Auto ? "auto" : qualityName(r->quality());
+        return true;
+    });
 }
 
 }  // namespace engine

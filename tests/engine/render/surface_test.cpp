@@ -271,4 +271,21 @@ TEST(Quality, TheGovernorStepsByTheMedianFrameTimeAndSettlesAfterAStepDown) {
     EXPECT_EQ(steady.level(), RenderQuality::Medium);
 }
 
+// A browser returns from its GL calls at once: the governor judges the time between frames,
+// which a renderer drawing 2 frames a second shows and its drawing calls do not.
+TEST(Quality, TheFrameIntervalMeasureStepsDownToLowAndNeverClimbs) {
+    constexpr int warm = QualityGovernor::kWarmupFrames, window = QualityGovernor::kWindowFrames;
+    using M = QualityGovernor::Measure;
+    QualityGovernor slow(RenderQuality::Medium, M::FrameInterval);
+    EXPECT_EQ(feed(slow, 2 * (warm + window), 500), RenderQuality::Low);
+
+    QualityGovernor smooth(RenderQuality::Medium, M::FrameInterval);
+    EXPECT_EQ(feed(smooth, 4 * (warm + window), 1000.0 / 60), RenderQuality::Medium) << "60 Hz keeps the start level";
+    EXPECT_EQ(feed(smooth, 4 * (warm + window), 0.5), RenderQuality::Medium)
+        << "frames in a burst (stepped by a script) show no headroom";
+
+    QualityGovernor thirty(RenderQuality::High, M::FrameInterval);
+    EXPECT_EQ(feed(thirty, warm + window, 1000.0 / 30), RenderQuality::Medium);
+}
+
 }  // namespace

@@ -93,6 +93,26 @@ TEST_F(Recording, AReplayThatGoesAnotherWaySaysWhereAndInWhichPart) {
     EXPECT_NE(r.out.find("diverges from the recording at frame 30 (random"), std::string::npos) << r.out;
 }
 
+// A recording names the kind of build that made it. Played on the other kind (the browser's
+// WebAssembly rounds its maths apart from the desktop's), the replay says so before it starts
+// (and again where it leaves the recording); a kind it does not know is refused.
+TEST_F(Recording, ARecordingNamesItsBuildAndAReplayOnTheOtherKindSaysSo) {
+    ASSERT_EQ(record().status, 0);
+    EXPECT_NE(engine::test::readFile(recording).find("\"build\":\"native\""), std::string::npos);
+    RunResult same = run({"--headless", "--replay", recording});
+    EXPECT_EQ(same.err.find("build of the game"), std::string::npos) << same.err;
+
+    editHeader("\"build\":\"native\"", "\"build\":\"web\"");
+    RunResult other = run({"--headless", "--replay", recording});
+    EXPECT_NE(other.err.find("recorded by the web build of the game and this is the native build"), std::string::npos)
+        << other.err;
+
+    editHeader("\"build\":\"web\"", "\"build\":\"phone\"");
+    RunResult unknown = run({"--headless", "--replay", recording});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("\"build\" must be \"native\" or \"web\""), std::string::npos) << unknown.err;
+}
+
 TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
     ASSERT_EQ(record().status, 0);
     std::string text = engine::test::readFile(recording);
