@@ -21,6 +21,9 @@ function flags(profile, extra) {
     '--disable-default-apps', '--disable-extensions', '--no-first-run', '--no-default-browser-check',
     '--disable-features=Translate,MediaRouter,OptimizationHints', '--metrics-recording-only',
     '--autoplay-policy=user-gesture-required', '--mute-audio', '--window-size=1280,720',
+    // Nothing leaves the machine: every host name but localhost fails to resolve (the game's
+    // store and more-games links open tabs that go nowhere).
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost',
   ];
   if (process.getuid && process.getuid() === 0) f.push('--no-sandbox');
   return f.concat(extra || []);
@@ -98,6 +101,7 @@ class Browser {
     this.next = 1;
     this.pending = new Map();
     this.sessions = new Map();
+    this.events = new Session(this, undefined);  // the browser's own events (targets, downloads)
     ws.on('message', (data) => {
       const m = JSON.parse(data);
       if (m.id) {
@@ -107,7 +111,7 @@ class Browser {
         if (m.error) p.reject(new Error(`${p.method}: ${m.error.message}`));
         else p.resolve(m.result);
       } else if (m.method) {
-        const s = m.sessionId ? this.sessions.get(m.sessionId) : null;
+        const s = m.sessionId ? this.sessions.get(m.sessionId) : this.events;
         const handlers = s && s.handlers.get(m.method);
         if (handlers) handlers.slice().forEach((fn) => fn(m.params));
       }

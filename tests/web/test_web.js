@@ -2,9 +2,10 @@
 // protocol and checked through the page's console bridge (townDefuse.console), as a player on a
 // phone meets it: the first start at the main menu, Play, the briefing, a mission (the stick
 // walks, a drag turns, fire shoots), pause (the button, and the page going out of sight),
-// settings changed and still there after a reload, a tab closed while saving, a start without
-// the network, the installability check, and a browser without WebGL2 (which must fail the
-// checks a working page passes).
+// settings changed and still there after a reload, the platform kits (a new tab for links, the
+// share sheet or a download), a tab closed while saving, the installability check, a start
+// without the network, the pointer lock of a desktop browser, and a browser without WebGL2
+// (which must fail the checks a working page passes).
 //
 //   node tests/web/test_web.js [build-web/dist] [folder for screenshots]
 //
@@ -212,6 +213,7 @@ async function main() {
     await game.drag(from, { x: from.x + 120, y: from.y }, 6);
     const turned = (await game.get(look, 'SmoothMouseLook', 'rotationX')) - yaw;
     check(Math.abs(turned) > 2, `the view turned (${turned.toFixed(2)} degrees)`);
+    check(!(await game.page.evaluate('document.pointerLockElement')), 'a finger never takes the pointer');
   });
 
   step('fire shoots', async () => {
@@ -277,6 +279,43 @@ async function main() {
     await game.tap('Settings/Panel/DoneBtn');
   });
 
+  step('more games opens a new tab; share goes to the share sheet, else the picture downloads', async () => {
+    const link = /^https:\/\/apps\.example\.com\//;
+    await game.tap('Canvas/MoreGamesBtn');
+    let tab = null;
+    for (let i = 0; i < 100 && !tab; ++i, await sleep(50))
+      tab = (await browser.send('Target.getTargets')).targetInfos.find((t) => t.type === 'page' && link.test(t.url));
+    check(tab, 'a tab for the more-games link');
+    await browser.send('Target.closeTarget', { targetId: tab.targetId });
+    check((await page.evaluate('location.href')) === server.url && (await page.evaluate('townDefuse.state')) === 'running',
+      'the game stays in its own page');
+
+    const downloads = fs.mkdtempSync(path.join(require('os').tmpdir(), 'td-downloads-'));
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    await page.evaluate('window.tdShared = []; Module.onShare = (s) => tdShared.push(s); true');
+    await game.tap('Canvas/ShareBtn');
+    await page.waitFor('tdShared.length === 1', 5000, 'the menu\'s share');
+    const text = await page.evaluate('tdShared[0]');
+    check(/playing this game/.test(text.text) && !text.picture, `the menu shares its text (${JSON.stringify(text)})`);
+
+    const share = (await game.ok({ cmd: 'find', component: 'ShareManager' })).paths[0];
+    const progress = [];
+    browser.events.on('Browser.downloadProgress', (p) => progress.push(p.state));
+    await game.ok({ cmd: 'call', path: share, component: 'ShareManager', method: 'TakeAndShareScreenshot', args: ['Look at this', false, '', 'Share'] });
+    await page.waitFor('tdShared.length === 2', 20000, 'the picture\'s share');
+    check((await page.evaluate('tdShared[1].picture')) === true, 'the screenshot goes with it');
+    const hasSheet = await page.evaluate('!!navigator.share');
+    if (!hasSheet) {
+      for (let i = 0; i < 200 && !progress.includes('completed') && !progress.includes('canceled'); ++i) await sleep(50);
+      check(progress.includes('completed'), `the picture downloaded (${progress.join(', ')})`);
+      const files = fs.readdirSync(downloads);
+      check(files.length === 1, `one download (${files})`);
+      const png = fs.readFileSync(path.join(downloads, files[0]));
+      check(png.slice(1, 4).toString() === 'PNG' && png.length > 1000, `the download is the screenshot, a PNG (${files[0]}, ${png.length} bytes)`);
+    }
+    fs.rmSync(downloads, { recursive: true, force: true });
+  });
+
   step('a tab closed while saving keeps the old preferences or the new ones, whole', async () => {
     const before = (await game.ok({ cmd: 'prefs' })).prefs;
     await game.ok({ cmd: 'prefs_set', key: 'Cash', value: 4321, type: 'int' });
@@ -308,6 +347,32 @@ async function main() {
     await game.load(null, true);
     await game.waitForScene('MainMenu');
     await checkDrawing(game);
+  });
+
+  step('a desktop browser: a click on the view takes the pointer, the mouse looks, the browser may take it back', async () => {
+    const p = await browser.newPage();
+    const g = new Game(p);
+    await g.load(server.url + '?scene=Training');
+    await g.waitForScene('Training');
+    const mouse = (type, x, y, button) => p.send('Input.dispatchMouseEvent', { type, x, y, button: button || 'none', clickCount: 1 });
+    await mouse('mouseMoved', 700, 300);
+    await mouse('mousePressed', 700, 300, 'left');
+    await sleep(100);
+    await mouse('mouseReleased', 700, 300, 'left');
+    await p.waitFor('document.pointerLockElement && document.pointerLockElement.id === "canvas"', 5000, 'the pointer lock');
+    const yaw = () => g.get('*/Camera Parent', 'SmoothMouseLook', 'rotationX');
+    const turn = async () => {
+      const before = await yaw();
+      for (let i = 1; i <= 5; ++i, await sleep(60)) await mouse('mouseMoved', 700 + 10 * i, 300);
+      await sleep(300);
+      return (await yaw()) - before;
+    };
+    check(Math.abs(await turn()) > 1, 'the captured mouse turns the view');
+    await p.evaluate('document.exitPointerLock()');
+    await p.waitFor('!document.pointerLockElement', 5000, 'the lock let go');
+    await sleep(300);
+    check(Math.abs(await turn()) < 1e-3, 'once the browser took the pointer back, the mouse no longer looks');
+    await browser.send('Target.closeTarget', { targetId: p.targetId });
   });
 
   step('a browser without WebGL2 says so, and the checks above fail on it', async () => {
