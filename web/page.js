@@ -6,6 +6,7 @@
 //   townDefuse.console({cmd: 'scene'})   -> {ok: true, scene: 'MainMenu', frame: 212, ...}
 //   townDefuse.whenStored()              -> a promise: true once saved progress is on disk
 //   townDefuse.state                     'loading', 'running', 'ended', 'no-webgl2' or 'failed'
+//   townDefuse.audio()                   the states of the game's audio contexts (suspendAudio())
 //   townDefuse.timing                    milliseconds from navigation to the first frame drawn
 'use strict';
 (function () {
@@ -27,6 +28,13 @@
     },
     whenStored: function () {
       return Module.tdStorage ? Module.tdStorage.whenStored() : Promise.resolve(false);
+    },
+    // The states of the game's Web Audio contexts ('suspended' until the first touch or key).
+    audio: function () { return (contexts || []).map(function (c) { return c.state; }); },
+    // Suspends them, as a browser whose autoplay policy waits for a touch does (a test's stand-in
+    // where the browser lets audio start by itself).
+    suspendAudio: function () {
+      return Promise.all((contexts || []).map(function (c) { return c.suspend(); })).then(function () { return bridge.audio(); });
     },
   };
   window.townDefuse = bridge;

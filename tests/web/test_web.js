@@ -179,12 +179,16 @@ async function main() {
     check((await game.ok({ cmd: 'find', name: 'Advert Banner' })).paths.length === 0, 'no simulated advert banner');
     const prefs = (await game.ok({ cmd: 'prefs' })).prefs;
     check(prefs.LaunchCounter && prefs.LaunchCounter.value === 1, `a first launch (${JSON.stringify(prefs.LaunchCounter)})`);
+    // Browsers differ in whether audio may start before a touch: the page waits for one anyway.
+    const audio = await page.evaluate('townDefuse.suspendAudio()');
+    check(audio.length >= 1 && audio.every((s) => s === 'suspended'), `the game's Web Audio, suspended (${audio})`);
     await game.screenshot('menu-1280x720.png', 1280, 720, 1);
     await game.screenshot('menu-2400x1080.png', 800, 360, 3);
   });
 
-  step('Play, the loading screen and the briefing, answered by touch', async () => {
+  step('Play (the touch unlocks Web Audio), the loading screen and the briefing, answered by touch', async () => {
     await game.tap('Canvas/PlayBtn');
+    await page.waitFor('townDefuse.audio().every((s) => s === "running")', 5000, 'Web Audio unlocked by the first touch');
     await game.waitForScene('Town Scene');
     await game.waitUntil(() => game.active('Popup/Panel/PositiveBtn'), 30000, 'the briefing');
     check((await game.scene()).timeScale === 0, 'the briefing stops the clock');
