@@ -15,6 +15,10 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
   var canvas = document.getElementById('canvas');
+  // This build's version: the game's files are fetched as file?v=<version>, so no cache anywhere
+  // can hand a start another build's file.
+  var version = document.currentScript.dataset.version;
+  var versioned = function (file) { return file + '?v=' + encodeURIComponent(version); };
 
   var firstFrame;
   var bridge = {
@@ -138,6 +142,7 @@
 
   window.Module = {
     canvas: canvas,
+    locateFile: function (file) { return versioned(file); },
     arguments: argumentsFromAddress(),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -170,7 +175,7 @@
 
   function startGame() {
     var script = document.createElement('script');
-    script.src = 'towndefuse.js';
+    script.src = versioned('towndefuse.js');
     script.onerror = function () {
       bridge.state = 'failed';
       say('The game could not be loaded. Check the connection and <button onclick="location.reload()">try again</button>');
@@ -182,11 +187,19 @@
   // now, before any game file loads, so a game never mixes two versions' files.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.getRegistration().then(function (reg) {
+      console.info('towndefuse: offline copy ' + (reg ? (reg.waiting ? 'with an update waiting' : 'in place') : 'not made yet') +
+        (navigator.serviceWorker.controller ? '' : ', not in charge'));
       if (reg && reg.waiting && navigator.serviceWorker.controller) {
         navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
-        reg.waiting.postMessage('take-over');
+        // Once the page's own files have come (the old worker answers nothing any more).
+        var takeOver = function () {
+          console.info('towndefuse: the update takes over');
+          if (reg.waiting) reg.waiting.postMessage('take-over');
+        };
+        if (document.readyState === 'complete') takeOver();
+        else window.addEventListener('load', takeOver);
         // A worker that never takes over (a broken update) must not keep the game from starting.
-        setTimeout(startGame, 4000);
+        setTimeout(startGame, 10000);
         return;
       }
       startGame();

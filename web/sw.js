@@ -2,14 +2,17 @@
 // A new build's worker installs beside the running one and waits; the page lets it take over at
 // the next start, before any game file loads, and the old version's cache is then dropped. So a
 // start never mixes two versions' files, and an update is played from the start after it.
-// scripts/web writes the version and the list of files.
+// scripts/web writes the version and the list of files. The game's files have versioned
+// addresses (file?v=<version>), which the browser's HTTP cache may give straight from the first
+// visit's download; the few others (the page, the manifest, the icons) are fetched anew.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = 'towndefuse-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+  event.waitUntil(caches.open(CACHE).then((cache) =>
+    cache.addAll(FILES.map((f) => new Request(f, { cache: f.includes('?v=') ? 'default' : 'reload' })))));
 });
 
 self.addEventListener('activate', (event) => {

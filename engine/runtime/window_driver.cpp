@@ -508,6 +508,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void td_page_hidden(int hidden) {
         r.in.releaseAll();
         r.in.setFocused(false);
         r.desk.syncCapture();
+        h.nextIdleFrame = SteadyClock::now();  // even an idle menu plays this frame
         hostFrame(nullptr);
         PrefsStore::instance().saveIfDirty();
         PersistentStorage::flush();

@@ -4,7 +4,8 @@
 // walks, a drag turns, fire shoots), pause (the button, and the page going out of sight),
 // settings changed and still there after a reload, the platform kits (a new tab for links, the
 // share sheet or a download), a tab closed while saving, the installability check, a start
-// without the network, the pointer lock of a desktop browser, and a browser without WebGL2
+// without the network, an update of the offline copy, the pointer lock of a desktop browser,
+// and a browser without WebGL2
 // (which must fail the checks a working page passes).
 //
 //   node tests/web/test_web.js [build-web/dist] [folder for screenshots]
@@ -25,10 +26,11 @@ function check(ok, what) {
   if (!ok) throw new Error(`check failed: ${what}`);
 }
 
-// scripts/serve-web on a free port; resolves with its address once it listens.
-function serve() {
+// scripts/serve-web serving `dir` on `port` (default: a free one); resolves with its address
+// once it listens.
+function serve(dir = DIST, port = 0) {
   return new Promise((resolve, reject) => {
-    const proc = spawn('python3', [path.join(ROOT, 'scripts', 'serve-web'), '--port', '0', '--dir', DIST],
+    const proc = spawn('python3', [path.join(ROOT, 'scripts', 'serve-web'), '--port', String(port), '--dir', dir],
       { env: { ...process.env, TD_SERVE_QUIET: '1' }, stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     let exited = false;
@@ -98,26 +100,33 @@ class Game {
   touch(type, points) {
     return this.page.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((pt) => ({ x: pt.x, y: pt.y, id: pt.id || 1 })) });
   }
-  // A finger on the element at `p`, lifted after a frame or two.
+  // Waits until the game has played `n` more frames (however slowly the machine draws), or the
+  // page went out of sight (a tab opened over it), where no frames come.
+  async frames(n) {
+    const start = (await this.scene()).frame;
+    await this.waitUntil(async () => (await this.scene()).frame >= start + n ||
+      (await this.page.evaluate('document.hidden')), 20000, `${n} frames`);
+  }
+  // A finger on the element at `p`, lifted a couple of frames later.
   async tap(p) {
     check(await this.active(p), `${p} is on screen to be tapped`);
     const c = await this.centre(p);
     await this.touch('touchStart', [c]);
-    await sleep(150);
+    await this.frames(2);
     await this.touch('touchEnd', []);
-    await sleep(150);
+    await this.frames(2);
   }
   // A finger put down at `from` and moved to `to` in `steps`, then lifted.
   async drag(from, to, steps = 6, holdMs = 0) {
     await this.touch('touchStart', [from]);
-    await sleep(100);
+    await this.frames(1);
     for (let i = 1; i <= steps; ++i) {
       await this.touch('touchMove', [{ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps }]);
-      await sleep(60);
+      await this.frames(1);
     }
     await sleep(holdMs);
     await this.touch('touchEnd', []);
-    await sleep(150);
+    await this.frames(2);
   }
   // A picture of the page at `width` x `height` CSS pixels and that device pixel ratio. The
   // canvas draws at the ratio capped at 2 (the "MaxPixelRatio" default), and the UI lays out on
@@ -161,10 +170,11 @@ async function activeWeapon(game) {
 
 const steps = [];
 function step(name, fn) { steps.push({ name, fn }); }
+const cleanups = [];
 
 async function main() {
   fs.mkdirSync(SHOTS, { recursive: true });
-  const server = await serve();
+  let server = await serve();
   const browser = await Browser.launch();
   let page = await browser.newPage();
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -353,6 +363,29 @@ async function main() {
     await checkDrawing(game);
   });
 
+  step('an update installs while the old game runs and is what the next start plays', async () => {
+    const old = await page.evaluate('document.querySelector("script[data-version]").dataset.version');
+    const next = `${old}-update`;
+    const copy = fs.mkdtempSync(path.join(require('os').tmpdir(), 'td-dist-'));
+    fs.cpSync(DIST, copy, { recursive: true });
+    for (const f of ['index.html', 'sw.js']) {
+      const file = path.join(copy, f);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(old).join(next));
+    }
+    cleanups.push(() => fs.rmSync(copy, { recursive: true, force: true, maxRetries: 5 }));
+    server = await serve(copy, new URL(server.url).port);
+    await game.load(null, true);  // the old version starts; the browser finds the new worker
+    await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))', 30000, 'the update waiting');
+    check((await page.evaluate('document.querySelector("script[data-version]").dataset.version')) === old,
+      'the start that found the update still plays the old version');
+    await game.load(null, true);  // the next start: the update takes over first
+    check((await page.evaluate('document.querySelector("script[data-version]").dataset.version')) === next,
+      'the next start plays the update');
+    const names = await page.evaluate('caches.keys()');
+    check(names.length === 1 && names[0] === `towndefuse-${next}`, `only the update's files are kept (${names})`);
+    await checkDrawing(game);
+  });
+
   step('a desktop browser: a click on the view takes the pointer, the mouse looks, the browser may take it back', async () => {
     const p = await browser.newPage();
     const g = new Game(p);
@@ -410,6 +443,14 @@ async function main() {
     } catch (e) {
       failures++;
       console.log(`FAIL ${s.name}: ${e.message}`);
+      try {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(path.join(SHOTS, 'failed.png'), Buffer.from(shot.data, 'base64'));
+        console.log(`  the page as it failed: ${path.join(SHOTS, 'failed.png')}; ${JSON.stringify(await game.scene())}`);
+        const dialogs = (await game.ask({ cmd: 'find', component: 'PopupHandler' })).paths;
+        const log = (await game.ask({ cmd: 'log' })).lines.slice(-12).map((l) => l.text);
+        console.log(`  dialogs: ${JSON.stringify(dialogs)}\n  the game's log:\n    ${log.join('\n    ')}`);
+      } catch (err) { /* the page is gone */ }
       const lines = (page.messages || []).slice(-25);
       if (lines.length) console.log('  page console:\n    ' + lines.join('\n    '));
       break;
@@ -417,6 +458,7 @@ async function main() {
   }
   await browser.close();
   await server.stop().catch(() => {});
+  cleanups.forEach((fn) => fn());
   console.log(`WebGL: ${facts.api} on ${facts.gpu}; screenshots in ${path.relative(process.cwd(), SHOTS) || '.'}`);
   console.log(failures ? 'test-web: FAILED' : `test-web: all ${steps.length} checks passed`);
   process.exit(failures ? 1 : 0);
