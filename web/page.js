@@ -1,5 +1,5 @@
-// The page around the browser game: it checks for WebGL2, takes an update of the offline copy
-// at the start, shows the loading bar over the data download, unlocks Web Audio and (on a touch
+// The page around the browser game: it checks for WebGL2, keeps an offline copy (sw.js), shows
+// the loading bar over the data download, unlocks Web Audio and (on a touch
 // screen) goes full screen in landscape at the first touch, tells the game when the page goes
 // out of sight, and offers window.townDefuse, the bridge to the game's automation console:
 //
@@ -183,31 +183,12 @@
     document.body.appendChild(script);
   }
 
-  // The offline copy (sw.js): an update that arrived during the last visit waits; it takes over
-  // now, before any game file loads, so a game never mixes two versions' files.
+  // The offline copy (sw.js). An update installs and takes charge while this game runs (which
+  // keeps its own build's files); the next start plays it.
+  startGame();
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.getRegistration().then(function (reg) {
-      console.info('towndefuse: offline copy ' + (reg ? (reg.waiting ? 'with an update waiting' : 'in place') : 'not made yet') +
-        (navigator.serviceWorker.controller ? '' : ', not in charge'));
-      if (reg && reg.waiting && navigator.serviceWorker.controller) {
-        navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
-        // Once the page's own files have come (the old worker answers nothing any more).
-        var takeOver = function () {
-          console.info('towndefuse: the update takes over');
-          if (reg.waiting) reg.waiting.postMessage('take-over');
-        };
-        if (document.readyState === 'complete') takeOver();
-        else window.addEventListener('load', takeOver);
-        // A worker that never takes over (a broken update) must not keep the game from starting.
-        setTimeout(startGame, 10000);
-        return;
-      }
-      startGame();
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('towndefuse: no offline copy (' + e + ')');
-      });
-    }, startGame);
-  } else {
-    startGame();
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('towndefuse: no offline copy (' + e + ')');
+    });
   }
 })();

@@ -93,8 +93,19 @@ class Game {
     const g = await this.page.evaluate('({w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight})');
     return { x: (x * g.cw) / g.w, y: ((g.h - y) * g.ch) / g.h, scale: g.cw / g.w };
   }
+  // The centre of the element at `p`, once its canvas is laid out for the canvas's current size
+  // (a resize, such as leaving full screen, lays it out again at the next frame).
+  async laidOut(p) {
+    const root = p.split('/')[0];
+    await this.waitUntil(async () => {
+      const r = await this.get(root, 'RectTransform', 'screenRect');
+      const size = await this.page.evaluate('[canvas.width, canvas.height]');
+      return r[2] === size[0] && r[3] === size[1];
+    }, 5000, `${root} laid out for the canvas`);
+    return this.get(p, 'RectTransform', 'screenRect');
+  }
   async centre(p) {
-    const r = await this.get(p, 'RectTransform', 'screenRect');
+    const r = await this.laidOut(p);
     return this.toPage(r[0] + r[2] / 2, r[1] + r[3] / 2);
   }
   touch(type, points) {
@@ -210,7 +221,7 @@ async function main() {
 
   step('the stick walks the player', async () => {
     const before = await game.get('*/FPS Player', 'Transform', 'position');
-    const r = await game.get('GameUI/Joystick', 'RectTransform', 'screenRect');
+    const r = await game.laidOut('GameUI/Joystick');
     const from = await game.toPage(r[0] + r[2] / 2, r[1] + r[3] / 2);
     const to = await game.toPage(r[0] + r[2] / 2, r[1] + r[3] * 0.95);
     await game.drag(from, to, 4, 1500);
@@ -271,7 +282,7 @@ async function main() {
     await game.tap('Settings/Panel/MusicOnBtn');
     const slider = 'Settings/Panel/AimSensiSlider';
     const was = await game.get(slider, 'Slider', 'value');
-    const r = await game.get(`${slider}/Handle`, 'RectTransform', 'screenRect');
+    const r = await game.laidOut(`${slider}/Handle`);
     const from = await game.toPage(r[0] + r[2] / 2, r[1] + r[3] / 2);
     await game.drag(from, { x: from.x + 90, y: from.y }, 5);
     const set = await game.get(slider, 'Slider', 'value');
@@ -301,6 +312,8 @@ async function main() {
       tab = (await browser.send('Target.getTargets')).targetInfos.find((t) => t.type === 'page' && link.test(t.url));
     check(tab, 'a tab for the more-games link');
     await browser.send('Target.closeTarget', { targetId: tab.targetId });
+    await browser.send('Target.activateTarget', { targetId: page.targetId });
+    await page.waitFor('document.visibilityState === "visible"', 5000, 'the game in front again');
     check((await page.evaluate('location.href')) === server.url && (await page.evaluate('townDefuse.state')) === 'running',
       'the game stays in its own page');
 
@@ -364,7 +377,8 @@ async function main() {
   });
 
   step('an update installs while the old game runs and is what the next start plays', async () => {
-    const old = await page.evaluate('document.querySelector("script[data-version]").dataset.version');
+    const version = () => page.evaluate('document.querySelector("script[data-version]").dataset.version');
+    const old = await version();
     const next = `${old}-update`;
     const copy = fs.mkdtempSync(path.join(require('os').tmpdir(), 'td-dist-'));
     fs.cpSync(DIST, copy, { recursive: true });
@@ -374,15 +388,18 @@ async function main() {
     }
     cleanups.push(() => fs.rmSync(copy, { recursive: true, force: true, maxRetries: 5 }));
     server = await serve(copy, new URL(server.url).port);
-    await game.load(null, true);  // the old version starts; the browser finds the new worker
-    await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))', 30000, 'the update waiting');
-    check((await page.evaluate('document.querySelector("script[data-version]").dataset.version')) === old,
-      'the start that found the update still plays the old version');
-    await game.load(null, true);  // the next start: the update takes over first
-    check((await page.evaluate('document.querySelector("script[data-version]").dataset.version')) === next,
-      'the next start plays the update');
-    const names = await page.evaluate('caches.keys()');
-    check(names.length === 1 && names[0] === `towndefuse-${next}`, `only the update's files are kept (${names})`);
+    await game.load(null, true);  // the browser finds the new worker as this start begins
+    check((await version()) === old, 'the start that found the update plays the version it began with');
+    await page.waitFor(`caches.has('towndefuse-${next}').then(async (has) => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return has && r && r.active && !r.installing && !r.waiting;
+    })`, 30000, 'the update in charge');
+    await checkDrawing(game);
+    await game.load(null, true);
+    check((await version()) === next, 'the next start plays the update');
+    const names = (await page.evaluate('caches.keys()')).filter((n) => n.startsWith('towndefuse-'));
+    check(names.includes(`towndefuse-${next}`) && names.every((n) => n === `towndefuse-${next}` || n === `towndefuse-${old}`),
+      `the update's files, and the build before it for a game still playing it (${names})`);
     await checkDrawing(game);
   });
 
