@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -39,7 +40,16 @@ World::~World() {
     // Tear down every object, children first, with their callbacks, before the systems go.
     while (!roots_.empty()) destroyNow(roots_.back()->gameObject());
     scheduler_.stopEverything();
-    systems_.clear();
+    // Systems go in reverse order of creation, each out of the index before it is destroyed: a
+    // system's destructor may still look up the systems made before it (the input recorder
+    // unhooks itself from the input), never itself or one already gone.
+    while (!systems_.empty()) {
+        std::unique_ptr<System> s = std::move(systems_.back());
+        systems_.pop_back();
+        for (auto it = systemIndex_.begin(); it != systemIndex_.end();)
+            it = it->second == s.get() ? systemIndex_.erase(it) : std::next(it);
+        s.reset();
+    }
     if (g_current == this) g_current = nullptr;
 }
 
