@@ -2,6 +2,9 @@
 // cleared mission and what its clear screen counts, the fail screens with their reasons.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/platform/ads.h"
 #include "engine/ui/text.h"
 #include "game/combat/player_weapons.h"
@@ -67,6 +70,44 @@ TEST(MissionConclusion, ClearingMissionFourStoresTheRewardsAndTheScreenCountsThe
     EXPECT_EQ(text(screen->killsCashTxt), "300");
     EXPECT_EQ(text(screen->headshotsCashTxt), "50");
     EXPECT_EQ(text(screen->totalCashTxt), "1350");
+}
+
+// Cash and the mission number stop at the top of the int range: a win stores the largest int,
+// never a wrapped negative sum; the headshot cash a mission gathers stops there too.
+TEST(MissionConclusion, AWinAtTheTopOfTheIntRangeKeepsCashAndMissionThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int level, cash, killCash, headshotCash;
+        int level2, cash2;  // stored after the win
+    };
+    const Case cases[] = {
+        {4, 2147483600, 300, 450, 5, kMax},
+        {kMax, 1000, 300, 50, kMax, 1350},
+        {kMax, kMax, kMax, kMax, kMax, kMax},
+        {3, -2147483000, 700, 0, 4, -2147482300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ", " + std::to_string(c.cash));
+        Mission m;
+        m.prefs().setInt("CurrentLevel", c.level);
+        m.prefs().setInt("Cash", c.cash);
+        m.start();
+        m.lm->killCash = c.killCash;
+        m.lm->headshotCash = c.headshotCash;
+        defuse(m);
+        EXPECT_EQ(m.prefs().getInt("CurrentLevel"), c.level2);
+        EXPECT_EQ(m.prefs().getInt("Cash"), c.cash2);
+    }
+    Mission m;
+    m.manager["cashPerHeadshot"] = kMax;
+    m.start();
+    m.lm->headshotCash = kMax - 5;
+    engine::GameObject& npc = m.s.h.world().createObject("Soldier");
+    npc.setActive(false);
+    game::AI& ai = npc.addComponent<game::AI>();
+    ai.factionNum = 2;
+    m.player->ReportHeadshotDelivery(&ai);
+    EXPECT_EQ(m.lm->headshotCash, kMax);
 }
 
 TEST(MissionConclusion, CashEarnedAfterTheConclusionIsNeitherShownNorStored) {
