@@ -496,7 +496,11 @@ void World::frame(float realDt) {
     startPass();
 
     fixedAccumulator_ += clock_.deltaTime;
-    int maxSteps = int(clock_.maximumDeltaTime / clock_.fixedDeltaTime) + 1;
+    // Steps enough for the longest frame, and never more than kMaxFixedSteps: a fixed step of
+    // next to nothing (a slow-motion scale of 1e-30, or 0) must not run a frame forever.
+    constexpr int kMaxFixedSteps = 1000;
+    const double steps = double(clock_.maximumDeltaTime) / double(clock_.fixedDeltaTime);
+    int maxSteps = steps < kMaxFixedSteps ? math::saturatingInt(steps) + 1 : kMaxFixedSteps;
     while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && maxSteps-- > 0) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         tickPass(kFixedPass, [](Component& c) { c.onFixedTick(); });

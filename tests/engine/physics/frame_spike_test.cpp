@@ -93,4 +93,23 @@ TEST(FrameSpike, ALongFrameAdvancesTheGameByAtMostTheCappedTimeInBoundedSteps) {
     }
 }
 
+// A fixed step of next to nothing (a slow-motion scale of 1e-30 or 0 in a player's data) or no
+// step at all: each frame runs a bounded number of fixed steps (at most 1000) and ends.
+TEST(FrameSpike, AFixedStepOfNextToNothingRunsBoundedStepsAFrame) {
+    struct Counter : Component {
+        int fixedTicks = 0;
+        void onFixedTick() override { ++fixedTicks; }
+    };
+    const std::pair<float, int> cases[] = {
+        {1e-30f, 1000}, {0.f, 1000}, {-0.02f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {0.02f, 1}};
+    for (auto [fixed, ticks] : cases) {
+        SCOPED_TRACE(fixed);
+        World w;
+        auto& counter = w.createObject("Counter").addComponent<Counter>();
+        w.clock().fixedDeltaTime = fixed;
+        w.step(0.02f);
+        EXPECT_EQ(counter.fixedTicks, ticks);
+    }
+}
+
 }  // namespace

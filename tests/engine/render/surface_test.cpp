@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -103,6 +104,14 @@ UvRange faceUv(const Mesh& m, Vec3 normal) {
     return r;
 }
 
+// Colours pack as bytes: each channel clamped to 0..1, a channel that is no number as 0.
+TEST(MeshColours, ChannelsPackClampedAndNoNumberAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(packColor({1, 0, 0.5f, 1}), 0xff8000ffu);
+    EXPECT_EQ(packColor({2, -1, 0, 1}), 0xff0000ffu);
+    EXPECT_EQ(packColor({nan, 1, nan, 1}), 0xff00ff00u);
+}
+
 TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
     auto box = Mesh::primitive("box");
     auto mapped = Mesh::mapped(box, {4, 3, 2}, UvMapping::Box);
@@ -127,6 +136,10 @@ TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
     EXPECT_NE(Mesh::mapped(box, {4, 3, 3}, UvMapping::Box), mapped);
     EXPECT_EQ(Mesh::mapped(box, {4, 3, 2}, UvMapping::Mesh), box);
     EXPECT_EQ(faceUv(*box, {1, 0, 0}).hi, Vec2(1)) << "the primitive itself keeps its 0..1 coordinates";
+    // An object scaled beyond any use (from data or the console) still maps, and shares its copy.
+    auto huge = Mesh::mapped(box, {1e30f, 3, 2}, UvMapping::Box);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(Mesh::mapped(box, {1e30f, 3, 2}, UvMapping::Box), huge);
 
     // A drum 0.6 m wide and 1.2 m tall: once round is pi * 0.6 m; the caps lie flat.
     auto drum = Mesh::mapped(Mesh::primitive("cylinder"), {0.6f, 0.6f, 0.6f}, UvMapping::Cylinder);

@@ -2,6 +2,7 @@
 // fixed marker, the one-time briefing, the sprint rule and the weapons the player carries.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/core/random.h"
@@ -128,6 +129,19 @@ TEST(MissionStartUp, TheInputWaitsForTheIntroAndHoldingADirectionSprints) {
     m.s.input().queueKey("W", false);
     m.s.h.step(2);
     EXPECT_FALSE(m.input()->forwardHold);
+}
+
+// A catalogue damage no int holds arms the weapon with the largest int, not an undefined one.
+TEST(MissionWeapons, ADamageBeyondTheIntRangeArmsTheLargestInt) {
+    Mission m;
+    m.prefs().setInt("StartPopupShown", 1);
+    m.build();
+    auto strong = std::make_shared<game::Weapon>(*m.lm->primaryWeapon);
+    strong->damage = 1e30f;
+    m.lm->primaryWeapon = strong;
+    m.s.h.step(1);  // the first frame arms
+    ASSERT_TRUE(m.lm->primaryWB);
+    EXPECT_EQ(m.lm->primaryWB->damage, std::numeric_limits<int>::max());
 }
 
 TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogueNumbers) {
