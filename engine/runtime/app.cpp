@@ -3,6 +3,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -283,19 +284,26 @@ int runReplayFrames(World& w, Replay& replay, FrameTimes* times) {
     return 0;
 }
 
-// In a window, at the recorded pace; the window's own input is not the game's.
+// In a window, at the recorded pace; the window's own input is not the game's. Each frame is
+// stepped once the recorded time before it has passed; until then the pump waits in short
+// slices, so the window answers its events (closing it; SIGTERM or SIGINT, which SDL turns into a
+// quit) at any moment, however long a recorded frame lasts.
 int runReplayWindowed(World& w, Replay& replay, WindowOptions wo) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    double played = 0;
+    double due = 0;  // seconds after the start at which the next frame is stepped
     wo.frames = 0;
     wo.takeInput = false;
     wo.pump = [&] {
         if (replay.done() || w.quitRequested()) return false;
+        const double now = std::chrono::duration<double>(clock::now() - start).count();
+        if (now < due) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.01, due - now)));
+            return true;
+        }
         const float dt = replay.beginNext();
         w.step(dt);
-        played += dt;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(played)));
+        due += dt;
         return true;
     };
     int code = runWindowed(w, wo);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/clock.h"
 #include "engine/core/file_read.h"
 #include "engine/data/json_access.h"
 
@@ -288,9 +289,11 @@ bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
     }
     if (j.contains("screen")) {
         const Json& s = j["screen"];
+        auto side = [](float v) { return v >= kMinRecordedScreen && v <= kMaxRecordedScreen; };
         if (!s.is_array() || s.size() != 2 || !toFloat(s[0], h.screen.x) || !toFloat(s[1], h.screen.y) ||
-            !(h.screen.x >= 1) || !(h.screen.y >= 1)) {
-            why = "\"screen\" must be [width, height] in pixels";
+            !side(h.screen.x) || !side(h.screen.y)) {
+            why = fmt::format("\"screen\" must be [width, height] in pixels, each from {} to {}", kMinRecordedScreen,
+                              kMaxRecordedScreen);
             return false;
         }
     }
@@ -303,9 +306,10 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         why = "a line must be a JSON object";
         return false;
     }
+    auto frameNumber = [](const Json& v) { return v.is_number_unsigned() && v.get<uint64_t>() <= kMaxRecordedFrames; };
     if (j.contains("end")) {
-        if (!j["end"].is_number_unsigned()) {
-            why = "\"end\" must be a frame number";
+        if (!frameNumber(j["end"])) {
+            why = fmt::format("\"end\" must be a frame number, at most {}", kMaxRecordedFrames);
             return false;
         }
         r.endFrame = j["end"].get<uint64_t>();
@@ -316,8 +320,8 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         }
         return true;
     }
-    if (!j.contains("f") || !j["f"].is_number_unsigned() || j["f"].get<uint64_t>() == 0) {
-        why = "a frame's line needs \"f\", its frame number (from 1)";
+    if (!j.contains("f") || !frameNumber(j["f"]) || j["f"].get<uint64_t>() == 0) {
+        why = fmt::format("a frame's line needs \"f\", its frame number (from 1 to {})", kMaxRecordedFrames);
         return false;
     }
     RecordedFrame f;
@@ -327,8 +331,8 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         return false;
     }
     f.dt = r.frames.empty() ? r.header.frameTime : r.frames.back().dt;
-    if (j.contains("dt") && (!toFloat(j["dt"], f.dt) || f.dt < 0)) {
-        why = "\"dt\" must be a number of seconds >= 0";
+    if (j.contains("dt") && (!toFloat(j["dt"], f.dt) || !(f.dt >= 0) || f.dt > Clock::kMaxRealDeltaTime)) {
+        why = fmt::format("\"dt\" must be a number of seconds from 0 to {}", Clock::kMaxRealDeltaTime);
         return false;
     }
     if (j.contains("e")) {

@@ -16,6 +16,10 @@
 //   {"end": F, "hash": {...}}
 // A recording cut short (the process killed) lacks it and still plays up to its last line.
 //
+// Bounds, each checked where it is read (a value beyond one is refused with the file and line):
+// the screen 16 to 16384 pixels a side, as --width and --height; frame numbers ("f", "end") up to
+// kMaxRecordedFrames; a frame's "dt" from 0 to Clock::kMaxRealDeltaTime seconds.
+//
 // Events, one array each: ["touch", id, "began"|"moved"|"ended"|"canceled", x, y],
 // ["key", name, down], ["axis", name, value], ["delta", name, value], ["mouse", x, y],
 // ["screen", w, h], ["releaseAll"], ["focus", focused], ["capture"], ["release"],
@@ -31,6 +35,9 @@
 #include "engine/runtime/state_hash.h"
 
 namespace engine {
+
+inline constexpr float kMinRecordedScreen = 16, kMaxRecordedScreen = 16384;  // pixels a side
+inline constexpr uint64_t kMaxRecordedFrames = 10'000'000;  // about 46 hours at 60 frames a second
 
 struct RecordingHeader {
     std::string game;         // the version of the game that made it

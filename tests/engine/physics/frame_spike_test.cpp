@@ -80,6 +80,8 @@ TEST(FrameSpike, ALongFrameAdvancesTheGameByAtMostTheCappedTimeInBoundedSteps) {
     EXPECT_NEAR(w.clock().time - t0, w.clock().maximumDeltaTime, 1e-6);
     EXPECT_LE(counter.fixedTicks - before, int(w.clock().maximumDeltaTime / w.clock().fixedDeltaTime) + 1);
     EXPECT_FLOAT_EQ(w.clock().unscaledDeltaTime, 10.f);  // real time is still told as it was
+    w.step(1e30f);  // a machine that slept for ages: an hour of real time, no more
+    EXPECT_FLOAT_EQ(w.clock().unscaledDeltaTime, Clock::kMaxRealDeltaTime);
 
     // Frame times that are no time at all add nothing, and the clock stays a number.
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), -5.f, std::numeric_limits<float>::infinity()}) {
