@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <streambuf>
 #include <thread>
 
@@ -375,6 +376,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         fatal(fmt::format("'{}' is not a scene name", opts.scene));
         return 1;
     }
+    // What a run writes goes into a folder that is there: a mistyped path is refused before the
+    // run, not answered with new folders.
+    for (const auto& [option, file] : {std::pair{"--screenshot", opts.screenshot}, std::pair{"--record", opts.record}}) {
+        const fs::path dir = fs::path(file).parent_path();
+        std::error_code ec;
+        if (!file.empty() && !dir.empty() && !fs::is_directory(dir, ec)) {
+            fatal(fmt::format("{} {}: the folder {} does not exist", option, file, dir.string()));
+            return 1;
+        }
+    }
     std::string dataDir;
     if (!findDataDir(opts, dataDir)) return 1;
 
@@ -470,7 +481,7 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
             wo.fullscreen = opts.fullscreen;
             wo.vsync = opts.vsync;
             wo.maxFps = opts.maxFps;
-            wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
+            wo.frames = opts.frames > 0 ? int(std::min<long>(opts.frames, std::numeric_limits<int>::max())) : 0;
             wo.screenshot = opts.screenshot;
             wo.quality = opts.quality;
             if (opts.beforeFrame) wo.beforeStep = [&] { opts.beforeFrame(w); };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -408,7 +410,7 @@ bool readRecording(const std::string& file, Recording& out, std::string& error) 
 bool RecordingWriter::open(const std::string& file, const RecordingHeader& h, std::string& error) {
     out_.open(file, std::ios::out | std::ios::trunc);
     if (!out_) {
-        error = "cannot write " + file;
+        error = fmt::format("cannot write {}: {}", file, std::strerror(errno));
         return false;
     }
     Json j = {{"format", kFormat},    {"version", kVersion},     {"game", h.game},
