@@ -88,6 +88,31 @@ TEST_F(Materials, BadFilesNameTheFileAndTheField) {
         << r.message();
 }
 
+// A damaged material is read once and reported once, however many renderers name it: later
+// references in the same scene add nothing, and a later scene fails the same way without reading
+// the file again (here it is gone by then, and the message still names its fault).
+TEST_F(Materials, ADamagedMaterialIsReadAndReportedOnce) {
+    const std::string file = h.data().write("Materials/Torn.json", R"({"tileSize": [1, 2, 3, 4, 5, 6]})");
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < 5; ++i)
+        scene += std::string(i ? ", " : "") + R"({"name": "W)" + std::to_string(i) +
+                 R"(", "components": [{"type": "MeshRenderer", "material": "Materials/Torn"}]})";
+    scene += "]}";
+    auto r = h.loadJson(scene, "Street.json");
+    EXPECT_FALSE(r.ok);
+    const std::string msg = r.message();
+    const std::string fault = "Materials/Torn.json: /tileSize:";
+    ASSERT_NE(msg.find("Street.json: /objects/0/components/0/material: "), std::string::npos) << msg;
+    EXPECT_EQ(msg.find(fault), msg.rfind(fault)) << "reported more than once:\n" << msg;
+
+    std::filesystem::remove(file);
+    auto again = h.loadJson(R"({"objects": [{"name": "X", "components": [{"type": "MeshRenderer", "material": "Materials/Torn"}]}]})",
+                            "Square.json");
+    EXPECT_FALSE(again.ok);
+    EXPECT_NE(again.message().find("Square.json: /objects/0/components/0/material: "), std::string::npos) << again.message();
+    EXPECT_NE(again.message().find(fault), std::string::npos) << again.message();
+}
+
 // The range of a face's texture coordinates: the vertices facing `normal`.
 struct UvRange {
     Vec2 lo{1e9f}, hi{-1e9f};
