@@ -367,7 +367,7 @@ uint64_t Recording::frameCount() const {
 bool readRecording(const std::string& file, Recording& out, std::string& error) {
     out = Recording{};
     std::string text, why;
-    switch (readRegularFile(file, text, why)) {
+    switch (readRegularFile(file, FileKind::Recording, text, why)) {
         case FileRead::Ok: break;
         case FileRead::Missing: error = file + ": no such file"; return false;
         default: error = file + ": " + why; return false;
@@ -462,7 +462,7 @@ std::string dataFingerprint(const std::string& root) {
     StateHasher h;
     for (const fs::path& p : files) {
         std::string text, why;
-        if (readRegularFile(p.string(), text, why) != FileRead::Ok) continue;
+        if (readRegularFile(p.string(), FileKind::Scene, text, why) != FileRead::Ok) continue;
         h.add(std::string_view(fs::relative(p, root, ec).generic_string()));
         h.add(std::string_view(text));
     }
