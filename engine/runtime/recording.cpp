@@ -255,7 +255,8 @@ bool decodePrefs(const Json& j, std::vector<PrefsStore::Entry>& out, std::string
 }
 
 bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
-    if (!j.is_object() || j.value("format", "") != kFormat) {
+    // (value() would throw on a "format" that is no string.)
+    if (!j.is_object() || !j.contains("format") || !j["format"].is_string() || j["format"].get<std::string>() != kFormat) {
         why = "not a recording (the first line names no \"towndefuse-recording\" format)";
         return false;
     }

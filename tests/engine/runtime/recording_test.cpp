@@ -107,6 +107,7 @@ TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
         {"cut inside the header", text.substr(0, 40), ":1:"},
         {"garbage after the header", text.substr(0, secondLine) + "{\"f\": \"x\"}\n", ":2:"},
         {"empty", "", ": the file is empty"},
+        {"a format that is no text", "{\"format\": [1280, 720], \"version\": 1}\n", ":1: not a recording"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
