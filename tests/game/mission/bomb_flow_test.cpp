@@ -72,6 +72,25 @@ TEST(BombCountdown, TheWarningStartsBelowItsTimeAndTheBombExplodesAtZero) {
     EXPECT_FALSE(m.lm->bomb->body->component<engine::MeshRenderer>()->enabled());  // blown up
 }
 
+// The warning is started once, when the countdown passes its time, and then plays to its end:
+// a short warning clip has finished a second later while the countdown still runs.
+TEST(BombCountdown, TheWarningStartsOnceAndPlaysToItsEnd) {
+    Mission m;
+    m.manager["maxTimeForBombExplosion"] = 12.01;
+    m.manager["minTimeForBombExplosion"] = 12.01;
+    m.prefs().setInt("StartPopupShown", 1);
+    m.build();
+    m.stepToCountdown();
+    engine::AudioSource* warning = m.lm->timerAudioSource.get();
+    ASSERT_TRUE(warning);
+    warning->clip = engine::AudioClip::tone(440, 0.5f);
+    m.s.h.step(121);  // fewer than 10 s left: it starts
+    EXPECT_TRUE(warning->isPlaying());
+    m.s.h.stepSeconds(1);
+    EXPECT_TRUE(m.lm->isRoutineRunning(m.lm->bombTimerCo));
+    EXPECT_FALSE(warning->isPlaying()) << "started again after it began";
+}
+
 TEST(BombCountdown, APausedGameHoldsTheCountdownTheDefusalAndTheTicks) {
     Mission m;
     m.manager["timeRequiredToDefuseBomb"] = 5.0;
