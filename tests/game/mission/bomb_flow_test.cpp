@@ -215,6 +215,42 @@ TEST(BombDefusal, OneAtATimeAndNoneForTheDeadOrAfterTheEnd) {
     EXPECT_FALSE(defusing(m));
 }
 
+// Dying while holding DEFUSE, by a hit or otherwise (the console's Die): the defusal stops there
+// (no progress, no success sound, however long the button stays held), the mission fails by
+// the death, and the countdown runs on.
+TEST(BombDefusal, DyingWhileHoldingDefuseStopsItAndTheCountdownRunsOn) {
+    for (bool hit : {true, false}) {
+        SCOPED_TRACE(hit ? "killed by a hit" : "died without a hit");
+        Mission m;
+        m.manager["timeRequiredToDefuseBomb"] = 2.0;
+        m.manager["maxTimeForBombExplosion"] = 30.0;
+        m.manager["minTimeForBombExplosion"] = 30.0;
+        m.start();
+        m.record();
+        OneShots success;
+        m.showDefuseButton();
+        m.pressDefuse();
+        m.s.h.stepSeconds(1);
+        ASSERT_TRUE(defusing(m));
+        const float progress = m.progress();
+        if (hit) m.player->ApplyDamage(100000);
+        else m.player->Die();
+        ASSERT_TRUE(m.player->isDead);
+        const std::string timer = m.timerShown();
+        for (int i = 0; i < 90; ++i) {  // the button still held, past the time a defusal takes
+            m.s.h.step(1);
+            success.look(m, m.lm->bombDefuseSuccessSound);
+        }
+        EXPECT_FALSE(defusing(m));
+        EXPECT_EQ(success.count(), 0u);
+        EXPECT_FLOAT_EQ(m.progress(), progress);
+        EXPECT_TRUE(m.cleared.empty());
+        EXPECT_EQ(m.failed, std::vector<Conclusion>{Conclusion::PLAYER_DIED});
+        EXPECT_TRUE(m.lm->isRoutineRunning(m.lm->bombTimerCo));
+        EXPECT_NE(m.timerShown(), timer) << "the countdown stopped";
+    }
+}
+
 TEST(BombDefusal, TheCountdownEndingDuringADefusalFailsTheMissionForGood) {
     Mission m;
     m.manager["maxTimeForBombExplosion"] = 3.0;

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/platform/ads.h"
 #include "engine/ui/text.h"
@@ -70,6 +71,33 @@ TEST(MissionConclusion, ClearingMissionFourStoresTheRewardsAndTheScreenCountsThe
     EXPECT_EQ(text(screen->killsCashTxt), "300");
     EXPECT_EQ(text(screen->headshotsCashTxt), "50");
     EXPECT_EQ(text(screen->totalCashTxt), "1350");
+}
+
+// The total's count-up starts from the cash held before the mission, kill and headshot cash both
+// taken off, and climbs smoothly to the new total: no jump by the headshot cash at its start.
+TEST(MissionConclusion, TheTotalCountsUpFromTheOldCashWhenHeadshotsPayToo) {
+    Mission m;
+    m.prefs().setInt("Cash", 1000);
+    m.start();
+    m.lm->killCash = 300;
+    m.lm->headshotCash = 250;
+    defuse(m);
+    m.s.h.stepSeconds(1.05f);
+    game::LevelClearScreen* screen = clearScreen(m);
+    ASSERT_TRUE(screen);
+    std::vector<int> shown;
+    for (int i = 0; i < 400 && text(screen->totalCashTxt) != "1550"; ++i) {
+        const int v = std::stoi(text(screen->totalCashTxt));
+        if (shown.empty() || shown.back() != v) shown.push_back(v);
+        m.s.h.step(1);
+    }
+    EXPECT_EQ(text(screen->totalCashTxt), "1550");
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), 1000);
+    for (size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GT(shown[i], shown[i - 1]);
+        EXPECT_LE(shown[i] - shown[i - 1], 20) << "a jump from " << shown[i - 1] << " to " << shown[i];
+    }
 }
 
 // Cash and the mission number stop at the top of the int range: a win stores the largest int,
