@@ -3,6 +3,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <streambuf>
 #include <thread>
 
@@ -285,19 +287,26 @@ int runReplayFrames(World& w, Replay& replay, FrameTimes* times) {
     return 0;
 }
 
-// In a window, at the recorded pace; the window's own input is not the game's.
+// In a window, at the recorded pace; the window's own input is not the game's. Each frame is
+// stepped once the recorded time before it has passed; until then the pump waits in short
+// slices, so the window answers its events (closing it; SIGTERM or SIGINT, which SDL turns into a
+// quit) at any moment, however long a recorded frame lasts.
 int runReplayWindowed(World& w, Replay& replay, WindowOptions wo) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    double played = 0;
+    double due = 0;  // seconds after the start at which the next frame is stepped
     wo.frames = 0;
     wo.takeInput = false;
     wo.pump = [&] {
         if (replay.done() || w.quitRequested()) return false;
+        const double now = std::chrono::duration<double>(clock::now() - start).count();
+        if (now < due) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.01, due - now)));
+            return true;
+        }
         const float dt = replay.beginNext();
         w.step(dt);
-        played += dt;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(played)));
+        due += dt;
         return true;
     };
     int code = runWindowed(w, wo);
@@ -375,6 +384,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
     if (!isSafeSceneName(opts.scene)) {
         fatal(fmt::format("'{}' is not a scene name", opts.scene));
         return 1;
+    }
+    // What a run writes goes into a folder that is there: a mistyped path is refused before the
+    // run, not answered with new folders.
+    for (const auto& [option, file] : {std::pair{"--screenshot", opts.screenshot}, std::pair{"--record", opts.record}}) {
+        const fs::path dir = fs::path(file).parent_path();
+        std::error_code ec;
+        if (!file.empty() && !dir.empty() && !fs::is_directory(dir, ec)) {
+            fatal(fmt::format("{} {}: the folder {} does not exist", option, file, dir.string()));
+            return 1;
+        }
     }
     std::string dataDir;
     if (!findDataDir(opts, dataDir)) return 1;
@@ -481,7 +500,7 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
             wo.fullscreen = opts.fullscreen;
             wo.vsync = opts.vsync;
             wo.maxFps = opts.maxFps;
-            wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
+            wo.frames = opts.frames > 0 ? int(std::min<long>(opts.frames, std::numeric_limits<int>::max())) : 0;
             wo.screenshot = opts.screenshot;
             wo.quality = opts.quality;
             if (opts.beforeFrame) wo.beforeStep = [&] { opts.beforeFrame(w); };

@@ -1,5 +1,7 @@
 #include "engine/runtime/render_commands.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,9 @@ void registerRenderConsoleCommands() {
             error = fmt::format("screenshot file '{}' is refused", name);
             return false;
         }
+        // The game's own data folder is made on first use (a fresh install has none yet).
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
         if (!writeScreenshot(w, path)) {
             error = fmt::format("screenshot '{}' could not be written (no frame drawn yet, or the folder is not writable)", path);
             return false;

@@ -125,15 +125,15 @@ struct Desktop {
 void scaleToPixels(SDL_Event& e, Vec2 k) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            e.motion.x = int(float(e.motion.x) * k.x);
-            e.motion.y = int(float(e.motion.y) * k.y);
-            e.motion.xrel = int(float(e.motion.xrel) * k.x);
-            e.motion.yrel = int(float(e.motion.yrel) * k.y);
+            e.motion.x = math::saturatingInt(double(e.motion.x) * k.x);
+            e.motion.y = math::saturatingInt(double(e.motion.y) * k.y);
+            e.motion.xrel = math::saturatingInt(double(e.motion.xrel) * k.x);
+            e.motion.yrel = math::saturatingInt(double(e.motion.yrel) * k.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            e.button.x = int(float(e.button.x) * k.x);
-            e.button.y = int(float(e.button.y) * k.y);
+            e.button.x = math::saturatingInt(double(e.button.x) * k.x);
+            e.button.y = math::saturatingInt(double(e.button.y) * k.y);
             break;
         default: break;
     }
