@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/app.h"
 #include "game/bot/bot.h"
@@ -42,9 +43,7 @@ CLI::Validator wholeNumberFrom(T lo, T hi) {
 const CLI::Validator kFinite(
     [](std::string& text) -> std::string {
         double v = 0;
-        const char* end = text.data() + text.size();
-        const auto [stop, ec] = std::from_chars(text.data(), end, v);
-        return ec == std::errc() && stop == end && std::isfinite(v) ? std::string() : "'" + text + "' is not a number";
+        return engine::parseDouble(text, v) && std::isfinite(v) ? std::string() : "'" + text + "' is not a number";
     },
     "NUMBER");
 
