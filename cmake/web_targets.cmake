@@ -2,7 +2,7 @@
 #   towndefuse       the page's game (towndefuse.js + .wasm + .data): the data folder packed in,
 #                    the preferences in IndexedDB, a frame at each of the page's display refreshes
 #   towndefuse-node  the same game headless for node (files from the real file system): bots,
-#                    benchmarks and recordings of the WebAssembly build (bench/web_ratio)
+#                    benchmarks and recordings of the WebAssembly build (scripts/bench-web)
 set(td_web_dir "${PROJECT_SOURCE_DIR}/engine/platform/web")
 set(td_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(td_web_common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)
@@ -14,7 +14,10 @@ target_link_options(towndefuse PRIVATE ${td_web_common} -sENVIRONMENT=web
   "--pre-js=${td_web_dir}/storage.pre.js" "--js-library=${td_web_dir}/pixel_ratio.lib.js" -lidbfs.js
   "-sEXPORTED_FUNCTIONS=_main,_td_console,_td_page_hidden,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap")
-set_property(TARGET towndefuse APPEND PROPERTY LINK_DEPENDS "${td_web_dir}/storage.pre.js" "${td_web_dir}/pixel_ratio.lib.js")
+# The data is packed when the game links: a changed data file links it again.
+file(GLOB_RECURSE td_data_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")
+set_property(TARGET towndefuse APPEND PROPERTY LINK_DEPENDS "${td_web_dir}/storage.pre.js" "${td_web_dir}/pixel_ratio.lib.js"
+             ${td_data_files})
 
 add_executable(towndefuse-node game/main.cpp)
 td_target(towndefuse-node)
