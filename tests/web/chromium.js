@@ -73,6 +73,18 @@ class Session {
   }
 }
 
+// Browsers still open when node exits (a failed run) end with it: their process groups and
+// profiles go, as close() would have done.
+const open = new Set();
+process.on('exit', () => {
+  for (const b of open) {
+    try {
+      process.kill(-b.proc.pid, 'SIGKILL');
+    } catch (e) { /* gone already */ }
+    fs.rmSync(b.profile, { recursive: true, force: true });
+  }
+});
+
 class Browser {
   static async launch(extraFlags) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'td-chromium-'));
@@ -82,15 +94,24 @@ class Browser {
     proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-20000); });
     const portFile = path.join(profile, 'DevToolsActivePort');
     const end = Date.now() + 30000;
+    const fail = (why) => {
+      try {
+        process.kill(-proc.pid, 'SIGKILL');
+      } catch (e) { /* gone already */ }
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      return new Error(why);
+    };
     while (!fs.existsSync(portFile) || fs.readFileSync(portFile, 'utf8').split('\n').length < 2) {
-      if (proc.exitCode !== null) throw new Error(`chromium exited (${proc.exitCode}): ${stderr.slice(-2000)}`);
-      if (Date.now() > end) throw new Error(`chromium did not start: ${stderr.slice(-2000)}`);
+      if (proc.exitCode !== null) throw fail(`chromium exited (${proc.exitCode}): ${stderr.slice(-2000)}`);
+      if (Date.now() > end) throw fail(`chromium did not start: ${stderr.slice(-2000)}`);
       await new Promise((r) => setTimeout(r, 50));
     }
     const [port, wsPath] = fs.readFileSync(portFile, 'utf8').split('\n');
     const ws = new WebSocket(`ws://127.0.0.1:${port}${wsPath}`, { perMessageDeflate: false, maxPayload: 512 * 1024 * 1024 });
     await new Promise((resolve, reject) => { ws.once('open', resolve); ws.once('error', reject); });
-    return new Browser(proc, ws, profile, () => stderr);
+    const browser = new Browser(proc, ws, profile, () => stderr);
+    open.add(browser);
+    return browser;
   }
 
   constructor(proc, ws, profile, stderr) {
@@ -147,6 +168,7 @@ class Browser {
   }
 
   async close() {
+    open.delete(this);
     try {
       await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
     } catch (e) { /* already gone */ }
