@@ -207,9 +207,10 @@ async function main() {
     await game.screenshot('menu-2400x1080.png', 800, 360, 3);
   });
 
-  step('Play (the touch unlocks Web Audio), the loading screen and the briefing, answered by touch', async () => {
+  step('Play (the touch unlocks Web Audio and goes full screen), the loading screen and the briefing, answered by touch', async () => {
     await game.tap('Canvas/PlayBtn');
     await page.waitFor('townDefuse.audio().every((s) => s === "running")', 5000, 'Web Audio unlocked by the first touch');
+    await page.waitFor('!!document.fullscreenElement', 5000, 'full screen at the first touch');
     await game.waitForScene('Town Scene');
     await game.waitUntil(() => game.active('Popup/Panel/PositiveBtn'), 30000, 'the briefing');
     check((await game.scene()).timeScale === 0, 'the briefing stops the clock');
