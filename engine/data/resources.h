@@ -1,6 +1,8 @@
 #pragma once
 // Assets by resource path ("Templates/Bomb", "Data/Weapons/WeaponsInfo", "Sounds/explosion").
-// One shared instance per path: loading the same path twice gives the same object.
+// One shared instance per path: loading the same path twice gives the same object. A load that
+// failed is remembered too: the same path fails again at once with the same reason (until the
+// cache is cleared or the data root changes), so a damaged file is read once.
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +10,8 @@
 #include <unordered_map>
 
 namespace engine {
+
+enum class FileKind;
 
 class Resource {
 public:
@@ -29,10 +33,11 @@ public:
     static const std::string& dataRoot();
     static void registerLoader(std::type_index type, Loader loader);
     template <class T> static void registerLoader(Loader loader) { registerLoader(std::type_index(typeid(T)), std::move(loader)); }
-    // A loader of assets kept as one text file, <data>/<path><suffix> (a regular file only):
-    // `parse` gets its text and the file's name for its messages, and says why it refuses.
+    // A loader of assets kept as one text file, <data>/<path><suffix>, read as a file of `kind`
+    // (file_read.h: a regular file within its size limit): `parse` gets its text and the file's
+    // name for its messages, and says why it refuses.
     using TextParser = std::function<std::shared_ptr<Resource>(const std::string& text, const std::string& file, std::string& error)>;
-    static Loader textFileLoader(std::string suffix, TextParser parse);
+    static Loader textFileLoader(std::string suffix, FileKind kind, TextParser parse);
 
     static std::shared_ptr<Resource> load(std::type_index type, const std::string& path, std::string* error = nullptr);
     template <class T> static std::shared_ptr<T> load(const std::string& path, std::string* error = nullptr) {

@@ -4,6 +4,8 @@
 // particles, ui_pass.cpp the UI, labels and minimap; renderer.cpp runs the frame).
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/render/font.h"
@@ -103,6 +105,8 @@ struct Renderer::Impl {
     QualitySetting setting = QualitySetting::Medium;
     RenderQuality level = RenderQuality::Medium;
     QualityGovernor governor;
+    std::optional<std::chrono::steady_clock::time_point> lastFrameStart;  // of the frame drawn before
+    std::string deviceName, apiVersion;
 
     gpu::Cache cache;
     gpu::Framebuffer frame;

@@ -1,7 +1,7 @@
 // The cameras' views: each camera by depth clears (sky or colour), then draws the opaque meshes,
 // decals, see-through meshes and the effects. The mesh renderers are gathered once a frame;
 // the sun's shadow map is drawn once, fitted to the first camera.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // around the nearest part of the first camera's view (its radius rounded, its centre snapped to
 // whole texels, so the edges hold still while the camera moves). Drawn once a frame at Medium
 // and High quality; meshes read it with a few filtered lookups for soft edges.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>

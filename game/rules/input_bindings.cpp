@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/json_access.h"
 #include "engine/input/input.h"
@@ -126,7 +127,7 @@ float InputBindings::Axis(Action a, const engine::Input& in) const {
 
 void registerInputBindingsLoader() {
     engine::Resources::registerLoader<InputBindings>(engine::Resources::textFileLoader(
-        ".json", [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
+        ".json", engine::FileKind::DataFile, [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
             return InputBindings::FromJson(text, file, &error);
         }));
 }

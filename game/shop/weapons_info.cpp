@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/loader.h"
 #include "engine/data/reflect.h"
@@ -211,7 +212,7 @@ WeaponRef WeaponsInfo::GetWeapon(std::string_view weaponName) const {
 
 void registerWeaponsInfoLoader() {
     engine::Resources::registerLoader<WeaponsInfo>(engine::Resources::textFileLoader(
-        ".json", [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
+        ".json", engine::FileKind::DataFile, [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
             return WeaponsInfo::FromJson(text, file, &error);
         }));
 }
