@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/motion.h"
+#include "engine/platform/vibration.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/engine_types.h"
 
@@ -329,6 +330,41 @@ TEST_F(PadTest, APadPluggedInMidRunIsUsedAndUnpluggedIsHeard) {
     EXPECT_TRUE(in.padLost());
     EXPECT_FALSE(in.getKey("Pad A"));
     EXPECT_EQ(in.getAxis("Joystick Move Y"), 0.f);
+    SDL_Quit();
+}
+
+// The vibration kit rumbles every pad, both motors at the strength asked for.
+TEST(PadRumble, AVibrationRumblesThePads) {
+    if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support: " << SDL_GetError();
+    struct Felt {
+        int calls = 0;
+        Uint16 low = 0, high = 0;
+    } felt;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.userdata = &felt;
+    desc.Rumble = [](void* user, Uint16 low, Uint16 high) {
+        auto* f = static_cast<Felt*>(user);
+        ++f->calls;
+        f->low = low;
+        f->high = high;
+        return 0;
+    };
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_GameController* pad = SDL_GameControllerOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    Vibration::setInstance(makeSdlVibration());
+    Vibration::instance().vibrate(0.5f, 0.2f);
+    EXPECT_EQ(felt.calls, 1);
+    EXPECT_NEAR(felt.low, 32767, 1);
+    EXPECT_EQ(felt.high, felt.low);
+    Vibration::setInstance(nullptr);
+    SDL_GameControllerClose(pad);
+    SDL_JoystickDetachVirtual(index);
     SDL_Quit();
 }
 
