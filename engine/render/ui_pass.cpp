@@ -156,7 +156,7 @@ void Renderer::Impl::focusRing(const UiFocus& focus) {
         ui.quad({o.x, o.y + w, w, o.height - 2 * w}, {0, 0}, {1, 1}, color);
         ui.quad({o.x + o.width - w, o.y + w, w, o.height - 2 * w}, {0, 0}, {1, 1}, color);
     };
-    const float edge = std::max(1.f, std::round(stroke / 3));
+    const float edge = UiFocus::ringEdge(stroke);
     ui.begin(nullptr);
     band(r, stroke + 2 * edge, packColor(Color{0.f, 0.f, 0.f, 0.7f}));
     band({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, stroke, packColor(focus.ringColor));

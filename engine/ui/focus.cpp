@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxRemembered = 16;
-constexpr float kRingUnits = 4;    // the ring's stroke, in canvas units
+constexpr float kRingUnits = 5;    // the ring's stroke, in canvas units
 constexpr float kRingMargin = 3;   // its gap to the element, in canvas units
 
 // Every canvas above navigates.
@@ -256,7 +256,7 @@ bool UiFocus::ringRect(Rect& outer, float& stroke) const {
     if (!rt) return false;
     const float k = rt->scaleFactor();
     stroke = std::max(2.f, std::round(kRingUnits * k));
-    const float pad = std::round(kRingMargin * k) + stroke;
+    const float pad = std::round(kRingMargin * k) + stroke + 2 * ringEdge(stroke);
     const Rect r = rt->screenRect();
     outer = {r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
     return true;

@@ -50,10 +50,12 @@ public:
 
     Selectable* focused() const { return focus_.get(); }
     bool ringVisible() const { return shown_ && focus_; }
-    // The ring around the focused element now, in screen pixels, and its stroke in pixels (four
-    // canvas units); false when no ring shows.
+    // The ring around the focused element now, in screen pixels: its outer edge, and the width of
+    // its bright band (five canvas units) inside a dark one ringEdge(stroke) wider on each side;
+    // false when no ring shows.
     bool ringRect(Rect& outer, float& stroke) const;
-    Color ringColor{1.f, 0.78f, 0.1f, 1.f};
+    static float ringEdge(float stroke) { return stroke >= 6 ? float(int(stroke / 3 + 0.5f)) : 1.f; }
+    Color ringColor{1.f, 1.f, 1.f, 1.f};
 
     // Moves the focus to `s`, when it can take it now (false otherwise).
     bool focus(Selectable& s);

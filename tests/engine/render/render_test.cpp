@@ -183,17 +183,18 @@ TEST_P(RenderTest, TheFocusRingShowsAroundTheFocusedElementForKeysOnly) {
     GameObject& b = element({40, 40, 80, 40});
     b.addComponent<Image>().color = Color::green();
     b.addComponent<Button>();
-    const int ringX = 35, ringY = kH - 1 - 60;  // in the ring's bright band, left of the button
+    const int ringX = 33, ringY = kH - 1 - 60;  // in the ring's bright band, left of the button
     EXPECT_EQ(draw().at(ringX, ringY), Px(0, 0, 255, 255));
     Input& in = w->system<Input>();
     in.queueKey("Down", true);
     Frame f = draw();
     const Px ring = f.at(ringX, ringY);
-    EXPECT_GT(ring.r, 230) << ring;
-    EXPECT_GT(ring.g, 160) << ring;
-    EXPECT_LT(ring.b, 60) << ring;
+    EXPECT_EQ(ring, Px(255, 255, 255, 255));
     EXPECT_EQ(f.at(80, kH - 1 - 60), Px(0, 255, 0, 255)) << "the button shows inside the ring";
-    EXPECT_EQ(f.at(31, ringY), Px(0, 0, 255, 255)) << "nothing drawn beyond the ring";
+    EXPECT_EQ(f.at(38, ringY), Px(0, 0, 255, 255)) << "a gap between the ring and the button";
+    const Px edge = f.at(36, ringY);
+    EXPECT_LT(edge.b, 120) << edge << ": a dark edge outside the bright band";
+    EXPECT_EQ(f.at(29, ringY), Px(0, 0, 255, 255)) << "nothing drawn beyond the ring";
     in.setMousePosition({5, 5});
     EXPECT_EQ(draw().at(ringX, ringY), Px(0, 0, 255, 255));
 }
