@@ -251,6 +251,9 @@ private:
 // setPadConnected; their buttons and axes by the names of pad.h), gyroscope readings (summed for
 // pollSdlSensors, motion.h) and window size. Android's back key is Escape.
 void feedSdlEvent(Input& input, const void* sdlEvent);
+// The pad.h name of SDL's game controller button number ("Pad A" for SDL_CONTROLLER_BUTTON_A);
+// empty for a number SDL has no such button for.
+std::string_view sdlPadButtonName(int sdlButton);
 
 // Whether `name` is an axis the input has (case-insensitively): the pad's (pad.h), the older
 // ones that follow them, "Xbox Dpad X/Y", "Mouse X", "Mouse Y", "Mouse Scroll Wheel",

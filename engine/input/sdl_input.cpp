@@ -113,6 +113,12 @@ const char* mouseKey(Uint8 button) {
 
 }  // namespace
 
+std::string_view sdlPadButtonName(int sdlButton) {
+    if (sdlButton < 0 || sdlButton > 255) return {};
+    auto b = padButton(Uint8(sdlButton));
+    return b ? padButtonName(*b) : std::string_view();
+}
+
 bool isKnownKeyName(std::string_view key) {
     std::string k(key);
     if (k.empty()) return false;

@@ -284,6 +284,9 @@ struct WindowRun {
                 }
             }
             if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) desk.tap("Wheel");
+            if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP)
+                if (const std::string_view pad = sdlPadButtonName(e.cbutton.button); !pad.empty())
+                    desk.boundKey(std::string(pad), e.type == SDL_CONTROLLERBUTTONDOWN);
             scaleToPixels(e, dpi);
             feedSdlEvent(in, &e);
         }
