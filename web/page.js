@@ -128,18 +128,18 @@
     motion.n += 1;
     motion.angle = screen.orientation ? screen.orientation.angle : window.orientation || 0;
   }
-  function listenToMotion() { window.addEventListener('devicemotion', onMotion); }
+  // Rates that come say there is a sensor. A touch screen's browser that asks first (a phone's)
+  // has one, though it sends nothing until allowed.
   if (window.DeviceMotionEvent && window.isSecureContext) {
-    if (motionNeedsAsking) motion.present = true;  // a phone's browser: its sensor answers once allowed
-    else listenToMotion();
+    window.addEventListener('devicemotion', onMotion);
+    if (motionNeedsAsking && navigator.maxTouchPoints > 0) motion.present = true;
   }
   function askMotion() {
     if (!motionNeedsAsking || !window.isSecureContext) return Promise.resolve(motion.present ? 'granted' : 'unavailable');
     if (motion.asked) return Promise.resolve(motion.present ? 'granted' : 'denied');
     motion.asked = true;
     return DeviceMotionEvent.requestPermission().then(function (answer) {
-      if (answer === 'granted') listenToMotion();
-      else motion.present = false;
+      if (answer !== 'granted') motion.present = false;
       return answer;
     }, function () {
       motion.present = false;

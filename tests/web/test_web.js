@@ -239,14 +239,24 @@ async function main() {
     check(!(await game.ok({ cmd: 'ui_focus' })).visible, 'no focus ring for a finger');
     await game.ok({ cmd: 'gyro', wanted: true });
     await page.waitFor('Module.tdMotionWanted === true', 5000, 'the page told that the game wants turn rates');
+    if (await page.evaluate('typeof DeviceMotionEvent.requestPermission === "function"')) {
+      // A browser that asks the player: the question goes out inside the next touch.
+      const size = await page.evaluate('[canvas.width, canvas.height]');
+      const spot = await game.toPage(size[0] * 0.6, size[1] * 0.6);
+      await game.touch('touchStart', [spot]);
+      await game.touch('touchEnd', []);
+      await page.waitFor('Module.tdMotion.asked === true', 5000, 'the permission asked inside the touch');
+    }
     const turn = 'window.dispatchEvent(new DeviceMotionEvent("devicemotion", ' +
       '{interval: 16, rotationRate: {alpha: 30, beta: 10, gamma: 20}}))';
     let gyro = null;
-    await game.waitUntil(async () => {
+    const turned = () => gyro && gyro.present && [10, 20, 30].every((r, i) => Math.abs(gyro.rate[i] - r) < 1e-3);
+    for (const end = Date.now() + 5000; !turned() && Date.now() < end; await sleep(50)) {
       await page.evaluate(turn);
       gyro = (await game.ok({ cmd: 'input' })).gyro;
-      return gyro.present && Math.abs(gyro.rate[0] - 10) < 1e-3 && Math.abs(gyro.rate[1] - 20) < 1e-3 && Math.abs(gyro.rate[2] - 30) < 1e-3;
-    }, 5000, 'the turn rates in the screen\'s axes');
+    }
+    check(turned(), `the turn rates in the screen's axes (${JSON.stringify(gyro)}; the page's ` +
+      `${JSON.stringify(await page.evaluate('JSON.stringify(Module.tdMotion) + " " + (screen.orientation && screen.orientation.angle)'))})`);
     await game.ok({ cmd: 'gyro', wanted: false });
     await game.waitUntil(async () => (await game.ok({ cmd: 'input' })).gyro.rate.every((r) => r === 0), 5000, 'no turn once not wanted');
   });
