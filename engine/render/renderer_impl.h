@@ -47,6 +47,7 @@ struct UiBatch {
 };
 
 class Camera;
+class UiFocus;
 class Light;
 class MeshRenderer;
 
@@ -141,6 +142,7 @@ struct Renderer::Impl {
     void drawUi(glm::ivec2 size);
     void collectMinimap(glm::ivec2 size);
     void flushUi(glm::ivec2 size);
+    void focusRing(const UiFocus& focus);
     void text(const std::string& font, const std::string& s, float px, const Rect& r, int anchor, uint32_t color);
 };
 
