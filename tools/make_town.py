@@ -1139,7 +1139,10 @@ def mission_objects(enemy_points):
         "maxSpawnDelay": 5.0, "minSpawnDelay": 0.8, "minSpawnDelayAtLevel": 10,
         "maxTimeForBombExplosion": 150.0, "minTimeForBombExplosion": 55.0, "minTimeForBombExplosionAtLevel": 10.0,
         "bombPrefab": "Templates/Bomb/Bomb",
-        "timeRequiredToDefuseBomb": 18.0,
+        "timeRequiredToDefuseBomb": 8.0,
+        # The waves hunt the player, and the bomb's own wave comes from near it at the start
+        # (every start is nearer than this to its bomb) and holds it till the player comes.
+        "huntInterval": 1.5, "bombApproachWaveDistance": 160.0,
         "bombDefuseTickSound": "Sounds/Mission/DefuseTick",
         "bombDefuseSuccessSound": "Sounds/Mission/DefuseSuccess",
         "bombTimerSound": "Sounds/Mission/BombTimer",

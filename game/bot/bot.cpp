@@ -110,10 +110,10 @@ bool Bot::screens(engine::World& w) {
 }
 
 void Bot::report(bool cleared, const std::string& reason) {
-    BotMission m{missionNumber_, cleared, reason, endTime_ - startTime_, kills_, headshots_};
+    BotMission m{missionNumber_, cleared, reason, endTime_ - startTime_, kills_, headshots_, damage_};
     missions_.push_back(m);
-    std::string line = fmt::format("mission {}: {}, {}, {:.1f} s, kills {}, headshots {}", m.number,
-                                   cleared ? "cleared" : "failed", m.reason, m.seconds, m.kills, m.headshots);
+    std::string line = fmt::format("mission {}: {}, {}, {:.1f} s, kills {}, headshots {}, damage {}", m.number,
+                                   cleared ? "cleared" : "failed", m.reason, m.seconds, m.kills, m.headshots, m.damage);
     if (options_.stats) line += statsLine_;
     std::ostream& out = options_.out ? *options_.out : std::cout;
     out << line << std::endl;
@@ -145,6 +145,7 @@ void Bot::follow(engine::World& w) {
         endTime_ = now;
         kills_ = lm->rewards.cashPerKill > 0 ? lm->killCash / lm->rewards.cashPerKill : 0;
         headshots_ = lm->rewards.cashPerHeadshot > 0 ? lm->headshotCash / lm->rewards.cashPerHeadshot : 0;
+        damage_ = p ? int(p->attackDamageTaken) : 0;
     }
     if (!concluded_) return;
     // The result screen: read it a moment, then Next or Retry (or end the run).

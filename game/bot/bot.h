@@ -11,7 +11,8 @@
 // fights the soldiers it sees, backs into cover when hurt or out of rounds, reloads, and holds
 // the defuse button at the bomb; on the result screen it takes Next (cleared) or Retry (failed).
 // After each mission it prints one line:
-//   mission 3: cleared, bomb defused, 47.9 s, kills 5, headshots 1
+//   mission 3: cleared, bomb defused, 47.9 s, kills 5, headshots 1, damage 62
+// (damage: hit points lost to the soldiers' shots and blows)
 // (with `stats`, the heap, the scene objects and the running routines follow, as measured at
 // the start of that mission's play). After `missions` missions it ends the run.
 //
@@ -57,6 +58,7 @@ struct BotMission {
     std::string reason;  // "bomb defused", "player died", "bomb exploded", "out of ammo"
     float seconds = 0;   // of game time from the moment it could play to the conclusion
     int kills = 0, headshots = 0;
+    int damage = 0;      // hit points lost to attackers (the soldiers), rounded down
 };
 
 class BotPlayer;
@@ -96,7 +98,7 @@ private:
     bool reported_ = false;
     int missionNumber_ = 0;
     float startTime_ = 0, endTime_ = 0;
-    int kills_ = 0, headshots_ = 0;
+    int kills_ = 0, headshots_ = 0, damage_ = 0;
     double screenSince_ = -1;  // real time the result screen came up
     std::string statsLine_;    // measured when the mission's play began
 };

@@ -187,6 +187,7 @@ engine::Routine LevelManager::StartUpCo() {
     }));
     if (engine::MinimapItem* item = miniMapBombItem.get()) item->setCircleArea(8, kRed);
     if (bombSite.bombHeightMatters) startRoutine(CheckBombHeightCo(0.5f));
+    startRoutine(HuntCo());
 }
 
 void LevelManager::onTick() {
@@ -194,6 +195,7 @@ void LevelManager::onTick() {
     InputControl* in = playerInput.get();
     FPSRigidBodyWalker* walker = playerWalker.get();
     if (in && walker && (in->backHold || in->forwardHold || in->rightHold || in->leftHold)) walker->sprintActive = true;
+    if (isRoutineRunning(bombTimerCo)) CheckBombApproach();
 }
 
 // ------------------------------------------------------------------ console views
@@ -247,6 +249,10 @@ void registerLevelManagerTypes() {
         .state("rewardKillCash", &L::rewardKillCash)
         .state("rewardHeadshotCash", &L::rewardHeadshotCash)
         .state("triggersEntered", &L::triggersEntered)
+        .field("huntInterval", &L::huntInterval)
+        .field("bombApproachWaveDistance", &L::bombApproachWaveDistance)
+        .state("bombApproachWaveSpawned", &L::bombApproachWaveSpawned)
+        .state("waveEnemies", &L::HuntingCount, nullptr)
         .state("miniMapEnemies", &L::EnemyMarkerCount, nullptr)
         .method("ConcludeMission", &L::ConcludeMission);
 }

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/id.h"
+#include "engine/core/math.h"
 #include "game/mission/difficulty.h"
 #include "game/shop/weapons_info.h"
 
@@ -185,6 +187,18 @@ public:
     int rewardKillCash = 0;
     int rewardHeadshotCash = 0;
     int triggersEntered = 0;  // spawn triggers the player walked into in this mission
+    // The soldiers of this mission's waves; every huntInterval seconds (0: never) each living one
+    // that does not see its target is sent on to where the player stands, so a wave reaches a
+    // player who ran past the place it was called to.
+    struct WaveEnemy {
+        engine::Handle<AI> ai;
+        bool guardsBomb = false;  // of the bomb's own wave: holds the bomb until the player nears it
+    };
+    std::vector<WaveEnemy> waveEnemies;
+    float huntInterval = 0;
+    // Metres from the bomb at which its own wave comes (once; 0: none), and whether it came.
+    float bombApproachWaveDistance = 0;
+    bool bombApproachWaveSpawned = false;
 
     void ConcludeMission(bool clear, LevelConclusion conclusion);
     // The weapon armed as the primary: the selected one; one the catalogue does not know (a
@@ -221,15 +235,20 @@ private:
     // Waves, enemy markers and cash (level_manager_waves.cpp).
     void OnPlayerEnteredSpawnTrigger(SpawnTrigger* trigger);
     void SpawnEnemies(SpawnTrigger* trigger);
-    std::vector<engine::Handle<engine::Transform>> GetNearestSpawnPoints(SpawnTrigger* trigger, int count);
-    engine::Routine SpawnEnemiesCo(std::vector<engine::Handle<engine::Transform>> spawnPoints);
-    void SpawnEnemy(engine::Transform* spawnPoint);
+    std::vector<engine::Handle<engine::Transform>> GetNearestSpawnPoints(const engine::Vec3& at, int count);
+    void CheckBombApproach();
+    engine::Routine SpawnEnemiesCo(std::vector<engine::Handle<engine::Transform>> spawnPoints, bool guardBomb);
+    void SpawnEnemy(engine::Transform* spawnPoint, bool guardBomb);
+    std::optional<engine::Vec3> HuntDestination(const WaveEnemy& e) const;
     void CreateEnemyOnMiniMap(AI* enemy);
     void RemoveEnemyFromMiniMap(AI* enemy);
     void OnNPCDied(AI* sender);
     void OnNPCRemoved(AI* sender);  // the spawn chance took it away: no kill
     void OnHeadshotDelivered(AI* npc);
     int EnemyMarkerCount() const;
+    engine::Routine HuntCo();
+    void HuntPlayer();
+    int HuntingCount() const;
     // Countdown, defusal, height hint (level_manager_bomb.cpp).
     engine::Routine BombTimerCo(std::function<void()> explosionCallback);
     engine::Routine BombDefuseCo(std::function<void()> successCallback);

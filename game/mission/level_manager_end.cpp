@@ -34,6 +34,8 @@ void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
     // running) neither shows on the clear screen nor is stored.
     rewardKillCash = killCash;
     rewardHeadshotCash = headshotCash;
+    // Whatever the outcome, the player's health stays as it was at the end.
+    if (FPSPlayer* p = player.get()) p->regenEnabled = false;
     engine::Event<LevelConclusion>& ev = clear ? MissionCleared : MissionFailed;
     if (!ev.empty()) ev.raise(conclusion);
     missionConcluded = true;

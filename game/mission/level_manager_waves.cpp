@@ -1,7 +1,10 @@
 // Enemy waves: a spawn trigger entered by the player picks the enemy spawn points nearest to
 // it and spawns the wave over them one after another, each enemy sent running to where the
 // player stood and marked on the minimap; a death pays the kill cash and removes the marker,
-// a headshot on a hostile soldier pays the headshot cash.
+// a headshot on a hostile soldier pays the headshot cash. The wave's soldiers then hunt: every
+// little while, each one that does not see the player is sent on to where he stands now. One
+// more wave comes from near the bomb when the player first nears it, so every mission brings a
+// fight to him before the defusal, however fast he runs.
 //
 // Choices made for the sake of the game:
 //   - a wave with no point to spawn at (no enemy spawn point, or none used per trigger) spawns
@@ -11,6 +14,7 @@
 //   - an enemy marked again replaces its old marker instead of leaving it on the map.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -20,7 +24,9 @@
 #include "engine/platform/minimap.h"
 #include "game/mission/level_manager.h"
 #include "game/mission/spawn_trigger.h"
+#include "game/explosives/bomb.h"
 #include "game/npc/ai.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 
@@ -31,6 +37,7 @@ using engine::Vec3;
 namespace {
 constexpr float kEnemyMarkerSize = 15;
 constexpr engine::Color kRed{1, 0, 0, 1};
+constexpr float kBombGuardLeaves = 35;  // metres from the bomb at which its wave leaves it for the player
 }  // namespace
 
 void LevelManager::OnPlayerEnteredSpawnTrigger(SpawnTrigger* trigger) { SpawnEnemies(trigger); }
@@ -39,13 +46,26 @@ void LevelManager::SpawnEnemies(SpawnTrigger* trigger) {
     if (!trigger) return;
     ++triggersEntered;
     engine::Log::info("LevelManager: the player entered '" + trigger->gameObject().name() + "'");
-    startRoutine(SpawnEnemiesCo(GetNearestSpawnPoints(trigger, spawnPointsPerTrigger)));
+    startRoutine(SpawnEnemiesCo(GetNearestSpawnPoints(trigger->transform().position(), spawnPointsPerTrigger), false));
 }
 
-std::vector<Handle<Transform>> LevelManager::GetNearestSpawnPoints(SpawnTrigger* trigger, int count) {
-    // The manager's own list, sorted in place by the straight distance to the trigger (a
-    //    point whose object is gone sorts last). The next trigger sorts this order again.
-    const Vec3 at = trigger->transform().position();
+void LevelManager::CheckBombApproach() {
+    // The bomb's own wave: once, when the player first comes within bombApproachWaveDistance of
+    // the bomb, from the spawn points nearest to it, so it meets him at the bomb.
+    if (bombApproachWaveSpawned || missionConcluded || bombApproachWaveDistance <= 0) return;
+    const FPSPlayer* p = player.get();
+    const Bomb* b = bomb.get();
+    if (!p || p->isDead || !b) return;
+    const Vec3 site = b->transform().position();
+    if (engine::math::distance(p->transform().position(), site) > bombApproachWaveDistance) return;
+    bombApproachWaveSpawned = true;
+    engine::Log::info("LevelManager: the player nears the bomb; its wave comes");
+    startRoutine(SpawnEnemiesCo(GetNearestSpawnPoints(site, spawnPointsPerTrigger), true));
+}
+
+std::vector<Handle<Transform>> LevelManager::GetNearestSpawnPoints(const Vec3& at, int count) {
+    // The manager's own list, sorted in place by the straight distance to `at` (a point whose
+    //    object is gone sorts last). The next wave sorts this order again.
     auto distance = [&](const Handle<Transform>& p) {
         const Transform* t = p.get();
         return t ? engine::math::distance(t->position(), at) : std::numeric_limits<float>::infinity();
@@ -57,7 +77,7 @@ std::vector<Handle<Transform>> LevelManager::GetNearestSpawnPoints(SpawnTrigger*
     return {enemySpawnPoints.begin(), enemySpawnPoints.begin() + std::ptrdiff_t(n)};
 }
 
-engine::Routine LevelManager::SpawnEnemiesCo(std::vector<Handle<Transform>> spawnPoints) {
+engine::Routine LevelManager::SpawnEnemiesCo(std::vector<Handle<Transform>> spawnPoints, bool guardBomb) {
     if (spawnPoints.empty()) {
         if (totalEnemiesToSpawnPerTrigger > 0)
             engine::Log::warning("LevelManager: a wave with no enemy spawn point to use spawns nobody");
@@ -66,13 +86,13 @@ engine::Routine LevelManager::SpawnEnemiesCo(std::vector<Handle<Transform>> spaw
     // The first enemy comes at once; a wait follows every spawn, the last one's too.
     size_t spawnPointIdx = 0;
     for (int i = 0; i < totalEnemiesToSpawnPerTrigger; ++i) {
-        SpawnEnemy(spawnPoints[spawnPointIdx].get());
+        SpawnEnemy(spawnPoints[spawnPointIdx].get(), guardBomb);
         if (++spawnPointIdx == spawnPoints.size()) spawnPointIdx = 0;
         co_await engine::waitSeconds(enemySpawnDelay);
     }
 }
 
-void LevelManager::SpawnEnemy(Transform* spawnPoint) {
+void LevelManager::SpawnEnemy(Transform* spawnPoint, bool guardBomb) {
     if (!spawnPoint || !enemyPrefab) return;
     engine::GameObject& go = engine::instantiate(*enemyPrefab, spawnPoint->position(), engine::Quat(1, 0, 0, 0));
     AI* enemy = go.componentInChildren<AI>(true);
@@ -80,7 +100,9 @@ void LevelManager::SpawnEnemy(Transform* spawnPoint) {
         engine::Log::error("LevelManager: the enemy template '" + go.name() + "' has no AI");
         return;
     }
-    if (Transform* p = enemy->playerTransform.get()) enemy->GoToPosition(p->position(), true);
+    std::erase_if(waveEnemies, [](const WaveEnemy& e) { return !e.ai || e.ai->IsDead(); });
+    waveEnemies.push_back({enemy, guardBomb});
+    if (const auto to = HuntDestination(waveEnemies.back())) enemy->GoToPosition(*to, true);
     enemy->Died.subscribe(this, &LevelManager::OnNPCDied);
     enemy->Removed.subscribe(this, &LevelManager::OnNPCRemoved);
     CreateEnemyOnMiniMap(enemy);
@@ -131,5 +153,42 @@ void LevelManager::OnHeadshotDelivered(AI* npc) {
 }
 
 int LevelManager::EnemyMarkerCount() const { return int(miniMapEnemies.size()); }
+
+engine::Routine LevelManager::HuntCo() {
+    if (huntInterval <= 0) co_return;
+    for (;;) {
+        co_await engine::waitSeconds(huntInterval);
+        HuntPlayer();
+    }
+}
+
+std::optional<Vec3> LevelManager::HuntDestination(const WaveEnemy& e) const {
+    const FPSPlayer* p = player.get();
+    if (!p) return std::nullopt;
+    const Vec3 at = p->transform().position();
+    // The bomb's wave holds the bomb until the player is close to it, then goes for him.
+    if (const Bomb* b = e.guardsBomb ? bomb.get() : nullptr) {
+        const Vec3 site = b->transform().position();
+        if (engine::math::distance(at, site) > kBombGuardLeaves) return site;
+    }
+    return at;
+}
+
+void LevelManager::HuntPlayer() {
+    FPSPlayer* p = player.get();
+    if (missionConcluded || !p || p->isDead) return;
+    std::erase_if(waveEnemies, [](const WaveEnemy& e) { return !e.ai || e.ai->IsDead(); });
+    for (const WaveEnemy& e : waveEnemies) {
+        AI* ai = e.ai.get();
+        // One fighting (or seeing) its target keeps at it; the rest close in.
+        if (!ai->attackFinished || ai->targetVisible) continue;
+        if (const auto to = HuntDestination(e)) ai->GoToPosition(*to, true);
+    }
+}
+
+int LevelManager::HuntingCount() const {
+    return int(std::count_if(waveEnemies.begin(), waveEnemies.end(),
+                             [](const WaveEnemy& e) { return e.ai && !e.ai->IsDead(); }));
+}
 
 }  // namespace game

@@ -283,6 +283,7 @@ void registerAITypes() {
         .state("targetDistance", &A::targetDistance)
         .state("targetDirection", &A::targetDirection)
         .state("targetVisible", &A::targetVisible)
+        .state("sightedTime", &A::sightedTime)
         .state("sightBlocked", &A::sightBlocked)
         .state("playerIsBehind", &A::playerIsBehind)
         .state("pursueTarget", &A::pursueTarget)

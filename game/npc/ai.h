@@ -255,6 +255,7 @@ public:
     float targetDistance = 0;
     engine::Vec3 targetDirection{0.f};
     bool targetVisible = false;
+    float sightedTime = -100;  // when the target last came into sight (its first shots miss more)
     bool sightBlocked = false;
     bool playerIsBehind = false;
     bool pursueTarget = false;

@@ -164,6 +164,7 @@ void AI::CanSeeTarget() {
     }
     // Seen.
     pursueTarget = isLean;
+    if (!targetVisible) sightedTime = now;
     targetVisible = true;
 }
 

@@ -1,5 +1,7 @@
 #include "game/npc/npc_attack.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -76,6 +78,12 @@ void NPCAttack::onTick() {
     }
 }
 
+float NPCAttack::Spread(float range, float targetSpeed, float sinceSighted) const {
+    float spread = inaccuracy * (1 + spreadPerMetre * std::max(range, 0.f)) + spreadPerSpeed * std::max(targetSpeed, 0.f);
+    if (sinceSighted >= 0 && sinceSighted < surpriseTime) spread *= surpriseSpread;
+    return spread;
+}
+
 void NPCAttack::FireOneShot() {
     AI* ai = AIComponent ? AIComponent.get() : component<AI>();
     if (!ai) return;
@@ -83,9 +91,14 @@ void NPCAttack::FireOneShot() {
 
     // The aim point.
     Vec3 aim = ai->lastVisibleTargetPosition;
-    if (engine::math::distance(aim, myPos) > 2.5f) {
-        aim += Vec3(engine::Random::range(-inaccuracy, inaccuracy), engine::Random::range(-inaccuracy, inaccuracy),
-                    engine::Random::range(-inaccuracy, inaccuracy));
+    const float range = engine::math::distance(aim, myPos);
+    if (range > 2.5f) {
+        float targetSpeed = 0;
+        if (FPSRigidBodyWalker* walker = ai->TargetAIComponent ? nullptr : ai->FPSWalker.get())
+            if (engine::Rigidbody* rb = walker->body.get()) targetSpeed = glm::length(rb->velocity());
+        const float spread = Spread(range, targetSpeed, now(*this) - ai->sightedTime);
+        aim += Vec3(engine::Random::range(-spread, spread), engine::Random::range(-spread, spread),
+                    engine::Random::range(-spread, spread));
         if (!ai->TargetAIComponent) {
             FPSRigidBodyWalker* walker = ai->FPSWalker.get();
             engine::Transform* player = ai->playerTransform.get();
@@ -172,6 +185,10 @@ void registerNPCAttackTypes() {
         .state("AIComponent", &N::AIComponent)
         .field("range", &N::range)
         .field("inaccuracy", &N::inaccuracy)
+        .field("spreadPerMetre", &N::spreadPerMetre)
+        .field("spreadPerSpeed", &N::spreadPerSpeed)
+        .field("surpriseSpread", &N::surpriseSpread)
+        .field("surpriseTime", &N::surpriseTime)
         .field("fireRate", &N::fireRate)
         .field("burstShots", &N::burstShots)
         .field("randomShots", &N::randomShots)

@@ -5,7 +5,8 @@
 // least fireRate apart.
 //
 // One shot: aim at the NPC's lastVisibleTargetPosition (with a random offset beyond 2.5 m, and
-// at head height for a standing player), cast from the NPC's eye against its searchMask, push a
+// at head height for a standing player; the offset grows with the range, with the target's
+// speed and for the first shots after the NPC caught sight of it: see Spread), cast from the NPC's eye against its searchMask, push a
 // hit rigid body, draw the impact and a tracer, and hand a random damage in
 // [damage, 2 × damage] to the receivers of the hit object's layer.
 #include <memory>
@@ -30,6 +31,13 @@ public:
     engine::Handle<AI> AIComponent;  // run time: the NPC's own AI, taken when enabled
     float range = 100;
     float inaccuracy = 0.5f;         // largest random offset of the aim point per axis, metres
+    // How the offset grows: by this share of itself per metre of range, by these metres per
+    // m/s of the target's speed, and times surpriseSpread for the shots within surpriseTime
+    // seconds of the NPC catching sight of its target.
+    float spreadPerMetre = 0.04f;
+    float spreadPerSpeed = 0.08f;
+    float surpriseSpread = 1.6f;
+    float surpriseTime = 1.0f;
     float fireRate = 0.097f;         // least seconds between shots
     int burstShots = 0;              // shots per burst (at least one is fired)
     int randomShots = 0;             // extra shots per burst: uniform in [0, randomShots)
@@ -56,6 +64,9 @@ public:
 
     // One fire call of the NPC's shot cycle.
     void Fire();
+    // The largest aim offset per axis, metres, for a shot at `range` metres at a target moving at
+    // `targetSpeed` m/s, `sinceSighted` seconds after the NPC caught sight of it.
+    float Spread(float range, float targetSpeed, float sinceSighted) const;
 
 protected:
     void onEnable() override;

@@ -127,6 +127,11 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
 
     // The hit itself.
     timeLastDamaged = t;
+    if (attacker) {
+        lastAttackerPosition = attacker->position();
+        timeLastAttacked = t;
+        if (!invulnerable) attackDamageTaken += std::min(damage, hitPoints);
+    }
     if (!invulnerable) SetHitPoints(hitPoints - damage);
 
     // The template's own health readout, if any.
@@ -272,6 +277,14 @@ void FPSPlayer::onTick() {
     if (InputControl* in = InputComponent.get()) in->Refresh();  // this frame's input, whichever ticks first
     UpdateZoom();
     UseRay();
+    Regenerate();
+}
+
+void FPSPlayer::Regenerate() {
+    if (!regenEnabled || isDead || hitPoints < 1 || hitPoints >= regenUpTo) return;
+    const float dt = world().clock().deltaTime;
+    if (dt <= 0 || now(*this) - timeLastDamaged < regenDelay) return;
+    SetHitPoints(std::min(regenUpTo, hitPoints + regenRate * dt));
 }
 
 void FPSPlayer::UpdateZoom() {
@@ -331,6 +344,13 @@ void registerFPSPlayerTypes() {
         .field("showHpUnderZero", &P::showHpUnderZero)
         .state("isDead", &P::isDead)
         .state("timeLastDamaged", &P::timeLastDamaged)
+        .state("attackDamageTaken", &P::attackDamageTaken)
+        .state("lastAttackerPosition", &P::lastAttackerPosition)
+        .state("timeLastAttacked", &P::timeLastAttacked)
+        .field("regenDelay", &P::regenDelay)
+        .field("regenRate", &P::regenRate)
+        .field("regenUpTo", &P::regenUpTo)
+        .state("regenEnabled", &P::regenEnabled)
         .field("painScreenKickAmt", &P::painScreenKickAmt)
         .field("PainColor", &P::PainColor)
         .field("painTexture", &P::painTexture)

@@ -42,6 +42,18 @@ public:
     bool showHpUnderZero = false;
     bool isDead = false;
     float timeLastDamaged = 0;
+    // Hit points lost to attackers (shots and blows, not falls or blasts) since the mission began,
+    // and where the last such attacker stood when it hit (the HUD's hit arc points there).
+    float attackDamageTaken = 0;
+    engine::Vec3 lastAttackerPosition{0.f};
+    float timeLastAttacked = -100;  // scaled seconds; far in the past until the first such hit
+    // Health coming back out of combat: regenRate hit points a second once regenDelay seconds
+    // have passed without a hit, up to regenUpTo; never for a dead player, nor once
+    // regenEnabled is off (the mission manager turns it off when the mission ends).
+    float regenDelay = 5;
+    float regenRate = 4;
+    float regenUpTo = 100;
+    bool regenEnabled = true;
     float painScreenKickAmt = 0.016f;
     engine::Color PainColor{0.75f, 0.05f, 0.05f, 1};
     std::shared_ptr<engine::Texture> painTexture;
@@ -119,6 +131,7 @@ private:
     void RefreshHealthReadout();
     void UpdateZoom();
     void UseRay();
+    void Regenerate();
     float fixedStep_ = 0.02f;
     engine::RoutineHandle bulletTimeRoutine_{};
     bool useLatch_ = false;

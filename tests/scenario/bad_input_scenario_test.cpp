@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -217,13 +218,18 @@ TEST(BadInputScenario, TouchesOffEveryScreenTwentyFingersLongFramesAndNoWindowLe
     EXPECT_EQ(in.screenSize(), Vec2(1280, 720));
     expectNumbers("the window back at its size");
 
-    // The controls still answer: the stick walks the player, and lets go of him.
-    const Vec3 from = m.player->transform().position();
-    m.stick("began", {0, 1});
-    m.h.stepSeconds(1);
-    m.stick("ended", {0, 1});
-    m.h.stepSeconds(0.5f);
-    EXPECT_GT(glm::length(m.player->transform().position() - from), 0.5f) << "the stick walks him";
+    // The controls still answer: the stick walks the player, and lets go of him. (The soldiers'
+    // hits have turned his view about: one way or another is open, whichever wall he faces.)
+    float walked = 0;
+    for (const Vec2 way : {Vec2(0, 1), Vec2(0, -1), Vec2(1, 0), Vec2(-1, 0)}) {
+        const Vec3 from = m.player->transform().position();
+        m.stick("began", way);
+        m.h.stepSeconds(1);
+        m.stick("ended", way);
+        m.h.stepSeconds(0.5f);
+        walked = std::max(walked, glm::length(m.player->transform().position() - from));
+    }
+    EXPECT_GT(walked, 0.5f) << "the stick walks him";
     EXPECT_EQ(m.walker->inputY, 0.f) << "no finger is stuck on the stick";
     EXPECT_FALSE(m.lm->missionConcluded) << "nothing of this ended the mission";
 }

@@ -56,10 +56,10 @@ TEST(BotScenario, ClearsTheFirstMissionFromTheMenuAndGoesOnWithNext) {
     EXPECT_EQ(r.missions[0].number, 1);
     EXPECT_TRUE(r.missions[0].cleared) << r.lines;
     EXPECT_EQ(r.missions[0].reason, "bomb defused");
-    EXPECT_GT(r.missions[0].seconds, 10.f);  // the defusal alone takes longer than that
+    EXPECT_GT(r.missions[0].seconds, 8.f);  // the defusal alone takes that long
     EXPECT_EQ(r.next, 2) << "Next on the clear screen sets the next mission up";
     EXPECT_TRUE(std::regex_match(r.lines, std::regex("mission 1: cleared, bomb defused, [0-9]+\\.[0-9] s, kills [0-9]+, "
-                                                   "headshots [0-9]+\n")))
+                                                   "headshots [0-9]+, damage [0-9]+\n")))
         << r.lines;
 }
 

@@ -102,9 +102,10 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     game::LevelLoader::Instance()->StartGame(false);
     m.h.step(1);
     ASSERT_EQ(m.scene(), "Town Scene");
-    m.h.stepSeconds(scenario::kMissionStartUp);
     m.lm = m.h.world().findComponent<game::LevelManager>();
     ASSERT_NE(m.lm, nullptr);
+    m.lm->bombApproachWaveDistance = 0;  // this is about the trigger's wave alone
+    m.h.stepSeconds(scenario::kMissionStartUp);
     m.player = m.lm->player.get();
     ASSERT_NE(m.player, nullptr);
     m.player->hitPoints = 100000;  // he outlasts the whole wave, whatever it hits

@@ -14,6 +14,7 @@
 #include "engine/platform/minimap.h"
 #include "engine/ui/sprite.h"
 #include "engine/physics/physics.h"
+#include "game/mission/level_manager.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/pet/pet_manager.h"
 #include "game/scenery/follow_waypoints.h"
@@ -103,6 +104,29 @@ TEST_F(TownPopulation, EveryRouteToABombSiteWalksIntoWavesThatCanReachIt) {
         EXPECT_TRUE(std::any_of(triggers.begin(), triggers.end(), [&](game::SpawnTrigger* t) {
             return inside(*t, bombs[i]->position());
         }));
+    }
+}
+
+// The fights come to the player: the waves hunt him, the bomb's own wave comes from the start of
+// every route (each start is nearer than its distance) from spawn points that can walk to the
+// bomb, and the defusal he has to hold through is short.
+TEST_F(TownPopulation, EveryMissionBringsTheBombsWaveToThePlayerAndAShortDefusal) {
+    ASSERT_TRUE(loaded);
+    auto* lm = world().findComponent<game::LevelManager>();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_GT(lm->huntInterval, 0.f);
+    EXPECT_LE(lm->huntInterval, 2.f);
+    EXPECT_GT(lm->defusal.timeRequiredToDefuseBomb, 0.f);
+    EXPECT_LE(lm->defusal.timeRequiredToDefuseBomb, 10.f);
+    const auto players = children("PlayerSpawnPoints"), bombs = children("BombSpawnPoints");
+    const auto enemies = children("EnemySpawnPoints");
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(bombs[i]->gameObject().name());
+        EXPECT_LT(glm::distance(players[i]->position(), bombs[i]->position()), lm->bombApproachWaveDistance);
+        auto nearest = *std::min_element(enemies.begin(), enemies.end(), [&](auto* a, auto* b) {
+            return glm::distance(a->position(), bombs[i]->position()) < glm::distance(b->position(), bombs[i]->position());
+        });
+        EXPECT_FALSE(walk(nearest->position(), bombs[i]->position()).empty());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/minimap.h"
+#include "game/explosives/bomb.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
 #include "game/npc/character_damage.h"
@@ -200,6 +201,74 @@ TEST(EnemyWave, WithNoPointToSpawnAtAWaveSpawnsNobody) {
     w.step(1);
     EXPECT_TRUE(w.spawns.empty());
     EXPECT_TRUE(w.s.h.log().contains("a wave with no enemy spawn point to use spawns nobody"));
+}
+
+}  // namespace
+
+namespace {
+
+// The soldiers of a wave hunt: one that does not see the player is sent on to where he stands
+// at every hunt, so running past the place a wave was called to does not lose it.
+TEST(EnemyWave, ItsSoldiersAreSentOnToWhereThePlayerStandsNow) {
+    Wave w(1, 1, 1);
+    w.manager["huntInterval"] = 1.0;
+    w.enemyPoints = {{60, 0, 60}};  // far enough that it neither sees nor reaches him at once
+    w.start();
+    w.enterTrigger();
+    w.step(0.1f);
+    ASSERT_EQ(w.spawns.size(), 1u);
+    game::AI& e = w.enemy(0);
+    EXPECT_EQ(e.startPosition, w.spawns[0].playerAt);
+    // He runs on.
+    const Vec3 away{-40, 0, -40};
+    w.player->transform().setPosition(away);
+    w.step(1.2f);
+    ASSERT_FALSE(e.targetVisible);
+    EXPECT_TRUE(e.orderedMove);
+    EXPECT_LT(engine::math::distance(e.startPosition, w.player->transform().position()), 0.5f);
+    // A dead soldier is not sent anywhere; the hunt drops it.
+    e.CharacterDamageComponent->ApplyDamage({1000, {0, 0, 1}, {0, 1, 0}, &w.player->transform(), game::DamageKind::PlayerShot});
+    const Vec3 last = e.startPosition;
+    w.player->transform().setPosition({-40, 0, 40});
+    w.step(1.2f);
+    EXPECT_EQ(e.startPosition, last);
+}
+
+// The bomb's own wave: when the player first comes within the distance of the bomb, a wave
+// comes from the spawn points nearest to the bomb (not to him), holds the bomb while he is far,
+// and goes for him once he is near it; it comes once.
+TEST(EnemyWave, TheBombsWaveComesOnceFromNearItAndHoldsItTillThePlayerNears) {
+    Wave w(2, 1, 0.5f);
+    w.manager["huntInterval"] = 1.0;
+    w.manager["bombApproachWaveDistance"] = 50.0;
+    w.bombPoints = {{0, 0, 80}};
+    w.enemyPoints = {{-60, 0, -60}, {10, 0, 95}, {60, 0, -60}};  // the 2nd is the bomb's nearest
+    w.start();
+    w.step(1);
+    EXPECT_TRUE(w.spawns.empty());  // 80 m away: no wave yet
+    EXPECT_FALSE(w.lm->bombApproachWaveSpawned);
+    w.player->transform().setPosition({0, 0, 35});  // 45 m from the bomb
+    w.step(1.2f);
+    ASSERT_EQ(w.spawns.size(), 2u);
+    EXPECT_TRUE(w.lm->bombApproachWaveSpawned);
+    const Vec3 site = w.lm->bomb->transform().position();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(glm::length(Vec3(w.spawns[i].at.x, 0, w.spawns[i].at.z) - Vec3(10, 0, 95)), 0.01f);
+        EXPECT_EQ(w.enemy(i).startPosition, site);  // holding the bomb
+    }
+    // He comes near the bomb: they go for him.
+    w.player->transform().setPosition({0, 0, 60});
+    w.step(1.2f);
+    for (size_t i = 0; i < 2; ++i)
+        if (!w.enemy(i).targetVisible)
+            EXPECT_LT(engine::math::distance(w.enemy(i).startPosition, w.player->transform().position()), 0.5f) << i;
+    // Leaving and coming back brings no second wave.
+    w.player->transform().setPosition({0, 0, 0});
+    w.step(1);
+    w.player->transform().setPosition({0, 0, 40});
+    w.step(2);
+    EXPECT_EQ(w.spawns.size(), 2u);
 }
 
 }  // namespace
