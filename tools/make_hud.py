@@ -140,6 +140,11 @@ def pictures():
         "Crosshair": (S, outlined(union(stroke(c, c - 40, c, c - 14, 6), stroke(c, c + 14, c, c + 40, 6),
                                         stroke(c - 40, c, c - 14, c, 6), stroke(c + 14, c, c + 40, c, 6),
                                         circle(c, c, 3.5)), 3)),
+        # The hit arcs: a quarter of a ring each, stretched over the screen so they lie at its edges.
+        "HitArcFront": (256, white(arc(128, 128, 116, 14, -38, 38))),
+        "HitArcRight": (256, white(arc(128, 128, 116, 14, 52, 128))),
+        "HitArcBack": (256, white(arc(128, 128, 116, 14, 142, 218))),
+        "HitArcLeft": (256, white(arc(128, 128, 116, 14, 232, 308))),
         "HitMarker": (S, outlined(union(stroke(c - 40, c - 40, c - 16, c - 16, 7), stroke(c + 16, c + 16, c + 40, c + 40, 7),
                                         stroke(c + 40, c - 40, c + 16, c - 16, 7), stroke(c - 16, c + 16, c - 40, c + 40, 7)), 3)),
     }
@@ -225,7 +230,13 @@ def action(name, pos, size, face, sprite, handler):
 
 def template():
     stick = 260
+    hit_red = [0.95, 0.08, 0.05, 0]  # the indicator sets the opacity
     children = [
+        # Beneath everything else: where the last hit came from.
+        obj("HitArcs", [rect([0, 0], [0, 0], [-60, -40], anchor_max=[1, 1]),
+                        {"type": "HitIndicator", "front": "./HitArcs/Front", "right": "./HitArcs/Right",
+                         "back": "./HitArcs/Back", "left": "./HitArcs/Left"}],
+            [obj(side, [fill_parent(), image(hit_red, "HitArc" + side)]) for side in ("Front", "Right", "Back", "Left")]),
         obj("Minimap", [rect([0, 1], [SIDE, -TOP], [180, 180], pivot=[0, 1]),
                         {"type": "Minimap", "viewRadius": 50}]),
         readout("Health", [0, 1], [0, 1], [SIDE, -TOP - 180 - 12], [180, 64], "Health", 40, "100", 40),

@@ -3,6 +3,7 @@
 #include "game/hud/crosshair.h"
 #include "game/hud/fps_display.h"
 #include "game/hud/game_ui.h"
+#include "game/hud/hit_indicator.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_keys.h"
@@ -18,6 +19,7 @@ void registerHudTypes() {
     registerPauseKeysTypes();
     registerGameUITypes();
     registerCrosshairTypes();
+    registerHitIndicatorTypes();
 }
 
 }  // namespace game

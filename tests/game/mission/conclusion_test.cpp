@@ -42,6 +42,20 @@ TEST(MissionConclusion, OnlyTheFirstConclusionCounts) {
     EXPECT_TRUE(m.cleared.empty());
 }
 
+// Health coming back never undoes an ended mission: the conclusion stops it for good.
+TEST(MissionConclusion, TheEndOfAMissionStopsTheHealthComingBack) {
+    Mission m;
+    m.start();
+    ASSERT_TRUE(m.player->regenEnabled);
+    m.player->ApplyDamage(50);
+    const float hp = m.player->hitPoints;
+    m.lm->ConcludeMission(false, Conclusion::BOMB_EXPLODED);
+    EXPECT_FALSE(m.player->regenEnabled);
+    m.s.h.world().clock().timeScale = 1;  // even with the clock running on
+    m.s.h.stepSeconds(12);
+    EXPECT_FLOAT_EQ(m.player->hitPoints, hp);
+}
+
 TEST(MissionConclusion, ClearingMissionFourStoresTheRewardsAndTheScreenCountsThem) {
     Mission m;
     m.prefs().setInt("CurrentLevel", 4);

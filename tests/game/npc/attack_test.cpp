@@ -129,6 +129,32 @@ TEST(NpcWeapon, FarShotsScatterNearOnesDoNot) {
     }
 }
 
+// The aim offset grows with the range and the target's speed, and is wider for the first shots
+// after the soldier caught sight of the target.
+TEST(NpcWeapon, TheSpreadGrowsWithRangeAndSpeedAndForTheFirstShotsOnSight) {
+    game::NPCAttack gun;
+    gun.inaccuracy = 0.5f;
+    gun.spreadPerMetre = 0.05f;
+    gun.spreadPerSpeed = 0.1f;
+    gun.surpriseSpread = 2;
+    gun.surpriseTime = 1;
+    struct Case {
+        float range, speed, sinceSighted, spread;
+    } cases[] = {
+        {0, 0, 10, 0.5f},          // point blank, still target, long seen: the base
+        {20, 0, 10, 1.0f},         // 20 m doubles it
+        {40, 0, 10, 1.5f},
+        {20, 5, 10, 1.5f},         // a sprinting target: half a metre more
+        {20, 0, 0.5f, 2.0f},       // just seen: twice as wide
+        {20, 0, 1.0f, 1.0f},       // the surprise is over
+        {20, 0, -100, 1.0f},       // never seen (shots at a heard target): no surprise
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range << " m, " << c.speed << " m/s, " << c.sinceSighted << " s");
+        EXPECT_NEAR(gun.Spread(c.range, c.speed, c.sinceSighted), c.spread, 1e-5f);
+    }
+}
+
 TEST(NpcWeapon, MuzzleFlashTracerAndSoundFollowAShot) {
     Range w("", false);
     game::AI& ai = w.gunman(8, "\"fireRate\": 0.2, \"firesnd\": \"Sounds/Combat/RifleShot\"");

@@ -256,6 +256,44 @@ TEST(PlayerTemplate, FirstFrameRestoresTimeAndIgnoresLayerPairs) {
     EXPECT_FALSE(Physics::getIgnoreLayerCollision(11, 13));
 }
 
+// Health comes back out of combat: nothing in the first regenDelay seconds after a hit, then
+// regenRate a second up to regenUpTo; a new hit starts the wait again; a dead player, or one
+// whose mission has ended (regenEnabled off), gets nothing back.
+TEST(PlayerTemplate, HealthComesBackAfterFiveSecondsWithoutAHitButNeverForTheDead) {
+    CombatWorld w;
+    engine::GameObject& go = w.spawn("Templates/Player/Player");
+    auto* p = go.componentInChildren<FPSPlayer>();
+    ASSERT_NE(p, nullptr);
+    w.h.step(1);
+    EXPECT_FLOAT_EQ(p->regenDelay, 5);
+    p->hitPoints = 100;
+    p->regenRate = 4;
+    p->regenUpTo = 100;
+    p->ApplyDamage(40);
+    ASSERT_FLOAT_EQ(p->hitPoints, 60);
+    w.h.stepSeconds(4.9f);
+    EXPECT_FLOAT_EQ(p->hitPoints, 60);
+    w.h.stepSeconds(1.1f);  // 1 s of healing
+    EXPECT_NEAR(p->hitPoints, 64, 0.5f);
+    p->ApplyDamage(10);  // the wait starts again
+    const float hit = p->hitPoints;
+    w.h.stepSeconds(4.9f);
+    EXPECT_FLOAT_EQ(p->hitPoints, hit);
+    w.h.stepSeconds(30);
+    EXPECT_FLOAT_EQ(p->hitPoints, 100);  // up to regenUpTo, no further
+    // The mission over: what is left stays.
+    p->ApplyDamage(30);
+    p->regenEnabled = false;
+    w.h.stepSeconds(12);
+    EXPECT_FLOAT_EQ(p->hitPoints, 70);
+    // Dead: nothing comes back, whatever the flag says.
+    p->regenEnabled = true;
+    p->ApplyDamage(500);
+    ASSERT_TRUE(p->isDead);
+    w.h.stepSeconds(12);
+    EXPECT_LE(p->hitPoints, 0.f);
+}
+
 TEST(PlayerTemplate, InvulnerableHitStillFlashesAndKicks) {
     CombatWorld w;
     w.spawn("Templates/Player/Player");
