@@ -1154,6 +1154,7 @@ def mission_objects(enemy_points):
         "bombHeightToConsiderAbove": 2.5,
         "bombHeightMatters": True,
         "cashPerKill": 100, "cashPerHeadshot": 50,
+        "baseCash": 200, "baseCashPerMission": 50, "cashPerSecondLeft": 2,
         "miniMapEnemyIcon": "Pictures/Minimap/Enemy",
         "levelClearScreenPrefab": "Templates/UI/LevelClearScreen",
         "levelFailScreenPrefab": "Templates/UI/LevelFailScreen",

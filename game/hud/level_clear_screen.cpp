@@ -17,6 +17,13 @@ void setText(const engine::Handle<engine::Text>& t, const std::string& s) {
 
 void LevelClearScreen::SetTotalCashTxt(const std::string& txt) { setText(totalCashTxt, txt); }
 
+void LevelClearScreen::SetMissionRewards(int mission, int baseReward, int secondsLeft, int timeReward) {
+    baseReward_ = baseReward;
+    timeReward_ = timeReward;
+    setText(baseTxt, "BASE (MISSION " + std::to_string(mission) + ")");
+    setText(timeTxt, "TIME (" + std::to_string(secondsLeft) + " s LEFT)");
+}
+
 void LevelClearScreen::SetRewards(int killsReward, int headshotsReward, int totalKills, int totalHeadshots,
                                   int totalCash) {
     setText(killsTxt, "KILLS (" + std::to_string(totalKills) + ")");
@@ -25,13 +32,22 @@ void LevelClearScreen::SetRewards(int killsReward, int headshotsReward, int tota
 }
 
 engine::Routine LevelClearScreen::SetRewardsCo(int killsReward, int headshotsReward, int totalCash) {
+    // A line with nothing to pay (no base, no time bonus set) takes no time.
+    if (baseReward_ != 0) {
+        co_await engine::waitRealSeconds(0.5);
+        co_await CountUpCo(baseCashTxt, 0, baseReward_, 1);
+    }
+    if (timeReward_ != 0) {
+        co_await engine::waitRealSeconds(0.5);
+        co_await CountUpCo(timeCashTxt, 0, timeReward_, 1);
+    }
     co_await engine::waitRealSeconds(0.5);
     co_await CountUpCo(killsCashTxt, 0, killsReward, 1);
     co_await engine::waitRealSeconds(0.5);
     co_await CountUpCo(headshotsCashTxt, 0, headshotsReward, 1);
     co_await engine::waitRealSeconds(0.5);
-    co_await CountUpCo(totalCashTxt, engine::math::saturatingAdd(totalCash, -(int64_t(killsReward) + headshotsReward)),
-                       totalCash, 1);
+    const int64_t earned = int64_t(baseReward_) + timeReward_ + killsReward + headshotsReward;
+    co_await CountUpCo(totalCashTxt, engine::math::saturatingAdd(totalCash, -earned), totalCash, 1);
 }
 
 engine::Routine LevelClearScreen::CountUpCo(engine::Handle<engine::Text> text, int start, int final, float duration) {
@@ -67,7 +83,12 @@ void registerLevelClearScreenTypes() {
         .field("killsTxt", &LevelClearScreen::killsTxt)
         .field("headshotsCashTxt", &LevelClearScreen::headshotsCashTxt)
         .field("headshotsTxt", &LevelClearScreen::headshotsTxt)
+        .field("baseCashTxt", &LevelClearScreen::baseCashTxt)
+        .field("baseTxt", &LevelClearScreen::baseTxt)
+        .field("timeCashTxt", &LevelClearScreen::timeCashTxt)
+        .field("timeTxt", &LevelClearScreen::timeTxt)
         .method("SetTotalCashTxt", &LevelClearScreen::SetTotalCashTxt)
+        .method("SetMissionRewards", &LevelClearScreen::SetMissionRewards)
         .method("SetRewards", &LevelClearScreen::SetRewards)
         .method("NextBtn_OnClick", &LevelClearScreen::NextBtn_OnClick)
         .method("HomeBtn_OnClick", &LevelClearScreen::HomeBtn_OnClick);

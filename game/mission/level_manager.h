@@ -108,14 +108,22 @@ public:
             v("bombDefuseTickSoundInterval", &Defusal::bombDefuseTickSoundInterval);
         }
     };
-    // Cash for a cleared mission.
+    // Cash for a cleared mission: a base pay that grows with the mission (baseCash at mission 1,
+    // baseCashPerMission more for each one after), cashPerSecondLeft for each whole second left
+    // on the countdown, and the kills' and headshots' cash.
     struct Rewards {
         int cashPerKill = 0;
         int cashPerHeadshot = 0;
+        int baseCash = 0;
+        int baseCashPerMission = 0;
+        int cashPerSecondLeft = 0;
         template <class V>
         static void fields(V&& v) {
             v("cashPerKill", &Rewards::cashPerKill);
             v("cashPerHeadshot", &Rewards::cashPerHeadshot);
+            v("baseCash", &Rewards::baseCash);
+            v("baseCashPerMission", &Rewards::baseCashPerMission);
+            v("cashPerSecondLeft", &Rewards::cashPerSecondLeft);
         }
     };
     // The result screens and the briefing popup.
@@ -186,6 +194,10 @@ public:
     // The kill and headshot cash as they stood at the conclusion: what a cleared mission pays.
     int rewardKillCash = 0;
     int rewardHeadshotCash = 0;
+    int rewardBaseCash = 0;   // the base pay and time bonus of a cleared mission (0 for a failed one)
+    int rewardTimeCash = 0;
+    int rewardSecondsLeft = 0;
+    float bombTimeLeft = 0;   // seconds left on the countdown, as it last counted
     int triggersEntered = 0;  // spawn triggers the player walked into in this mission
     // The soldiers of this mission's waves; every huntInterval seconds (0: never) each living one
     // that does not see its target is sent on to where the player stands, so a wave reaches a
@@ -209,6 +221,12 @@ public:
     WeaponBehavior* GetWeaponBehavior(const std::string& name) const;
     // The fail screen's text for an outcome, and how long after it the screen comes.
     static std::string FailReason(LevelConclusion conclusion);
+    // A cleared mission's base pay, and its time bonus for `secondsLeft` seconds left (whole
+    // seconds count; both held at the int range's ends).
+    static int BaseReward(const Rewards& r, int mission);
+    static int TimeReward(const Rewards& r, float secondsLeft);
+    // Everything a cleared mission pays: base, time, kills and headshots.
+    int64_t RewardTotal() const;
     static float FailScreenDelay(LevelConclusion conclusion);
     static constexpr const char* kBombAboveTxt = "Bomb above your level";
     static constexpr const char* kBombBelowTxt = "Bomb below your level";

@@ -21,6 +21,7 @@ engine::Routine LevelManager::BombTimerCo(std::function<void()> explosionCallbac
     float timer = timeAfterBombExplodes;
     bool timerSoundPlaying = false;
     while (timer > 0) {
+        bombTimeLeft = timer;
         if (GameUI* ui = gameUI.get()) ui->UpdateBombTimer(timer);
         if (timer < bombSite.playBombTimerSoundAt && !timerSoundPlaying) {
             if (engine::AudioSource* s = timerAudioSource.get()) s->play();
@@ -29,6 +30,7 @@ engine::Routine LevelManager::BombTimerCo(std::function<void()> explosionCallbac
         timer -= frameStep(*this);
         co_await engine::nextFrame();
     }
+    bombTimeLeft = 0;
     if (GameUI* ui = gameUI.get()) ui->UpdateBombTimer(0);
     if (engine::AudioSource* s = timerAudioSource.get()) s->stop();
     if (explosionCallback) explosionCallback();

@@ -1,5 +1,7 @@
 // The end of a mission: one conclusion, the rewards of a cleared mission, the clear and fail
 // screens, and the one-time briefing popup at the start.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -34,6 +36,11 @@ void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
     // running) neither shows on the clear screen nor is stored.
     rewardKillCash = killCash;
     rewardHeadshotCash = headshotCash;
+    if (clear) {
+        rewardSecondsLeft = std::max(0, int(std::floor(std::clamp(bombTimeLeft, 0.f, 1e9f))));
+        rewardBaseCash = BaseReward(rewards, currentLvl);
+        rewardTimeCash = TimeReward(rewards, bombTimeLeft);
+    }
     // Whatever the outcome, the player's health stays as it was at the end.
     if (FPSPlayer* p = player.get()) p->regenEnabled = false;
     engine::Event<LevelConclusion>& ev = clear ? MissionCleared : MissionFailed;
@@ -53,6 +60,21 @@ void LevelManager::OnPlayerDied(FPSPlayer*) {
 
 void LevelManager::OnAmmoFinished(WeaponBehavior*) { ConcludeMission(false, LevelConclusion::OUT_OF_AMMO); }
 
+int LevelManager::BaseReward(const Rewards& r, int mission) {
+    const int64_t extra = int64_t(std::max(mission - 1, 0)) * r.baseCashPerMission;
+    return engine::math::saturatingAdd(r.baseCash, extra);
+}
+
+int LevelManager::TimeReward(const Rewards& r, float secondsLeft) {
+    if (!(secondsLeft > 0)) return 0;
+    const int64_t whole = int64_t(std::floor(std::min(secondsLeft, 1e9f)));
+    return engine::math::saturatingAdd(0, whole * r.cashPerSecondLeft);
+}
+
+int64_t LevelManager::RewardTotal() const {
+    return int64_t(rewardBaseCash) + rewardTimeCash + rewardKillCash + rewardHeadshotCash;
+}
+
 std::string LevelManager::FailReason(LevelConclusion conclusion) {
     switch (conclusion) {
         case LevelConclusion::PLAYER_DIED: return "You were killed by the enemies!";
@@ -70,7 +92,7 @@ void LevelManager::OnMissionCleared(LevelConclusion) {
     if (Prefs* prefs = Prefs::Instance()) {
         // Held at the top of the int range: a stored number must never wrap to a negative one.
         prefs->SetCurrentLevel(engine::math::saturatingAdd(prefs->CurrentLevel(), 1));
-        prefs->SetCurrentCash(engine::math::saturatingAdd(prefs->CurrentCash(), int64_t(rewardKillCash) + rewardHeadshotCash));
+        prefs->SetCurrentCash(engine::math::saturatingAdd(prefs->CurrentCash(), RewardTotal()));
     }
     startRoutine(LevelClearScreenCo(1));
 }
@@ -87,9 +109,10 @@ engine::Routine LevelManager::LevelClearScreenCo(float delay) {
         engine::GameObject& screen = engine::instantiate(*screens.levelClearScreenPrefab);
         if (LevelClearScreen* clear = screen.component<LevelClearScreen>()) {
             const Prefs* prefs = Prefs::Instance();
-            const int64_t earned = int64_t(rewardKillCash) + rewardHeadshotCash;
+            const int64_t earned = RewardTotal();
             const int total = engine::math::saturatingAdd(prefs ? prefs->CurrentCash() : 0, prefs ? 0 : earned);
             clear->SetTotalCashTxt(std::to_string(engine::math::saturatingAdd(total, -earned)));
+            clear->SetMissionRewards(currentLvl, rewardBaseCash, rewardSecondsLeft, rewardTimeCash);
             clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, rewards.cashPerKill),
                               countOf(rewardHeadshotCash, rewards.cashPerHeadshot), total);
         }

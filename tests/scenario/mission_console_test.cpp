@@ -114,14 +114,22 @@ TEST_F(MissionConsole, WalkToTheBombDefuseItAndGoOnToTheHarderMissionTwo) {
     EXPECT_FALSE(active("GameUI/DefuseBtn"));
 
     // The rewards are stored at once; a second later the clear screen stops the game.
+    // No enemy fell in this mission: it pays the first mission's base and the time bonus alone.
     J stored = prefs();
     EXPECT_EQ(stored["CurrentLevel"]["value"], 2);
-    EXPECT_EQ(stored["Cash"]["value"], 700);  // no enemy fell in this mission: nothing earned
+    EXPECT_EQ(manager("rewardBaseCash"), 200);
+    const int timeCash = manager("rewardTimeCash");
+    EXPECT_EQ(timeCash, 2 * int(manager("rewardSecondsLeft")));
+    EXPECT_GT(timeCash, 0);
+    const int total = 700 + 200 + timeCash;
+    EXPECT_EQ(stored["Cash"]["value"], total);
     stepSeconds(1.1f);
     EXPECT_EQ(ask({{"cmd", "scene"}})["timeScale"], 0.0);
     EXPECT_FALSE(active("GameUI"));
-    stepSeconds(4);  // the count-up, in real time
-    EXPECT_EQ(get("LevelClearScreen/Panel/TotalRow/TotalCash", "Text", "text"), "700");
+    stepSeconds(6);  // the count-up, in real time
+    EXPECT_EQ(get("LevelClearScreen/Panel/BaseRow/BaseCash", "Text", "text"), "200");
+    EXPECT_EQ(get("LevelClearScreen/Panel/TimeRow/TimeCash", "Text", "text"), std::to_string(timeCash));
+    EXPECT_EQ(get("LevelClearScreen/Panel/TotalRow/TotalCash", "Text", "text"), std::to_string(total));
 
     // Next: mission 2, harder, and playing again.
     click("LevelClearScreen/Panel/NextBtn");

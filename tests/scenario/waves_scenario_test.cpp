@@ -2,8 +2,8 @@
 // the third mission, he walks from his start into the first spawn trigger; the wave comes out
 // of the nearest back yards, one soldier after another over the two nearest spawn points, and
 // runs at him (the pet leading the way takes no part). He shoots one soldier in the head and
-// another in the body, then defuses the bomb: the clear screen counts the kill and headshot
-// cash, and the store keeps it.
+// another in the body, then defuses the bomb: the clear screen counts the base pay, the time
+// bonus and the kill and headshot cash, and the store keeps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,15 +163,19 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     ui->DefuseBtn_OnPointerUp();
 
     // 5. The clear screen counts the two kills and the headshot; the store has the cash.
-    m.h.stepSeconds(8);  // the clear screen after a second, then its count-up
+    m.h.stepSeconds(10);  // the clear screen after a second, then its count-up
     game::LevelClearScreen* clear = m.h.world().findComponent<game::LevelClearScreen>();
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(m.text(clear->killsTxt), "KILLS (2)");
     EXPECT_EQ(m.text(clear->killsCashTxt), "200");
     EXPECT_EQ(m.text(clear->headshotsTxt), "HEADSHOTS (1)");
     EXPECT_EQ(m.text(clear->headshotsCashTxt), "50");
-    EXPECT_EQ(m.text(clear->totalCashTxt), "1250");
-    EXPECT_EQ(engine::PrefsStore::instance().getInt("Cash", 0), 1250);
+    // Beside them the third mission's base pay and the bonus for the time left.
+    EXPECT_EQ(m.text(clear->baseCashTxt), "300");
+    EXPECT_EQ(m.text(clear->timeCashTxt), std::to_string(m.lm->rewardTimeCash));
+    const int total = 1000 + 300 + m.lm->rewardTimeCash + 200 + 50;
+    EXPECT_EQ(m.text(clear->totalCashTxt), std::to_string(total));
+    EXPECT_EQ(engine::PrefsStore::instance().getInt("Cash", 0), total);
     EXPECT_EQ(engine::PrefsStore::instance().getInt("CurrentLevel", 0), 4);
 }
 

@@ -2,7 +2,9 @@
 // cleared mission and what its clear screen counts, the fail screens with their reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,86 @@ TEST(MissionConclusion, ClearingMissionFourStoresTheRewardsAndTheScreenCountsThe
 
 // The total's count-up starts from the cash held before the mission, kill and headshot cash both
 // taken off, and climbs smoothly to the new total: no jump by the headshot cash at its start.
+// A clear pays its base (growing with the mission), its time bonus (whole seconds left on the
+// countdown) and its kills and headshots; the screen shows each line as it is paid, and the
+// store has exactly their sum.
+TEST(MissionConclusion, AClearPaysBaseTimeKillsAndHeadshotsAsTheScreenShowsThem) {
+    Mission m;
+    m.manager["baseCash"] = 200;
+    m.manager["baseCashPerMission"] = 50;
+    m.manager["cashPerSecondLeft"] = 3;
+    m.prefs().setInt("CurrentLevel", 4);
+    m.prefs().setInt("Cash", 1000);
+    m.start();
+    m.stepToCountdown();
+    m.s.h.stepSeconds(10.5f);  // 10.5 s of the countdown gone
+    m.lm->killCash = 200;
+    m.lm->headshotCash = 50;
+    const float countdown = m.lm->timeAfterBombExplodes;
+    defuse(m);  // the fixture's defusal takes 1 s
+    const int secondsLeft = m.lm->rewardSecondsLeft;
+    EXPECT_NEAR(float(secondsLeft), countdown - 11.5f, 1.01f);
+    EXPECT_EQ(m.lm->rewardBaseCash, 200 + 3 * 50);
+    EXPECT_EQ(m.lm->rewardTimeCash, 3 * secondsLeft);
+    const int paid = 350 + 3 * secondsLeft + 200 + 50;
+    EXPECT_EQ(m.prefs().getInt("Cash"), 1000 + paid);
+    m.s.h.stepSeconds(1.05f);
+    game::LevelClearScreen* screen = clearScreen(m);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(text(screen->baseTxt), "BASE (MISSION 4)");
+    EXPECT_EQ(text(screen->timeTxt), "TIME (" + std::to_string(secondsLeft) + " s LEFT)");
+    EXPECT_EQ(text(screen->killsTxt), "KILLS (2)");
+    EXPECT_EQ(text(screen->headshotsTxt), "HEADSHOTS (1)");
+    // The lines count up one after another: the base first, the total last.
+    std::vector<std::string> order;
+    for (int i = 0; i < 900 && text(screen->totalCashTxt) != std::to_string(1000 + paid); ++i) {
+        for (const auto& [name, t] : {std::pair{"base", &screen->baseCashTxt}, {"time", &screen->timeCashTxt},
+                                      {"kills", &screen->killsCashTxt}, {"headshots", &screen->headshotsCashTxt},
+                                      {"total", &screen->totalCashTxt}})
+            if (text(*t) != "0" && text(*t) != "1000" && std::find(order.begin(), order.end(), name) == order.end())
+                order.push_back(name);
+        m.s.h.step(1);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"base", "time", "kills", "headshots", "total"}));
+    EXPECT_EQ(text(screen->baseCashTxt), "350");
+    EXPECT_EQ(text(screen->timeCashTxt), std::to_string(3 * secondsLeft));
+    EXPECT_EQ(text(screen->killsCashTxt), "200");
+    EXPECT_EQ(text(screen->headshotsCashTxt), "50");
+    EXPECT_EQ(text(screen->totalCashTxt), std::to_string(1000 + paid));
+}
+
+// A failed mission pays nothing, base and time bonus included.
+TEST(MissionConclusion, AFailedMissionPaysNoBaseNorTimeBonus) {
+    Mission m;
+    m.manager["baseCash"] = 200;
+    m.manager["cashPerSecondLeft"] = 3;
+    m.prefs().setInt("Cash", 1000);
+    m.start();
+    m.lm->killCash = 200;
+    m.lm->ConcludeMission(false, Conclusion::PLAYER_DIED);
+    EXPECT_EQ(m.lm->rewardBaseCash, 0);
+    EXPECT_EQ(m.lm->rewardTimeCash, 0);
+    m.s.h.stepSeconds(3);
+    EXPECT_EQ(m.prefs().getInt("Cash"), 1000);
+}
+
+// Base pay and time bonus at the ends of their ranges stay there.
+TEST(MissionConclusion, BaseAndTimeRewardsHoldAtTheIntRangesEnds) {
+    game::LevelManager::Rewards r;
+    r.baseCash = 200;
+    r.baseCashPerMission = 50;
+    r.cashPerSecondLeft = 2;
+    EXPECT_EQ(game::LevelManager::BaseReward(r, 1), 200);
+    EXPECT_EQ(game::LevelManager::BaseReward(r, 10), 650);
+    EXPECT_EQ(game::LevelManager::BaseReward(r, 0), 200);  // no mission below the first
+    EXPECT_EQ(game::LevelManager::BaseReward(r, std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+    EXPECT_EQ(game::LevelManager::TimeReward(r, 41.9f), 82);
+    EXPECT_EQ(game::LevelManager::TimeReward(r, -3), 0);
+    EXPECT_EQ(game::LevelManager::TimeReward(r, std::numeric_limits<float>::quiet_NaN()), 0);
+    r.cashPerSecondLeft = std::numeric_limits<int>::max();
+    EXPECT_EQ(game::LevelManager::TimeReward(r, 1e30f), std::numeric_limits<int>::max());
+}
+
 TEST(MissionConclusion, TheTotalCountsUpFromTheOldCashWhenHeadshotsPayToo) {
     Mission m;
     m.prefs().setInt("Cash", 1000);
