@@ -1143,6 +1143,8 @@ def mission_objects(enemy_points):
         # The waves hunt the player, and the bomb's own wave comes from near it at the start
         # (every start is nearer than this to its bomb) and holds it till the player comes.
         "huntInterval": 1.5, "bombApproachWaveDistance": 160.0,
+        # The walking route to the bomb on the minimap, four times a second.
+        "routeRefreshInterval": 0.25,
         "bombDefuseTickSound": "Sounds/Mission/DefuseTick",
         "bombDefuseSuccessSound": "Sounds/Mission/DefuseSuccess",
         "bombTimerSound": "Sounds/Mission/BombTimer",

@@ -7,7 +7,13 @@
 // Items sit at a fixed world position or follow a target transform (at its last known place
 // once the target is gone). Off the map's edge an item is drawn at the rim at offscreenSize
 // (0: hidden when off the map). A circle area is a filled disc of a world radius around it.
+//
+// A route (world points, a walking path) is drawn as a line clipped to the map's circle, so it
+// never shows outside the map. Its end item, while off the map, sits on the rim where the route
+// leaves the circle instead of straight towards the item. With no route, the item points straight.
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -64,7 +70,27 @@ public:
     // The scene's n-th minimap in scene order (null: none).
     static Minimap* find(World& w, int index = 0);
 
+    // The route drawn on the map and the item it leads to.
+    std::vector<Vec3> route;
+    Handle<MinimapItem> routeEnd;
+    Color routeColor{1.f, 0.85f, 0.3f, 0.9f};
+    float routeWidth = 3.f;  // map pixels
+
     void setTarget(Transform* t) { target = Handle<Transform>(t); }
+    void setRoute(std::vector<Vec3> points, MinimapItem* end);
+    void clearRoute();
+
+    // A world point on the map, in units of the map's radius from its centre (1 is the rim): x
+    // right, y up, the target's forward up when rotateWithTarget.
+    Vec2 toMapUnits(const Vec3& p) const;
+    // The route's pieces inside the circle of radius `rim` (1: the map's edge), in the same units
+    // (none without a route).
+    std::vector<std::pair<Vec2, Vec2>> routeOnMap(float rim = 1.f) const;
+    // Where the route first leaves the circle, in those units (none: no route, or it stays in).
+    std::optional<Vec2> routeExit() const;
+    // Where `item` is drawn, in those units: its place inside the circle; off it, on the rim,
+    // where the route leaves it when `item` is the route's end, else straight towards the item.
+    Vec2 itemOnMap(const MinimapItem& item, bool* offMap = nullptr) const;
     // Makes an item object under this one. The reference stays valid until destroyItem.
     MinimapItem& createItem(const MinimapItemDesc& desc);
     // Destroys the item at once (not at the end of the frame).

@@ -44,21 +44,26 @@ void Renderer::Impl::collectMinimap(glm::ivec2 size) {
     disc(ui, centre, radius + 2, packColor({1, 1, 1, 0.6f}));
     disc(ui, centre, radius, packColor({0.05f, 0.08f, 0.1f, 0.65f}));
 
-    Vec3 origin{0.f};
-    float yaw = 0;
-    if (Transform* t = map->target.get()) {
-        origin = t->position();
-        Vec3 f = t->forward();
-        if (map->rotateWithTarget && (std::abs(f.x) + std::abs(f.z)) > 1e-5f) yaw = std::atan2(f.x, f.z);
-    }
-    float view = map->viewRadius > 0.01f ? map->viewRadius : 0.01f;
-    float cy = std::cos(yaw), sy = std::sin(yaw);
     // World x/z to map pixels: the target's forward is up, its right is right.
-    auto toMap = [&](const Vec3& p) {
-        Vec2 d{p.x - origin.x, p.z - origin.z};
-        Vec2 r{d.x * cy - d.y * sy, d.x * sy + d.y * cy};
-        return r / view * radius;
-    };
+    const float view = map->viewRadius > 0.01f ? map->viewRadius : 0.01f;
+    auto toMap = [&](const Vec3& p) { return map->toMapUnits(p) * radius; };
+    // The route, clipped to the circle: a band of quads along each piece.
+    if (map->routeColor.a > 0 && map->routeWidth > 0) {
+        const uint32_t rc = packColor(map->routeColor);
+        const float hw = map->routeWidth * 0.5f;
+        ui.begin(nullptr);
+        // Clipped inside the rim by half the line's width: no part of it shows past the map.
+        for (const auto& [a0, b0] : map->routeOnMap(std::max(0.f, (radius - hw) / radius))) {
+            const Vec2 a = centre + a0 * radius, b = centre + b0 * radius;
+            const Vec2 d = b - a;
+            const float l = glm::length(d);
+            if (l < 0.01f) continue;
+            const Vec2 n = Vec2(-d.y, d.x) / l * hw;
+            const Vec2 uv{0.5f, 0.5f};
+            ui.triangle(a + n, b + n, b - n, uv, uv, uv, rc);
+            ui.triangle(a + n, b - n, a - n, uv, uv, uv, rc);
+        }
+    }
     auto items = map->items();
     for (MinimapItem* it : items) {
         if (!it->isActiveAndEnabled() || it->circleRadius <= 0 || it->circleColor.a <= 0) continue;
@@ -70,12 +75,11 @@ void Renderer::Impl::collectMinimap(glm::ivec2 size) {
     double time = world.clock().realtimeSinceStartup;
     for (MinimapItem* it : items) {
         if (!it->isActiveAndEnabled()) continue;
-        Vec2 o = toMap(it->worldPosition());
+        bool off = false;
+        Vec2 o = map->itemOnMap(*it, &off) * radius;  // off the map: on the rim, along the route for its end
         float s = it->desc.size;
-        float len = glm::length(o);
-        if (len > radius) {
+        if (off) {
             if (it->offscreenSize <= 0) continue;
-            o *= radius / len;  // clamped to the rim
             s = it->offscreenSize;
         }
         s *= it->displayScale(time);

@@ -188,6 +188,7 @@ engine::Routine LevelManager::StartUpCo() {
     if (engine::MinimapItem* item = miniMapBombItem.get()) item->setCircleArea(8, kRed);
     if (bombSite.bombHeightMatters) startRoutine(CheckBombHeightCo(0.5f));
     startRoutine(HuntCo());
+    startRoutine(BombRouteCo());
 }
 
 void LevelManager::onTick() {
@@ -254,11 +255,13 @@ void registerLevelManagerTypes() {
         .state("bombTimeLeft", &L::bombTimeLeft)
         .state("triggersEntered", &L::triggersEntered)
         .field("huntInterval", &L::huntInterval)
+        .field("routeRefreshInterval", &L::routeRefreshInterval)
         .field("bombApproachWaveDistance", &L::bombApproachWaveDistance)
         .state("bombApproachWaveSpawned", &L::bombApproachWaveSpawned)
         .state("waveEnemies", &L::HuntingCount, nullptr)
         .state("miniMapEnemies", &L::EnemyMarkerCount, nullptr)
-        .method("ConcludeMission", &L::ConcludeMission);
+        .method("ConcludeMission", &L::ConcludeMission)
+        .method("RefreshBombRoute", &L::RefreshBombRoute);
 }
 
 }  // namespace game

@@ -208,11 +208,17 @@ public:
     };
     std::vector<WaveEnemy> waveEnemies;
     float huntInterval = 0;
+    // Seconds between two refreshes of the walking route to the bomb drawn on the minimap (0: no
+    // route; the marker points straight at the bomb, as it does whenever no path reaches it).
+    float routeRefreshInterval = 0;
     // Metres from the bomb at which its own wave comes (once; 0: none), and whether it came.
     float bombApproachWaveDistance = 0;
     bool bombApproachWaveSpawned = false;
 
     void ConcludeMission(bool clear, LevelConclusion conclusion);
+    // Draws the walking route from the player to the bomb on the minimap, leading the bomb's
+    // marker; no path (or no player, bomb or mission) clears it.
+    void RefreshBombRoute();
     // The weapon armed as the primary: the selected one; one the catalogue does not know (a
     // renamed weapon, a hand-edited preference) falls back to `fallback` (Prefs' default
     // weapon), then to the catalogue's first weapon that is no side-arm, then to its first.
@@ -271,6 +277,7 @@ private:
     engine::Routine BombTimerCo(std::function<void()> explosionCallback);
     engine::Routine BombDefuseCo(std::function<void()> successCallback);
     engine::Routine CheckBombHeightCo(float checkInterval);
+    engine::Routine BombRouteCo();
     void OnBombDefusalStarted();
     void OnBombDefusalStopped();
     void OnBombDefused();

@@ -1,5 +1,6 @@
-// The bomb's side of a mission: the countdown, the defusal while the defuse button is held, and
-// the hint whether the bomb is above, below or on the player's level. All three run on scaled
+// The bomb's side of a mission: the countdown, the defusal while the defuse button is held, the
+// hint whether the bomb is above, below or on the player's level, and the walking route to it
+// on the minimap. All three run on scaled
 // time, so a paused game (time scale 0) holds them.
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/minimap.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
+#include "game/mission/walking_route.h"
 #include "game/mission/level_manager.h"
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"
@@ -51,6 +53,29 @@ engine::Routine LevelManager::BombDefuseCo(std::function<void()> successCallback
     }
     if (GameUI* ui = gameUI.get()) ui->SetBombDefuseProgress(1);
     if (successCallback) successCallback();
+}
+
+engine::Routine LevelManager::BombRouteCo() {
+    if (routeRefreshInterval <= 0) co_return;
+    for (;;) {
+        RefreshBombRoute();
+        co_await engine::waitSeconds(routeRefreshInterval);
+    }
+}
+
+void LevelManager::RefreshBombRoute() {
+    engine::Minimap* map = miniMap.get();
+    if (!map) return;
+    const FPSPlayer* p = player.get();
+    const Bomb* b = bomb.get();
+    engine::MinimapItem* marker = miniMapBombItem.get();
+    std::vector<engine::Vec3> route;
+    if (missionConcluded || !p || !b || !marker ||
+        !WalkingRoute(world(), p->transform().position(), b->transform().position(), route)) {
+        map->clearRoute();
+        return;
+    }
+    map->setRoute(std::move(route), marker);
 }
 
 void LevelManager::OnBombDefusalStarted() {

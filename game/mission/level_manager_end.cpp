@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
+#include "engine/platform/minimap.h"
 #include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
 #include "game/hud/game_ui.h"
@@ -41,8 +42,9 @@ void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
         rewardBaseCash = BaseReward(rewards, currentLvl);
         rewardTimeCash = TimeReward(rewards, bombTimeLeft);
     }
-    // Whatever the outcome, the player's health stays as it was at the end.
+    // Whatever the outcome, the player's health stays as it was at the end, and the route goes.
     if (FPSPlayer* p = player.get()) p->regenEnabled = false;
+    if (engine::Minimap* map = miniMap.get()) map->clearRoute();
     engine::Event<LevelConclusion>& ev = clear ? MissionCleared : MissionFailed;
     if (!ev.empty()) ev.raise(conclusion);
     missionConcluded = true;

@@ -279,6 +279,47 @@ TEST(MinimapKit, ItemsFollowTargetsAndDestroyAtOnce) {
     map.destroyItem(nullptr);  // harmless
 }
 
+// The route on the map: clipped to the circle piece by piece, its exit on the rim, and the end
+// item placed there while it is off the map (any other item points straight).
+TEST(MinimapKit, ARouteIsClippedToTheCircleAndLeadsItsEndItemToWhereItLeaves) {
+    test::HeadlessWorld h;
+    World& w = h.world();
+    auto& map = w.createObject("MiniMap").addComponent<Minimap>();
+    GameObject& player = w.createObject("Player");
+    map.setTarget(&player.transform());
+    map.viewRadius = 50;
+    MinimapItemDesc d;
+    d.position = {100, 0, 0};
+    MinimapItem& bomb = map.createItem(d);
+    MinimapItem& other = map.createItem(d);
+    EXPECT_TRUE(map.routeOnMap().empty());
+    EXPECT_FALSE(map.routeExit());
+    // North 30 m, east 100 m: the second leg leaves the circle at x = 40 m (0.8, 0.6).
+    map.setRoute({{0, 0, 0}, {0, 0, 30}, {100, 0, 30}}, &bomb);
+    const auto pieces = map.routeOnMap();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(glm::distance(pieces[0].second, Vec2(0, 0.6f)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(pieces[1].second, Vec2(0.8f, 0.6f)), 0, 1e-4f);
+    for (const auto& [a, b] : pieces) {
+        EXPECT_LE(glm::length(a), 1.0001f);
+        EXPECT_LE(glm::length(b), 1.0001f);
+    }
+    ASSERT_TRUE(map.routeExit());
+    EXPECT_NEAR(glm::distance(*map.routeExit(), Vec2(0.8f, 0.6f)), 0, 1e-4f);
+    bool off = false;
+    EXPECT_NEAR(glm::distance(map.itemOnMap(bomb, &off), Vec2(0.8f, 0.6f)), 0, 1e-4f);
+    EXPECT_TRUE(off);
+    EXPECT_NEAR(glm::distance(map.itemOnMap(other), Vec2(1, 0)), 0, 1e-4f);  // straight
+    // A narrower rim clips shorter.
+    EXPECT_NEAR(glm::length(map.routeOnMap(0.5f).back().second), 0.5f, 1e-4f);
+    // A route that stays inside has no exit: the end item is on the map where it is.
+    map.setRoute({{0, 0, 0}, {10, 0, 10}}, &bomb);
+    EXPECT_FALSE(map.routeExit());
+    map.clearRoute();
+    EXPECT_FALSE(map.routeEnd);
+    EXPECT_NEAR(glm::distance(map.itemOnMap(bomb), Vec2(1, 0)), 0, 1e-4f);
+}
+
 TEST(ScreenCaptureKit, FailsCleanlyWithoutARendererAndWritesIntoTheDataFolder) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "td-kits-capture";

@@ -339,6 +339,39 @@ TEST_P(RenderTest, MinimapPlacesItemsAroundItsTargetAndClampsOrHidesOffMapOnes) 
     EXPECT_EQ(at(30 + 6, 60), (Px{255, 255, 0, 255})) << "the circle area around the item on the left";
 }
 
+// A route is drawn inside the map's circle and nowhere past it; the item it leads to, off the
+// map, sits where the route leaves the rim; with the route gone it points straight again.
+TEST_P(RenderTest, AMinimapRouteStaysInsideTheCircleAndLeadsItsEndItemOut) {
+    camera(ClearMode::Color);
+    GameObject& mapObj = element({0, 0, 120, 120});  // centre (60, 60), radius 60 px
+    auto& map = mapObj.addComponent<Minimap>();
+    auto& player = w->createObject("Player");  // facing +z: +z is up on the map
+    map.setTarget(&player.transform());
+    map.viewRadius = 60;
+    map.routeColor = Color::rgba(0, 1, 1, 1);  // cyan: the clear colour is blue
+    map.routeWidth = 3;
+    MinimapItemDesc d;
+    d.position = {100, 0, 30};
+    d.color = Color::red();
+    d.size = 10;
+    MinimapItem& end = map.createItem(d);
+    end.setOffscreenSize(10);
+    // Up 30 m, then right far past the rim: it leaves the circle at (52, 30) px from the centre.
+    map.setRoute({{0, 0, 0}, {0, 0, 30}, {100, 0, 30}}, &end);
+    Frame f = draw();
+    auto at = [&](int x, int yUp) { return f.at(x, kH - 1 - yUp); };
+    EXPECT_EQ(at(60, 75), (Px{0, 255, 255, 255})) << "the route's first leg";
+    EXPECT_EQ(at(90, 90), (Px{0, 255, 255, 255})) << "its second leg, inside";
+    EXPECT_NE(at(119, 90), (Px{0, 255, 255, 255})) << "nothing of it past the rim";
+    EXPECT_EQ(at(112, 90), (Px{255, 0, 0, 255})) << "the end item where the route leaves the map";
+    // No route: the straight marker, towards (100, 30) m.
+    map.clearRoute();
+    f = draw();
+    EXPECT_NE(at(90, 90), (Px{0, 255, 255, 255}));
+    EXPECT_EQ(at(117, 77), (Px{255, 0, 0, 255})) << "straight towards the item";
+    EXPECT_NE(at(112, 90), (Px{255, 0, 0, 255}));
+}
+
 // A minimap on a canvas draws in that canvas's place: a canvas sorted above it (a loading screen,
 // a dialog) covers it, one sorted below does not.
 TEST_P(RenderTest, AMinimapOnACanvasIsCoveredByTheCanvasesAboveIt) {

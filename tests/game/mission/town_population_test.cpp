@@ -14,7 +14,9 @@
 #include "engine/platform/minimap.h"
 #include "engine/ui/sprite.h"
 #include "engine/physics/physics.h"
+#include "game/explosives/bomb.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/pet/pet_manager.h"
 #include "game/scenery/follow_waypoints.h"
@@ -128,6 +130,59 @@ TEST_F(TownPopulation, EveryMissionBringsTheBombsWaveToThePlayerAndAShortDefusal
         });
         EXPECT_FALSE(walk(nearest->position(), bombs[i]->position()).empty());
     }
+}
+
+// The way to the bomb on the minimap, for every start and its bomb site: the route drawn is the
+// navigation mesh's path from the player to the bomb, clipped to the map's circle, and the
+// bomb's marker sits where that route leaves the map. A bomb no path reaches gets the straight
+// marker, with no route.
+TEST_F(TownPopulation, EveryStartsRouteToItsBombIsDrawnFromTheRealPath) {
+    ASSERT_TRUE(loaded);
+    auto* lm = world().findComponent<game::LevelManager>();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_GT(lm->routeRefreshInterval, 0.f);
+    EXPECT_LE(lm->routeRefreshInterval, 0.5f);  // a few times a second
+    ASSERT_TRUE(lm->player && lm->bomb && lm->miniMap && lm->miniMapBombItem);
+    engine::Minimap& map = *lm->miniMap;
+    engine::Transform& player = lm->player->transform();
+    engine::Transform& bomb = lm->bomb->transform();
+    const Vec3 playerWas = player.position(), bombWas = bomb.position();
+    const auto players = children("PlayerSpawnPoints"), bombs = children("BombSpawnPoints");
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(bombs[i]->gameObject().name());
+        player.setPosition(players[i]->position() + Vec3(0, 0.95f, 0));
+        bomb.setPosition(bombs[i]->position());
+        lm->RefreshBombRoute();
+        // The real path, from the mesh under the player to the mesh under the bomb.
+        Vec3 a, b;
+        ASSERT_TRUE(nav().samplePosition(player.position(), 2.5f, &a));
+        ASSERT_TRUE(nav().samplePosition(bomb.position(), 2.5f, &b));
+        std::vector<Vec3> path;
+        ASSERT_TRUE(nav().calculatePath(a, b, path));
+        ASSERT_EQ(map.route.size(), path.size() + 1);
+        EXPECT_EQ(map.route.front(), player.position());
+        for (size_t k = 0; k < path.size(); ++k) EXPECT_LT(glm::distance(map.route[k + 1], path[k]), 1e-3f) << k;
+        EXPECT_LT(glm::distance(map.route.back(), bomb.position()), 2.5f);
+        EXPECT_EQ(map.routeEnd.get(), lm->miniMapBombItem.get());
+        // Drawn inside the map, and the marker leads out along it (every bomb is past the map's
+        // edge from its start).
+        const auto pieces = map.routeOnMap();
+        ASSERT_FALSE(pieces.empty());
+        for (const auto& [p, q] : pieces) EXPECT_LE(std::max(glm::length(p), glm::length(q)), 1.0001f);
+        bool off = false;
+        const engine::Vec2 marker = map.itemOnMap(*lm->miniMapBombItem, &off);
+        ASSERT_TRUE(off);
+        ASSERT_TRUE(map.routeExit());
+        EXPECT_EQ(marker, *map.routeExit());
+        EXPECT_LT(glm::distance(marker, pieces.back().second), 1e-4f) << "where the drawn route ends";
+    }
+    // A bomb high above the square: no path, so no route, and the marker points straight.
+    bomb.setPosition({0, 40, 0});
+    lm->RefreshBombRoute();
+    EXPECT_TRUE(map.route.empty());
+    EXPECT_FALSE(map.routeExit());
+    player.setPosition(playerWas);
+    bomb.setPosition(bombWas);
 }
 
 TEST_F(TownPopulation, ThePetManagerSendsTheShippedPet) {
