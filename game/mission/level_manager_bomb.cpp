@@ -8,7 +8,7 @@
 #include "engine/platform/minimap.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
-#include "game/mission/walking_route.h"
+#include "game/npc/walking_route.h"
 #include "game/mission/level_manager.h"
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"

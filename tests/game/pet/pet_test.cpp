@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/platform/minimap.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "game/explosives/bomb.h"
 #include "game/npc/body_joint.h"
@@ -112,6 +113,60 @@ TEST(Pet, WaitsForAPlayerWhoFallsBehindAndRunsOnWhenHeComesBack) {
     EXPECT_GT(engine::math::distance(w.petAt(), waiting), 3.f);
     for (int i = 0; i < 16 && !w.manager->petReachedTarget; ++i) w.stepAlongside(0.5f);
     EXPECT_TRUE(w.manager->petReachedTarget);
+}
+
+// A wall comes between them, with the player 7 m back (nearer than the waiting distance): after
+// a second out of its sight the pet turns back and runs to him; once it sees him again it leads
+// on. It never waits where it cannot see him.
+TEST(Pet, TurnsBackForAPlayerItLostSightOfAndLeadsOnWhenItSeesHim) {
+    PetWorld w;
+    w.stepAlongside(3);
+    ASSERT_TRUE(w.petAI().orderedMove);
+    const Vec3 pet = w.petAt();
+    w.putPlayer(Vec3(pet.x, 0, pet.z - 7));
+    engine::GameObject& wall = w.h.world().createObject("Wall");
+    wall.transform().setPosition({pet.x, 1.5f, pet.z - 2.5f});
+    wall.addComponent<engine::BoxCollider>().setSize({8, 3, 0.4f});
+    w.h.step(1);
+    ASSERT_FALSE(w.manager->PlayerCanSee(w.petAt()));
+    ASSERT_TRUE(w.stepUntil(2, [&] { return w.manager->petReturning; }));
+    EXPECT_FALSE(w.manager->petStopped);
+    w.h.stepSeconds(0.6f);
+    EXPECT_LT(engine::math::distance(w.petAI().startPosition, w.playerBody().position()), 0.01f) << "running to him";
+    // The wall goes: it sees him, 7 m off, and leads on to the bomb.
+    w.h.world().destroy(wall);
+    ASSERT_TRUE(w.stepUntil(1, [&] { return !w.manager->petReturning; }));
+    w.h.stepSeconds(0.6f);
+    EXPECT_EQ(w.petAI().startPosition, w.bombBody());
+}
+
+// A pet that gets nowhere (held in place) plans its path afresh after 2 s, and 2 s later, where
+// the player cannot see it, is put a few metres further along its path, out of his sight too.
+TEST(Pet, AStuckPetRepathsThenIsPutOnAlongItsPathOutOfThePlayersSight) {
+    PetWorld w;
+    w.stepAlongside(2.5f);
+    ASSERT_TRUE(w.petAI().orderedMove);
+    // The player 6 m back behind a wall (seen by neither), the pet held where it stands.
+    const Vec3 held = w.petAt();
+    w.putPlayer(Vec3(held.x, 0, held.z - 6));
+    engine::GameObject& wall = w.h.world().createObject("Wall");
+    wall.transform().setPosition({held.x, 1.5f, held.z - 2});
+    wall.addComponent<engine::BoxCollider>().setSize({40, 3, 0.4f});
+    w.manager->lostSightTime = 100;  // it does not turn back: this is about being stuck
+    bool putBack = false;
+    Vec3 landed{0.f};
+    for (int i = 0; i < 60 * 6 && !putBack; ++i) {
+        if (w.manager->petPutBack == 0) w.pet().transform().setPosition(held);
+        w.h.step(1);
+        if (w.manager->petPutBack > 0) {
+            putBack = true;
+            landed = w.petAt();
+        }
+    }
+    EXPECT_EQ(w.manager->petRepaths, 1);
+    ASSERT_TRUE(putBack);
+    EXPECT_GT(landed.z, held.z + 2.5f) << "further along, towards the bomb";
+    EXPECT_FALSE(w.manager->PlayerCanSee(landed));
 }
 
 // A player already far away at the first check halts the pet, but the first order still sends

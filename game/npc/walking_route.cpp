@@ -1,4 +1,4 @@
-#include "game/mission/walking_route.h"
+#include "game/npc/walking_route.h"
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_system.h"
