@@ -197,7 +197,7 @@ def soldier(name, vest, dead_template, ai, root="."):
     anims = {"type": "LegacyAnimation", "clips": ["Animations/Soldier/" + c for c in ("Idle", "Walk", "Run", "Shoot")],
              "defaultClip": "Animations/Soldier/Idle", "defaultFadeLength": 0.2}
     behaviour = dict({
-        "type": "AI", "runSpeed": 4.5, "walkSpeed": 1.4, "eyeHeight": 1.65, "shootRange": 20, "attackRange": 30,
+        "type": "AI", "runSpeed": 4.5, "walkSpeed": 1.4, "eyeHeight": 1.65, "shootRange": 30, "attackRange": 45,
         "listenRange": 30, "shootAngle": 4, "delayShootTime": 0.45, "shotDuration": 0.6, "useMecanim": True,
         "objectWithAnims": ref("Model"), "footSteps": ["Sounds/NPC/Step1", "Sounds/NPC/Step2", "Sounds/NPC/Step3"],
         "footStepVol": 0.55, "walkStepTime": 0.55, "runStepTime": 0.32, "tauntSnds": ["Sounds/NPC/Taunt1",

@@ -1134,15 +1134,18 @@ def mission_objects(enemy_points):
         "type": "LevelManager",
         "playerPrefab": "Templates/Player/Player",
         "enemyPrefab": "Templates/NPC/Soldier",
-        "minEnemiesToSpawnPerTrigger": 2, "maxEnemiesToSpawnPerTrigger": 12, "maxEnemiesPerTriggerAtLevel": 10,
-        "minSpawnPointsPerTrigger": 1, "maxSpawnPointsPerTrigger": 5, "maxSpawnPointsPerTriggerAtLevel": 8,
+        # Each value is three quarters of the way from its first to its final end at its threshold
+        # mission and keeps closing in after (game/mission/difficulty.h has the formula).
+        "minEnemiesToSpawnPerTrigger": 2, "maxEnemiesToSpawnPerTrigger": 3, "maxEnemiesPerTriggerAtLevel": 60,
+        "minSpawnPointsPerTrigger": 1, "maxSpawnPointsPerTrigger": 5, "maxSpawnPointsPerTriggerAtLevel": 12,
         "maxSpawnDelay": 5.0, "minSpawnDelay": 0.8, "minSpawnDelayAtLevel": 10,
-        "maxTimeForBombExplosion": 150.0, "minTimeForBombExplosion": 55.0, "minTimeForBombExplosionAtLevel": 10.0,
+        "maxTimeForBombExplosion": 150.0, "minTimeForBombExplosion": 60.0, "minTimeForBombExplosionAtLevel": 12.0,
+        "minEnemyDamageScale": 0.1, "maxEnemyDamageScale": 1.5, "maxEnemyDamageScaleAtLevel": 12,
         "bombPrefab": "Templates/Bomb/Bomb",
         "timeRequiredToDefuseBomb": 8.0,
-        # The waves hunt the player, and the bomb's own wave comes from near it at the start
-        # (every start is nearer than this to its bomb) and holds it till the player comes.
-        "huntInterval": 1.5, "bombApproachWaveDistance": 160.0,
+        # The waves hunt the player, and the bomb's own wave comes in near it at the start
+        # (every start is nearer than this to its bomb) and holds it till he is near it.
+        "huntInterval": 1.5, "bombApproachWaveDistance": 160.0, "bombWaveRushDistance": 35.0,
         # The walking route to the bomb on the minimap, four times a second.
         "routeRefreshInterval": 0.25,
         "bombDefuseTickSound": "Sounds/Mission/DefuseTick",

@@ -69,6 +69,7 @@ void LevelManager::onCreate() {
     spawnPointsPerTrigger = d.spawnPointsPerTrigger;
     enemySpawnDelay = d.enemySpawnDelay;
     timeAfterBombExplodes = d.timeAfterBombExplodes;
+    enemyDamageScale = d.enemyDamageScale;
 
     SelectKeyLocations();
     SpawnPlayer();
@@ -238,6 +239,7 @@ void registerLevelManagerTypes() {
         .state("spawnPointsPerTrigger", &L::spawnPointsPerTrigger)
         .state("enemySpawnDelay", &L::enemySpawnDelay)
         .state("timeAfterBombExplodes", &L::timeAfterBombExplodes)
+        .state("enemyDamageScale", &L::enemyDamageScale)
         .state("keyLocationsIdx", &L::keyLocationsIdx)
         .state("bomb", &L::bomb)
         .state("bombTimerCo", &L::BombTimerRunning, nullptr)
@@ -257,6 +259,7 @@ void registerLevelManagerTypes() {
         .field("huntInterval", &L::huntInterval)
         .field("routeRefreshInterval", &L::routeRefreshInterval)
         .field("bombApproachWaveDistance", &L::bombApproachWaveDistance)
+        .field("bombWaveRushDistance", &L::bombWaveRushDistance)
         .state("bombApproachWaveSpawned", &L::bombApproachWaveSpawned)
         .state("waveEnemies", &L::HuntingCount, nullptr)
         .state("miniMapEnemies", &L::EnemyMarkerCount, nullptr)

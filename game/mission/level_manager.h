@@ -176,6 +176,7 @@ public:
     int spawnPointsPerTrigger = 0;
     float enemySpawnDelay = 0;
     float timeAfterBombExplodes = 0;
+    float enemyDamageScale = 1;  // each wave soldier's weapon damage is scaled by it
     int keyLocationsIdx = 0;
     engine::Handle<Bomb> bomb;
     engine::RoutineHandle bombTimerCo{};
@@ -214,6 +215,7 @@ public:
     // Metres from the bomb at which its own wave comes (once; 0: none), and whether it came.
     float bombApproachWaveDistance = 0;
     bool bombApproachWaveSpawned = false;
+    float bombWaveRushDistance = 35;  // metres from the bomb at which its wave goes for the player
 
     void ConcludeMission(bool clear, LevelConclusion conclusion);
     // Draws the walking route from the player to the bomb on the minimap, leading the bomb's

@@ -21,11 +21,13 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/nav/nav_system.h"
 #include "engine/platform/minimap.h"
 #include "game/mission/level_manager.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/explosives/bomb.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_attack.h"
 #include "game/player/fps_player.h"
 
 namespace game {
@@ -37,7 +39,7 @@ using engine::Vec3;
 namespace {
 constexpr float kEnemyMarkerSize = 15;
 constexpr engine::Color kRed{1, 0, 0, 1};
-constexpr float kBombGuardLeaves = 35;  // metres from the bomb at which its wave leaves it for the player
+constexpr float kHuntMoveOn = 4;  // metres the player moves before a hunting soldier is sent on
 }  // namespace
 
 void LevelManager::OnPlayerEnteredSpawnTrigger(SpawnTrigger* trigger) { SpawnEnemies(trigger); }
@@ -100,6 +102,8 @@ void LevelManager::SpawnEnemy(Transform* spawnPoint, bool guardBomb) {
         engine::Log::error("LevelManager: the enemy template '" + go.name() + "' has no AI");
         return;
     }
+    if (NPCAttack* gun = enemy->component<NPCAttack>())
+        gun->damage *= enemyDamageScale;
     std::erase_if(waveEnemies, [](const WaveEnemy& e) { return !e.ai || e.ai->IsDead(); });
     waveEnemies.push_back({enemy, guardBomb});
     if (const auto to = HuntDestination(waveEnemies.back())) enemy->GoToPosition(*to, true);
@@ -165,12 +169,13 @@ engine::Routine LevelManager::HuntCo() {
 std::optional<Vec3> LevelManager::HuntDestination(const WaveEnemy& e) const {
     const FPSPlayer* p = player.get();
     if (!p) return std::nullopt;
-    const Vec3 at = p->transform().position();
+    // The walking mesh where he stands: sought close to him, so that a player on a deck or a
+    // terrace draws them up to him, not to the street beneath.
+    Vec3 at = p->transform().position();
+    if (const engine::NavSystem* nav = world().findSystem<engine::NavSystem>()) nav->samplePosition(at, 2, &at);
     // The bomb's wave holds the bomb until the player is close to it, then goes for him.
-    if (const Bomb* b = e.guardsBomb ? bomb.get() : nullptr) {
-        const Vec3 site = b->transform().position();
-        if (engine::math::distance(at, site) > kBombGuardLeaves) return site;
-    }
+    if (const Bomb* b = e.guardsBomb ? bomb.get() : nullptr)
+        if (engine::math::distance(at, b->transform().position()) > bombWaveRushDistance) return b->transform().position();
     return at;
 }
 
@@ -182,7 +187,10 @@ void LevelManager::HuntPlayer() {
         AI* ai = e.ai.get();
         // One fighting (or seeing) its target keeps at it; the rest close in.
         if (!ai->attackFinished || ai->targetVisible) continue;
-        if (const auto to = HuntDestination(e)) ai->GoToPosition(*to, true);
+        // A new order only when the place moved on by a few metres: each one starts the walk's
+        // planning afresh, and a long way (up a ramp) needs a few ticks to plan whole.
+        if (const auto to = HuntDestination(e); to && engine::math::distance(*to, ai->startPosition) > kHuntMoveOn)
+            ai->GoToPosition(*to, true);
     }
 }
 

@@ -36,7 +36,7 @@ public:
     // seconds of the NPC catching sight of its target.
     float spreadPerMetre = 0.04f;
     float spreadPerSpeed = 0.08f;
-    float surpriseSpread = 1.6f;
+    float surpriseSpread = 1.3f;
     float surpriseTime = 1.0f;
     float fireRate = 0.097f;         // least seconds between shots
     int burstShots = 0;              // shots per burst (at least one is fired)

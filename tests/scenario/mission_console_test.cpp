@@ -147,8 +147,12 @@ TEST_F(MissionConsole, WalkToTheBombDefuseItAndGoOnToTheHarderMissionTwo) {
 TEST_F(MissionConsole, WhenTheCountdownRunsOutTheBombExplodesAndTheMissionFails) {
     ask({{"cmd", "prefs_set"}, {"key", "CurrentLevel"}, {"value", 10}, {"type", "int"}});
     playFromMenu();
-    EXPECT_FLOAT_EQ(float(manager("timeAfterBombExplodes")), 55);
-    stepSeconds(54);
+    // Mission 10: three quarters of the way from 150 s to 60 s at mission 12.
+    const float countdown = float(manager("timeAfterBombExplodes"));
+    EXPECT_NEAR(countdown, 150 - 90 * (1 - std::pow(4.f, -9.f / 11)), 0.01f);
+    // The waves hunt him; he outlasts them, so the countdown ends it.
+    ask({{"cmd", "set"}, {"path", "*/FPS Player"}, {"component", "FPSPlayer"}, {"field", "invulnerable"}, {"value", true}});
+    stepSeconds(countdown - 1);
     EXPECT_EQ(manager("missionConcluded"), false);
     stepSeconds(1.2f);
     EXPECT_EQ(manager("missionConcluded"), true);

@@ -109,7 +109,8 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     m.player = m.lm->player.get();
     ASSERT_NE(m.player, nullptr);
     m.player->hitPoints = 100000;  // he outlasts the whole wave, whatever it hits
-    ASSERT_EQ(m.lm->totalEnemiesToSpawnPerTrigger, 4);
+    const int n = m.lm->totalEnemiesToSpawnPerTrigger;
+    ASSERT_GE(n, 2);
     ASSERT_EQ(m.lm->spawnPointsPerTrigger, 2);
     const float delay = m.lm->enemySpawnDelay;
 
@@ -127,16 +128,16 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     const Vec3 at = trigger->transform().position();
     std::sort(points.begin(), points.end(), [&](const Vec3& a, const Vec3& b) { return glm::distance(a, at) < glm::distance(b, at); });
 
-    // 2. Four soldiers, nearest point, second, nearest, second, one delay apart.
-    ASSERT_TRUE(m.stepUntil(3 * delay + 1, [&] { return m.enemies.size() == 4; }));
-    for (size_t i = 0; i < 4; ++i) {
+    // 2. The wave's soldiers, nearest point, second, nearest, ..., one delay apart.
+    ASSERT_TRUE(m.stepUntil(float(n - 1) * delay + 1, [&] { return m.enemies.size() == size_t(n); }));
+    for (size_t i = 0; i < size_t(n); ++i) {
         SCOPED_TRACE(i);
         const Vec3 expected = points[i % 2];
         EXPECT_LT(glm::length(Vec3(m.enemies[i].at.x - expected.x, 0, m.enemies[i].at.z - expected.z)), 0.5f);
         EXPECT_NEAR(m.enemies[i].time - m.enemies[0].time, delay * float(i), 0.05f);
         EXPECT_EQ(m.enemies[i].ai->role.factionNum, game::Faction::Hostile);
     }
-    EXPECT_EQ(m.lm->miniMapEnemies.size(), 4u);
+    EXPECT_EQ(m.lm->miniMapEnemies.size(), size_t(n));
     // The pet set off for the bomb long ago.
     game::PetManager* pets = m.h.world().findComponent<game::PetManager>();
     ASSERT_TRUE(pets && pets->pet);
@@ -148,7 +149,7 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     ASSERT_TRUE(m.shootDead(m.enemies[1].ai, "Model/Hips/Torso", {0, 0.3f, 0}));
     EXPECT_EQ(m.lm->killCash, 200);
     EXPECT_EQ(m.lm->headshotCash, 50);
-    EXPECT_EQ(m.lm->miniMapEnemies.size(), 2u);
+    EXPECT_EQ(m.lm->miniMapEnemies.size(), size_t(n - 2));
     EXPECT_EQ(m.petTargeted, 0);
 
     // 4. At the bomb he holds the defuse button until it is done.
