@@ -411,6 +411,9 @@ def streets():
     return group("Streets", kids)
 
 
+BASIN_R = 3.6  # metres: the fountain basin's rim
+
+
 def central_square():
     kids = []
     kids.append(part("Square Paving", (0, 0.025, 0), (2 * SQUARE, 0.05, 2 * SQUARE), "Kerb"))
@@ -425,7 +428,12 @@ def central_square():
     kids.append(part("Top Bowl", (0, 4.1, 0), (1.1, 0.12, 1.1), "Concrete", mesh="cylinder"))
     kids.append(part("Jet", (0, 4.6, 0), (0.14, 0.5, 0.14), SPRAY, mesh="cylinder", unlit=True))
     kids.append(part("Jet Top", (0, 5.1, 0), (0.5, 0.3, 0.5), SPRAY, mesh="sphere", unlit=True))
-    kids.append(collider("Fountain Solid", (0, 0.45, 0), (6.2, 0.9, 6.2)))
+    # The basin's solid is round: boxes whose corners lie on its circle, at 11.25 degree steps,
+    # so their union is the circle but for slivers at its edge (nowhere more than a third of a
+    # metre inside it, and nothing outside it).
+    for k, deg in enumerate(11.25 * i for i in range(1, 8)):
+        a, b = math.cos(math.radians(deg)), math.sin(math.radians(deg))
+        kids.append(collider(f"Fountain Solid {k}", (0, 0.45, 0), (2 * BASIN_R * a, 0.9, 2 * BASIN_R * b)))
     kids.append(collider("Column Solid", (0, 1.5, 0), (0.8, 3.0, 0.8)))
     for sx in (-1, 1):
         for sz in (-1, 1):

@@ -185,6 +185,24 @@ TEST_F(TownPopulation, EveryStartsRouteToItsBombIsDrawnFromTheRealPath) {
     bomb.setPosition(bombWas);
 }
 
+// The fountain is as round to walk against as it looks: all round its basin (3.6 m across the
+// middle to the rim) the solid reaches past 3.2 m and nowhere beyond the rim.
+TEST_F(TownPopulation, TheFountainsSolidIsRound) {
+    ASSERT_TRUE(loaded);
+    auto solidAt = [](float r, float deg) {
+        const float a = deg * engine::math::kPi / 180;
+        engine::RaycastHit hit;
+        return engine::Physics::raycast(Vec3(r * std::sin(a), 3, r * std::cos(a)), Vec3(0, -1, 0), &hit, 3,
+                                        1 << 0, engine::QueryTriggers::Ignore) &&
+               hit.point.y > 0.5f;
+    };
+    for (float deg = 0; deg < 360; deg += 5) {
+        SCOPED_TRACE(deg);
+        EXPECT_TRUE(solidAt(3.2f, deg));
+        EXPECT_FALSE(solidAt(3.65f, deg));
+    }
+}
+
 TEST_F(TownPopulation, ThePetManagerSendsTheShippedPet) {
     ASSERT_TRUE(loaded);
     auto* pets = world().findComponent<game::PetManager>();
