@@ -262,6 +262,10 @@ def template():
             obj("Ring", [fill_parent(), image([1, 1, 1, 0.9], "Ring")]),
             obj("Label", [fill_parent(), text("HOLD\nTO DEFUSE", 27, 4, (0.1, 0.08, 0.05, 1))]),
         ], active=False),
+        # Without touch the defuse button draws nothing (its key holds it): this names the key.
+        obj("DefuseKeyHint", [rect([0.5, 0], [0, 150], [560, 64]), image(PLATE)], [
+            obj("Label", [fill_parent(), text("HOLD E TO DEFUSE", 34, 4, HINT)]),
+        ], active=False),
         round_button("PauseBtn", [-SIDE - 46, -TOP - 46], 92, DARK, "Pause",
                      {"type": "Button", "onClick": [{"target": ".", "component": "GameUI", "method": "PauseBtn_OnClick"}]},
                      anchor=(1, 1)),
@@ -283,7 +287,10 @@ def template():
              "defuseInfo": "./DefuseInfo",
              "defuseProgressImg": "./DefuseInfo/Bar/Fill",
              # While the button is held: no walking, shooting or aiming from the HUD.
-             "objectsToHideWhileDefusing": ["./Joystick", "./Controls", "./Crosshair", "./Ammo"]},
+             "objectsToHideWhileDefusing": ["./Joystick", "./Controls", "./Crosshair", "./Ammo"],
+             # Drawn only while touch is the player's input.
+             "touchControls": ["./Joystick", "./Controls", "./PauseBtn"],
+             "defuseKeyHint": "./DefuseKeyHint"},
         ],
         "children": children,
     }

@@ -70,6 +70,38 @@ TEST(MissionSetUp, TheBombMarkerStaysWhereTheBombWasPlacedAndTheMapFollowsThePla
     EXPECT_EQ(m.lm->miniMap->target.get(), &m.player->transform());
 }
 
+// The briefing names the controls of the input in use: the buttons on a phone, the keys on a
+// desktop, a pad's buttons; an input without a message of its own reads the touch one.
+TEST(MissionStartUp, TheBriefingNamesTheControlsOfTheInputInUse) {
+    struct Case {
+        engine::InputDevice device;
+        bool keysMessage;
+        const char* shown;
+    } cases[] = {{engine::InputDevice::Touch, true, "Hold DEFUSE."},
+                 {engine::InputDevice::Keyboard, true, "Hold E."},
+                 {engine::InputDevice::Mouse, true, "Hold E."},
+                 {engine::InputDevice::Pad, true, "Hold Y."},
+                 {engine::InputDevice::Keyboard, false, "Hold DEFUSE."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::inputDeviceName(c.device));
+        Mission m;
+        m.manager["startingInfoMsg"] = "Hold DEFUSE.";
+        if (c.keysMessage) {
+            m.manager["startingInfoMsgKeys"] = "Hold E.";
+            m.manager["startingInfoMsgPad"] = "Hold Y.";
+        }
+        m.s.input().setActiveInput(c.device);
+        m.build();
+        game::PopupHandler* popup = nullptr;
+        for (int i = 0; i < 60 * 4 && !popup; ++i) {
+            m.s.h.step(1);
+            popup = m.s.h.world().findComponent<game::PopupHandler>();
+        }
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->msgTxt->text, c.shown);
+    }
+}
+
 TEST(MissionStartUp, TheBriefingComesOnceHalfASecondAfterTheIntroAndIsMarkedShownAtOnce) {
     Mission m;
     m.build();
