@@ -231,7 +231,8 @@ def template():
         readout("Health", [0, 1], [0, 1], [SIDE, -TOP - 180 - 12], [180, 64], "Health", 40, "100", 40),
         readout("Countdown", [0.5, 1], [0.5, 1], [0, -TOP], [200, 76], "Timer", 52, "--", 54, align=4),
         obj("BombHeightInfo", [rect([0.5, 1], [0, -TOP - 76 - 6], [720, 40], pivot=[0.5, 1]), text("", 26, 4, HINT)]),
-        readout("Ammo", [1, 0], [1, 0], [-SIDE, 420], [196, 60], "Bullet", 40, "0/0", 36, align=4),
+        # The magazine beside the reserve: "30 / 150".
+        readout("Ammo", [1, 0], [1, 0], [-SIDE, 420], [260, 60], "Bullet", 40, "0 / 0", 34, align=4),
         obj("Crosshair", [rect([0.5, 0.5], [0, 0], [0, 0]),
                           {"type": "Crosshair", "mark": "./Crosshair/Mark", "hitMarker": "./Crosshair/HitMarker"}], [
             icon("Mark", "Crosshair", 52),

@@ -59,7 +59,9 @@ void GameUI::UpdatePlayerHP(float hitPoints) {
     SetHPColor(n < 20 ? kRed : kWhite);
 }
 
-void GameUI::UpdateAmmo(int bullets, int ammo) { SetAmmoTxt(std::to_string(bullets) + "/" + std::to_string(ammo)); }
+void GameUI::UpdateAmmo(int bullets, int reserve) {
+    SetAmmoTxt(std::to_string(bullets) + " / " + std::to_string(reserve));
+}
 
 void GameUI::UpdateBombTimer(float time) {
     const int n = ShownSeconds(time);

@@ -1,10 +1,10 @@
 #pragma once
 // GameUI: the mission HUD, on the root of the HUD canvas (the scene object named "GameUI"). It
-// shows what the mission manager pushes into it (hit points, ammunition, countdown, the bomb's
-// height hint, the defuse progress) and keeps no game state of its own. It owns the pause button
-// and the defuse button: the defuse button shows only while the player is at the bomb, and
-// holding it raises the class-level BombDefuseStarted, letting go BombDefuseStopped, which the
-// mission manager turns into the defusal.
+// shows what the mission manager pushes into it (hit points, ammunition in the magazine and in
+// reserve, countdown, the bomb's height hint, the defuse progress) and keeps no game state of its
+// own. It owns the pause button and the defuse button: the defuse button shows only while the
+// player is at the bomb, and holding it raises the class-level BombDefuseStarted, letting go
+// BombDefuseStopped, which the mission manager turns into the defusal.
 //
 // Display rules: hit points are floored and never below 0, red under 20; the countdown is whole
 // seconds (halves to even), never below 0, red at 14 and under; icons take their number's
@@ -50,7 +50,7 @@ public:
     std::shared_ptr<engine::Template> pauseScreenPrefab;
     engine::Handle<engine::Text> playerHPTxt;          // hit-point number
     engine::Handle<engine::Image> playerHPImg;         // health icon, coloured like the number
-    engine::Handle<engine::Text> ammoTxt;              // "bullets/magazine"
+    engine::Handle<engine::Text> ammoTxt;              // "magazine / reserve"
     engine::Handle<engine::Text> bombTimerTxt;         // countdown, whole seconds
     engine::Handle<engine::Image> bombTimerImg;        // countdown icon, coloured like the number
     engine::Handle<engine::Text> bombHeightInfoTxt;    // the bomb's height hint
@@ -68,7 +68,8 @@ public:
     static engine::Event<> BombDefuseStopped;
 
     void UpdatePlayerHP(float hitPoints);
-    void UpdateAmmo(int bullets, int ammo);
+    // The magazine beside the reserve: "30 / 90".
+    void UpdateAmmo(int bullets, int reserve);
     void UpdateBombTimer(float time);  // seconds left
     void SetAmmoTxt(const std::string& txt);
     void SetAmmoColor(const engine::Color& clr);

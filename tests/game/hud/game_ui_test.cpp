@@ -105,11 +105,11 @@ TEST(HudReadouts, CountdownIsWholeSecondsHalvesToEvenRedFrom14) {
 TEST(HudReadouts, AmmunitionHintAndProgress) {
     Hud hud;
     hud.ui->SetAmmoColor(Color::red());
-    hud.ui->UpdateAmmo(0, 30);
-    EXPECT_EQ(hud.text("Ammo/Value"), "0/30");
+    hud.ui->UpdateAmmo(0, 30);  // the magazine beside the reserve
+    EXPECT_EQ(hud.text("Ammo/Value"), "0 / 30");
     EXPECT_EQ(hud.textColour("Ammo/Value"), Color::red()) << "the colour is left alone";
-    hud.ui->UpdateAmmo(12, 30);
-    EXPECT_EQ(hud.text("Ammo/Value"), "12/30");
+    hud.ui->UpdateAmmo(12, 150);
+    EXPECT_EQ(hud.text("Ammo/Value"), "12 / 150");
     hud.ui->SetBombHeightInfoTxt("The bomb is on the roof");
     EXPECT_EQ(hud.text("BombHeightInfo"), "The bomb is on the roof");
     hud.ui->SetBombDefuseProgress(0.25f);

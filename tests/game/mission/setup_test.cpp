@@ -236,10 +236,10 @@ TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogue
     shotgun->ammo = 90;
     m.lm->primaryWeapon = shotgun;
     m.s.h.step(1);  // the first frame arms
-    // The magazine shown is the one in hand, not the last one armed.
+    // The magazine and reserve shown are the ones in hand, not the last one armed.
     game::WeaponBehavior* inHand = m.lm->playerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
     ASSERT_TRUE(inHand);
-    EXPECT_EQ(m.ammoText(), std::to_string(inHand->BulletsLeft()) + "/" + std::to_string(inHand->bulletsPerClip));
+    EXPECT_EQ(m.ammoText(), std::to_string(inHand->BulletsLeft()) + " / " + std::to_string(inHand->Ammo()));
 
     int owned = 0;
     for (const auto& slot : m.lm->playerWeaponsComponent->weaponOrder)
@@ -257,12 +257,12 @@ TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogue
     EXPECT_FLOAT_EQ(m.player->MouseLookComponent->touchSensitivity, 0.5f);
 
     m.s.h.stepSeconds(2.5f);  // the switch to the selection, reported
-    EXPECT_EQ(m.ammoText(), "30/30");
+    EXPECT_EQ(m.ammoText(), "30 / 90");  // the magazine beside the reserve
     // The first shot tops the reserve up to the weapon's own maximum.
     ASSERT_EQ(m.lm->playerWeaponsComponent->CurrentWeaponBehaviorComponent.get(), primary);
     primary->FireStep();
     EXPECT_EQ(primary->Ammo(), primary->maxAmmo);
-    EXPECT_EQ(m.ammoText(), "29/30");
+    EXPECT_EQ(m.ammoText(), "29 / " + std::to_string(primary->maxAmmo));
 }
 
 TEST(MissionWeapons, ARefillNeverCutsAReserveAboveTheWeaponsMaximum) {
