@@ -54,8 +54,8 @@ TEST_F(Shop, FirstFrameBuildsTheRowInPriceOrderAndViewsTheEquippedWeapon) {
 }
 
 // Cash equal to the price shows buy, one less hides it; a price-0 weapon not owned shows neither
-// buy nor equip nor price; owned shows equip; equipped shows the mark. The default weapon counts
-// as owned with nothing stored.
+// buy nor equip nor price; owned shows equip; equipped shows the mark; an owned weapon shows
+// "OWNED" where its price was. The default weapon counts as owned with nothing stored.
 TEST(ShopControls, FollowPriceCashAndOwnership) {
     struct Case {
         const char* name;
@@ -63,14 +63,14 @@ TEST(ShopControls, FollowPriceCashAndOwnership) {
         const char* ownedWeapon;  // stored as owned ("" none)
         const char* viewedWeapon;
         ShopControls controls;
-        bool buy, equip, mark, price;
+        bool buy, equip, mark, price, owned;
     };
     const std::vector<Case> cases = {
-        {"cash equal to the price", 1500, "", "Shotgun", ShopControls::AFFORDABLE, true, false, false, true},
-        {"one coin short", 1499, "", "Shotgun", ShopControls::TOO_DEAR, false, false, false, true},
-        {"price 0, not owned", 99999, "", "Flare", ShopControls::NOT_FOR_SALE, false, false, false, false},
-        {"owned, not equipped", 0, "Rifle", "Rifle", ShopControls::OWNED, false, true, false, true},
-        {"default weapon, never stored", 0, "", "SMG", ShopControls::EQUIPPED, false, false, true, false},
+        {"cash equal to the price", 1500, "", "Shotgun", ShopControls::AFFORDABLE, true, false, false, true, false},
+        {"one coin short", 1499, "", "Shotgun", ShopControls::TOO_DEAR, false, false, false, true, false},
+        {"price 0, not owned", 99999, "", "Flare", ShopControls::NOT_FOR_SALE, false, false, false, false, false},
+        {"owned, not equipped", 0, "Rifle", "Rifle", ShopControls::OWNED, false, true, false, false, true},
+        {"default weapon, never stored", 0, "", "SMG", ShopControls::EQUIPPED, false, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +85,8 @@ TEST(ShopControls, FollowPriceCashAndOwnership) {
         EXPECT_EQ(scene.equipShown(), c.equip);
         EXPECT_EQ(scene.markShown(), c.mark);
         EXPECT_EQ(scene.priceShown(), c.price);
+        EXPECT_EQ(scene.ownedShown(), c.owned);
+        if (c.owned) EXPECT_EQ(shop.ownedLabel->component<engine::Text>()->text, "OWNED");
         if (c.price) EXPECT_EQ(shop.weaponPriceTxt->text, std::to_string(shop.SelectedWeapon()->price));
         EXPECT_EQ(scene.cashLabel(), std::to_string(c.cash));
     }
@@ -104,6 +106,8 @@ TEST_F(Shop, BuyingDoesNotEquipAndEquippingStoresTheWeapon) {
     EXPECT_FALSE(buyShown());
     EXPECT_TRUE(equipShown());
     EXPECT_FALSE(markShown());
+    EXPECT_TRUE(ownedShown()) << "OWNED in the price's place";
+    EXPECT_FALSE(priceShown());
     EXPECT_EQ(prefs().SelectedWeapon(), "SMG") << "not equipped by buying";
 
     tap(shop.equipBtn);
