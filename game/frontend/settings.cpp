@@ -119,26 +119,16 @@ void Settings::SoundOffBtn_OnClick() {
     UpdateSoundBtn();
 }
 
-void Settings::MouseSmoothingOnBtn_OnClick() {
+// The click first, then the setting, then the pair that shows it.
+void Settings::Flip(void (Prefs::*set)(bool), bool on, void (Settings::*update)()) {
     playButtonSound();
-    if (Prefs* prefs = Prefs::Instance()) prefs->SetIsMouseSmoothingOn(false);
-    UpdateMouseSmoothingBtn();
+    if (Prefs* prefs = Prefs::Instance()) (prefs->*set)(on);
+    (this->*update)();
 }
-void Settings::MouseSmoothingOffBtn_OnClick() {
-    playButtonSound();
-    if (Prefs* prefs = Prefs::Instance()) prefs->SetIsMouseSmoothingOn(true);
-    UpdateMouseSmoothingBtn();
-}
-void Settings::FrameTimeOnBtn_OnClick() {
-    playButtonSound();
-    if (Prefs* prefs = Prefs::Instance()) prefs->SetIsFrameTimeShown(false);
-    UpdateFrameTimeBtn();
-}
-void Settings::FrameTimeOffBtn_OnClick() {
-    playButtonSound();
-    if (Prefs* prefs = Prefs::Instance()) prefs->SetIsFrameTimeShown(true);
-    UpdateFrameTimeBtn();
-}
+void Settings::MouseSmoothingOnBtn_OnClick() { Flip(&Prefs::SetIsMouseSmoothingOn, false, &Settings::UpdateMouseSmoothingBtn); }
+void Settings::MouseSmoothingOffBtn_OnClick() { Flip(&Prefs::SetIsMouseSmoothingOn, true, &Settings::UpdateMouseSmoothingBtn); }
+void Settings::FrameTimeOnBtn_OnClick() { Flip(&Prefs::SetIsFrameTimeShown, false, &Settings::UpdateFrameTimeBtn); }
+void Settings::FrameTimeOffBtn_OnClick() { Flip(&Prefs::SetIsFrameTimeShown, true, &Settings::UpdateFrameTimeBtn); }
 
 void Settings::Prepare(engine::Slider& slider, float min, float max, float value, bool wholeNumbers) {
     preparing = true;

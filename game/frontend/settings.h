@@ -31,6 +31,8 @@ class Text;
 
 namespace game {
 
+class Prefs;
+
 class Settings : public engine::Component {
 public:
     engine::Handle<engine::Button> musicOnBtn;   // shown while music is on; turns it off
@@ -91,6 +93,7 @@ private:
     void UpdateSoundBtn();
     void UpdateMouseSmoothingBtn();
     void UpdateFrameTimeBtn();
+    void Flip(void (Prefs::*set)(bool), bool on, void (Settings::*update)());
     void InitAimSensiSlider();
     void InitZoomAimSensiSlider();
     void InitHudSizeSlider();
