@@ -1,5 +1,6 @@
 // Raising a typed event with 100 handlers: member handlers on components (checked for a
 // destroyed owner on every raise) and free callables, against 100 plain calls in the same run.
+// Goal: a component handler at most 1.5 x a plain call.
 #include <benchmark/benchmark.h>
 
 #include "bench/ratios.h"
@@ -55,7 +56,7 @@ void BM_Plain100Calls(benchmark::State& state) {
 }
 BENCHMARK(BM_Plain100Calls);
 
-TD_RATIO("component handler / plain call", "BM_Raise100ComponentHandlers", "BM_Plain100Calls", 0);
+TD_RATIO("component handler / plain call", "BM_Raise100ComponentHandlers", "BM_Plain100Calls", 1.5);
 TD_RATIO("free handler / plain call", "BM_Raise100FreeHandlers", "BM_Plain100Calls", 0);
 
 }  // namespace
