@@ -138,10 +138,38 @@ unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
     return o.id;
 }
 
+bool softwareRasterizer() {
+    static const bool software = [] {
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string name = r ? r : "";
+        for (const char* s : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+            if (name.find(s) != std::string::npos) return true;
+        return false;
+    }();
+    return software;
+}
+
+float usableAnisotropy(float wanted) {
+    static const float limit = [] {
+        if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+            return 1.f;
+        // A software rasterizer filters every anisotropic lookup on the processor, tens of
+        // times the cost of a plain one: a wall seen at a grazing angle then takes seconds to
+        // draw (llvmpipe held one frame for minutes). There it is left off.
+        if (softwareRasterizer()) {
+            Log::info("renderer: no anisotropic filtering on a software rasterizer");
+            return 1.f;
+        }
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        return std::max(1.f, float(most));
+    }();
+    return std::clamp(wanted, 1.f, limit);
+}
+
 unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy, bool blendLevels) {
     if (!usable(t)) return white();
-    static const bool canFilter = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    anisotropy = usableAnisotropy(anisotropy);
     TextureObject& o = surfaces_[t.get()];
     upload(o, t, true);
     if (o.blendLevels != blendLevels) {
@@ -149,9 +177,9 @@ unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotro
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         o.blendLevels = blendLevels;
     }
-    if (canFilter && o.anisotropy != anisotropy) {
+    if (o.anisotropy != anisotropy) {  // only above 1, where the extension is there
         glBindTexture(GL_TEXTURE_2D, o.id);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(1.f, anisotropy));
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         o.anisotropy = anisotropy;
     }
     return o.id;

@@ -24,6 +24,12 @@ unsigned buildProgram(GlApi api, const char* name, const char* vertexSrc, const 
                       const char* defines = "");
 int uniform(unsigned program, const char* name);
 
+// Whether the context draws on the processor (llvmpipe, softpipe, SwiftShader).
+bool softwareRasterizer();
+// The anisotropy surface textures are filtered with: `wanted` within what the driver offers,
+// 1 (off) without the extension and on a software rasterizer.
+float usableAnisotropy(float wanted);
+
 struct MeshBuffers {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
