@@ -379,6 +379,8 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
         bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
         for (MeshVertex v : m.vertices) {
             if (p.mapping != UvMapping::Mesh) v.uv = mappedUv(v, lo, size, p.scale, p.mapping);
+            v.uv = v.uv * Vec2(p.uvTransform.x, p.uvTransform.y) + Vec2(p.uvTransform.z, p.uvTransform.w);
+            v.layer = p.layer;
             v.position = Vec3(p.transform * Vec4(v.position, 1.f));
             v.normal = math::normalize(nm * v.normal);
             Color vc{(v.color & 0xff) / 255.f, ((v.color >> 8) & 0xff) / 255.f, ((v.color >> 16) & 0xff) / 255.f,

@@ -4,8 +4,8 @@
 // the usual unit primitives: box 1 m cube, sphere 1 m diameter, capsule 2 m tall 1 m wide,
 // cylinder 2 m tall 1 m wide, plane 10 m x 10 m facing up. A static block of many parts can be
 // merged into one mesh (Mesh::merge) to draw it with one call, its texture coordinates measured
-// in metres (box or cylinder mapping, see material.h) and its corners darkened where parts meet
-// (occlusion baked into the vertices).
+// in metres (box or cylinder mapping, see material.h), each part reading its own layer of a
+// texture array, and its corners darkened where parts meet (occlusion baked into the vertices).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +24,7 @@ struct MeshVertex {
     Vec2 uv{0.f};
     uint32_t color = 0xffffffffu;  // RGBA8, R in the lowest byte; multiplied with the material
     float occlusion = 1;           // 1 open, towards 0 in corners: scales the light from the sky
+    float layer = 0;               // the layer of the material's texture array (a merged block)
 };
 
 class Mesh : public Resource {
@@ -46,6 +47,8 @@ public:
         Color color = Color::white();
         UvMapping mapping = UvMapping::Mesh;
         Vec3 scale{1.f};      // the part's scale in the world, for box and cylinder mapping
+        Vec4 uvTransform{1, 1, 0, 0};  // then uv * xy + zw (the material's tiling)
+        float layer = 0;      // the texture array layer its vertices read
     };
     // Corner darkening baked while merging: each vertex looks around its normal for the boxes
     // bounding the occluders within `radius` metres. A box part's face is first cut a radius in
@@ -55,7 +58,8 @@ public:
         float radius = 1.5f;
         const std::vector<Part>* occluders = nullptr;  // default: the merged parts themselves
     };
-    // One mesh holding every part, with each part's colour baked into its vertices.
+    // One mesh holding every part, with each part's colour, tiling and texture layer baked into
+    // its vertices.
     static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts, const Occlusion& occlusion);
     static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts) { return merge(parts, Occlusion()); }
 

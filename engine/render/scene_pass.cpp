@@ -71,7 +71,8 @@ void Renderer::Impl::gatherItems() {
         Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
         DrawItem it;
         it.buffers = b;
-        it.texture = tex ? cache.surfaceTexture(tex, q.anisotropy, q.trilinear) : cache.white();
+        if (mat && !mat->layers.empty()) it.texture = cache.surfaceLayers(r->material, q.anisotropy, q.trilinear);
+        else it.texture = tex ? cache.surfaceTexture(tex, q.anisotropy, q.trilinear) : cache.whiteArray();
         it.model = model;
         it.color = color;
         it.uvTransform = uvt;
@@ -214,7 +215,7 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
         const gpu::MeshBuffers* boundMesh = nullptr;
         auto draw = [&](const DrawItem& it) {
             if (it.texture != boundTex) {
-                glBindTexture(GL_TEXTURE_2D, it.texture);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, it.texture);
                 boundTex = it.texture;
             }
             if (it.buffers != boundMesh) {

@@ -1,12 +1,13 @@
 #pragma once
 // Merges the mesh renderers of a static block (a building and its parts, a street) into one mesh
-// per material, each drawn with one call. On its first frame it collects every enabled,
-// lit MeshRenderer on active objects below its own object (including its own) that has no
-// loose `texture`, bakes their transforms, colours and texture coordinates (the material's
-// mapping, in metres at each part's scale) into meshes in this object's space, darkens the
-// corners where parts meet (the ground of the block included, when it is a part), disables
-// the parts' renderers and draws the merged meshes instead. The parts must not move
-// afterwards; their colliders and other components are untouched.
+// drawn with one call. On its first frame it collects every enabled, lit MeshRenderer on active
+// objects below its own object (including its own) that has no loose `texture` and no decal
+// material, bakes their transforms, colours and texture coordinates (the material's mapping, in
+// metres at each part's scale, and its tiling) into one mesh in this object's space, gives it
+// one texture array with a layer per texture of the parts (see Material::layers), darkens the
+// corners where parts meet (the ground of the block included, when it is a part), disables the
+// parts' renderers and draws the merged mesh instead. The parts must not move afterwards; their
+// colliders and other components are untouched.
 #include "engine/core/component.h"
 
 namespace engine {
