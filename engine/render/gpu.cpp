@@ -101,6 +101,7 @@ const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
     b.indexCount = int(m->indices.size());
     b.version = m->version;
     b.owner = m;
+    ++generation_;
     return &b;
 }
 
@@ -170,7 +171,7 @@ bool holds(const SurfaceObject& o, const std::vector<std::shared_ptr<Texture>>& 
 unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
     if (!usable(t)) return white();
     TextureObject& o = textures_[t.get()];
-    upload(o, t);
+    if (upload(o, t)) ++generation_;
     return o.id;
 }
 
@@ -210,6 +211,7 @@ unsigned Cache::surface(const void* key, const std::shared_ptr<const void>& owne
     if (o.owner.lock() != owner || !holds(o, layers)) {
         uploadLayers(o, layers);
         o.owner = owner;
+        ++generation_;
     }
     if (o.blendLevels != blendLevels) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, o.id);
@@ -301,6 +303,7 @@ void Cache::release() {
     for (unsigned* t : {&white_, &whiteArray_})
         if (*t) glDeleteTextures(1, t);
     white_ = whiteArray_ = 0;
+    ++generation_;
 }
 
 void Stream::init(std::vector<Attr> layout, int stride) {

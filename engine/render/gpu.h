@@ -72,6 +72,9 @@ public:
     unsigned whiteArray();  // a 1x1 white texture array of one layer for untextured meshes
     void collect();    // drops GL objects of expired owners
     void release();    // frees everything (before the context goes)
+    // Counts every upload: with equal counts, every GL object in use holds the data it held
+    // (an object freed and its name given again is an upload too).
+    uint64_t generation() const { return generation_; }
 
 private:
     std::unordered_map<const Mesh*, MeshBuffers> meshes_;
@@ -80,6 +83,7 @@ private:
     std::unordered_map<const Texture*, TextureObject> textures_;
     std::unordered_map<const void*, SurfaceObject> surfaces_;
     unsigned white_ = 0, whiteArray_ = 0;
+    uint64_t generation_ = 0;
 };
 
 // A growing vertex buffer for geometry made each frame (particles, lines, UI quads).

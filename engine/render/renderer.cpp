@@ -107,21 +107,31 @@ void Renderer::Impl::drawFrame() {
     glm::ivec2 size = glm::max(surface->pixelSize(), glm::ivec2(1));
     if (!frame.ensure(size)) return;
     Camera::setScreenSize(Vec2(size));
-    stats.drawCalls = 0;
-    stats.triangles = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-    glViewport(0, 0, size.x, size.y);
-    drawScene(size);
-    drawUi(size);
     cache.collect();
+    planFrame(size);
+    ui.clear();
+    collectUi(size);
+
+    // Nothing changed since the last frame drawn: it stays as it is, neither drawn nor shown
+    // again (the surface still shows it; the frame buffer still holds it for captures).
+    const uint64_t signature = plan.signature(cache.generation(), ui);
+    const bool same = drawn && !redrawAlways && signature == drawnSignature;
+    if (!same) {
+        stats.drawCalls = 0;
+        stats.triangles = 0;
+        drawPlan();
+        flushUi(size);
+        drawnSignature = signature;
+    }
     stats.submitMs = msSince(t0);
-    if (measure) {
+    stats.finishMs = 0;
+    if (measure && !same) {
         auto t1 = SteadyClock::now();
         glFinish();
         stats.finishMs = msSince(t1);
     }
     drawn = true;
-    ++stats.frames;
+    ++(same ? stats.skipped : stats.frames);
     double cost = msSince(t0);
 
     // Captures asked for this frame, then show it.
@@ -135,7 +145,10 @@ void Renderer::Impl::drawFrame() {
             else Log::info(fmt::format("screenshot written to {}", path));
         }
     }
+    if (same && !presentAgain) return;
+    presentAgain = false;
     surface->present(frame.fbo, size);
+    if (same) return;
     // The frame's cost: drawing it and waiting for the driver to finish the one before (not the
     // wait in showing it, where a window may wait for the display).
     auto t2 = SteadyClock::now();
@@ -205,6 +218,8 @@ bool Renderer::Impl::read(std::vector<uint8_t>& rgba, int& width, int& height) {
 
 const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 void Renderer::setMeasureDriver(bool on) { impl_->measure = on; }
+void Renderer::setRedrawAlways(bool on) { impl_->redrawAlways = on; }
+void Renderer::presentAgain() { impl_->presentAgain = true; }
 
 void Renderer::setQuality(QualitySetting q) {
     if (q == impl_->setting) return;

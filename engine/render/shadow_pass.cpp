@@ -30,10 +30,10 @@ bool inBox(const Mat4& viewProj, const Vec3& c, float r) {
 
 }  // namespace
 
-ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Light* sun, glm::ivec2 frameSize) {
-    ShadowView out;
+void Renderer::Impl::planShadow(const Camera& cam, float aspect, const Light* sun) {
+    ShadowView& out = plan.shadow;
     const QualityParams& q = qualityParams(level);
-    if (!sun || q.shadowTaps == 0 || !shadowMap.ensure(q.shadowSize)) return out;
+    if (!sun || q.shadowTaps == 0 || !shadowMap.ensure(q.shadowSize)) return;
 
     // The sphere around the view from the near clip to the shadow distance.
     float n = cam.nearClip, f = std::max(n + 1.f, std::min(cam.farClip, q.shadowDistance));
@@ -52,10 +52,23 @@ ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Lig
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach, c.z + radius);
-    Mat4 viewProj = proj * lightView;
+    out.viewProj = proj * lightView;
+    out.size = q.shadowSize;
+    for (const DrawItem& it : items)
+        if (!it.unlit && !it.blended && !it.decal && (cam.cullingMask & it.layerBit) && inBox(out.viewProj, it.center, it.radius))
+            out.casters.push_back(it);
 
+    // Clip space to the map's [0, 1] uv and depth.
+    Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+    out.on = true;
+    out.lookup = bias * out.viewProj;
+    out.params = {1.f / float(q.shadowSize), texel * 1.5f, f * 0.8f, f};
+}
+
+void Renderer::Impl::drawShadowMap() {
+    const ShadowView& sv = plan.shadow;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
-    glViewport(0, 0, q.shadowSize, q.shadowSize);
+    glViewport(0, 0, sv.size, sv.size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -65,11 +78,9 @@ ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Lig
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     glUseProgram(depthProg);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, &sv.viewProj[0][0]);
     const gpu::MeshBuffers* bound = nullptr;
-    for (const DrawItem& it : items) {
-        if (it.unlit || it.blended || it.decal || !(cam.cullingMask & it.layerBit) || !inBox(viewProj, it.center, it.radius))
-            continue;
+    for (const DrawItem& it : sv.casters) {
         if (it.buffers != bound) {
             glBindVertexArray(it.buffers->vao);
             bound = it.buffers;
@@ -80,15 +91,6 @@ ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Lig
         stats.triangles += it.buffers->indexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-    glViewport(0, 0, frameSize.x, frameSize.y);
-
-    // Clip space to the map's [0, 1] uv and depth.
-    Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
-    out.on = true;
-    out.lookup = bias * viewProj;
-    out.params = {1.f / float(q.shadowSize), texel * 1.5f, f * 0.8f, f};
-    return out;
 }
 
 }  // namespace engine

@@ -220,6 +220,10 @@ int runWindowed(World& w, const WindowOptions& opts) {
                 running = false;
                 continue;
             }
+            // Uncovered, the window shows the kept frame again (a still frame is not redrawn).
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                              e.window.event == SDL_WINDOWEVENT_RESTORED))
+                renderer.presentAgain();
             if (!opts.takeInput) continue;
             if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dpi = updateSize();

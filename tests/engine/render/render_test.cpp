@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -220,6 +221,63 @@ TEST_P(RenderTest, PointLightSwitchesOnAndOff) {
     EXPECT_GT(on.at(kW / 2, kH / 2).r, 150);
     EXPECT_LT(on.at(kW / 2, kH / 2).g, 10);
     EXPECT_EQ(off.at(kW / 2, kH / 2), Px(0, 0, 0, 255));
+}
+
+// A frame with nothing changed is not drawn again (and the kept one still reads back); every
+// kind of change that shows is drawn.
+TEST_P(RenderTest, AStillFrameIsSkippedAndEveryVisibleChangeIsDrawn) {
+    GameObject& cam = camera(ClearMode::Sky);
+    w->createObject("Sun").addComponent<Light>().type = LightType::Directional;
+    MeshRenderer& crate = box({0, 0, 0}, Color::red());
+    auto& label = element({4, 4, 80, 20}).addComponent<Text>();
+    label.text = "00:10";
+    label.fontSize = 12;
+    auto& bar = element({4, 60, 100, 10}).addComponent<Image>();
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.setFillAmount(0.25f);
+    auto& sparks = w->createObject("Sparks").addComponent<ParticleEmitter>();
+    sparks.speed = 0;
+    sparks.gravity = 0;
+    sparks.lifetime = 100;
+    sparks.endColor = sparks.color;  // a spark that holds still, once it is there
+    sparks.endSize = sparks.size;
+    const Renderer& r = *w->findSystem<Renderer>();
+
+    Frame first = draw();
+    draw();  // uploads and glyphs settle
+    const int drawn = r.stats().frames, skipped = r.stats().skipped;
+    Frame still = draw();
+    EXPECT_EQ(r.stats().frames, drawn) << "nothing changed: not drawn";
+    EXPECT_EQ(r.stats().skipped, skipped + 1);
+    EXPECT_EQ(still.px, first.px) << "the kept frame reads back";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a mesh moves", [&] { crate.transform().setPosition({0.5f, 0, 0}); }},
+        {"a mesh changes colour (a blink)", [&] { crate.color = Color::green(); }},
+        {"a mesh is switched off", [&] { crate.setEnabled(false); }},
+        {"a count-up's text", [&] { label.text = "00:09"; }},
+        {"a loading bar fills", [&] { bar.setFillAmount(0.5f); }},
+        {"a particle appears", [&] { sparks.emit(1); }},
+        {"the camera turns", [&] { cam.transform().setEulerAngles({0, 5, 0}); }},
+        {"a light dims", [&] { w->findComponents<Light>()[0]->intensity = 0.3f; }},
+    };
+    for (const Change& c : changes) {
+        const int before = r.stats().frames;
+        c.apply();
+        draw();
+        EXPECT_EQ(r.stats().frames, before + 1) << c.what << ": drawn";
+        draw();
+        EXPECT_EQ(r.stats().frames, before + 1) << c.what << ": then still again";
+    }
+    w->findSystem<Renderer>()->setRedrawAlways(true);
+    const int before = r.stats().frames;
+    draw();
+    EXPECT_EQ(r.stats().frames, before + 1) << "redraw always";
 }
 
 TEST_P(RenderTest, StaticBatchDrawsTheSameAsItsParts) {
