@@ -13,7 +13,8 @@ Everything the mission code looks up is placed here too: the paired player and b
 (each pair crosses the town by a different route), the enemy spawn points, the spawn trigger
 volumes along the routes, the mission manager with its tuning, the NPC manager and the HUD (which
 carries the minimap). The navigation mesh is baked from the static colliders when the scene first loads and
-cached beside the scene (not in git).
+cached beside the scene (not in git); the corner darkening of the blocks is baked beside it too, by
+the engine's tools/bake_darkening (run at the end when it is built), and shipped.
 
 Surfaces are named (asphalt, plaster, brick, ...): each has a colour, and a material once the
 data folder has one of that name (data/Materials/<Name>.json), so restyling the town is a matter
@@ -23,6 +24,7 @@ import json
 import math
 import os
 import random
+import subprocess
 import sys
 
 DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -1291,3 +1293,10 @@ with open(SCENE, "w") as f:
     json.dump(scene, f, separators=(",", ":"))
     f.write("\n")
 print(f"wrote {SCENE}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+
+# The corner darkening of the town's blocks is baked beside the scene by the engine's own code.
+BAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "tools", "bake_darkening")
+if os.path.exists(BAKE):
+    subprocess.run([BAKE, "--data", DATA, "Town Scene"], check=True)
+else:
+    print("now bake its corner darkening: cmake --build build --target bake_data (a build of the game first)")

@@ -130,7 +130,7 @@ bool upload(TextureObject& o, const std::shared_ptr<Texture>& t) {
     return true;
 }
 
-// Fills the array with the layers (see texture_layers.h) and makes its mipmaps. Rows go
+// Fills the array with the layers (see texture_layers.h) and its mipmap levels. Rows go
 // top to bottom, so t=0 is the picture's top: mesh shaders sample (u, 1-v), uv (0,0) is its
 // bottom-left.
 void uploadLayers(SurfaceObject& o, const std::vector<std::shared_ptr<Texture>>& layers) {
@@ -144,9 +144,16 @@ void uploadLayers(SurfaceObject& o, const std::vector<std::shared_ptr<Texture>>&
     if (!o.id) glGenTextures(1, &o.id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, o.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size.width, size.height, GLsizei(count), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    int w = size.width, h = size.height, level = 0;
+    for (;;) {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, GLsizei(count), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (w == 1 && h == 1) break;
+        px = halfLevel(px.data(), w, h, int(count));
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        ++level;
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, level);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -57,10 +57,22 @@ public:
         float strength = 0;                          // 0: none; 1: a fully closed corner is black
         float radius = 1.5f;
         const std::vector<Part>* occluders = nullptr;  // default: the merged parts themselves
+        // The result's darkening worked out before (see darkening_bake.h): the cut of each
+        // part (MergeInfo::cuts) and one value a vertex, used instead of looking around each
+        // part and vertex when the merge comes out in the shape it was baked for (`bakedShape`)
+        // with as many vertices; otherwise all of it is worked out.
+        const std::vector<uint32_t>* bakedCuts = nullptr;
+        const std::vector<float>* baked = nullptr;
+        uint64_t bakedShape = 0;
+    };
+    struct MergeInfo {
+        uint64_t shape = 0;          // the number of vertices of each part after its cuts, as a digest
+        bool fromBake = false;       // the cuts and darkening came from the bake
+        std::vector<uint32_t> cuts;  // per part with a mesh: the edges its faces were cut by (a mask)
     };
     // One mesh holding every part, with each part's colour, tiling and texture layer baked into
     // its vertices.
-    static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts, const Occlusion& occlusion);
+    static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts, const Occlusion& occlusion, MergeInfo* info = nullptr);
     static std::shared_ptr<Mesh> merge(const std::vector<Part>& parts) { return merge(parts, Occlusion()); }
 
     // Axis-aligned bounds of the vertices (zero for an empty mesh), kept until `version` changes.

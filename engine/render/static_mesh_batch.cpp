@@ -1,9 +1,13 @@
 #include "engine/render/static_mesh_batch.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/darkening_bake.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture_layers.h"
 
@@ -106,14 +110,38 @@ void StaticMeshBatch::onStart() {
     occ.strength = gDarkenCorners ? std::clamp(occlusion, 0.f, 1.f) : 0.f;
     occ.radius = occlusionRadius;
     occ.occluders = &parts;
+    // The darkening baked for this block (darkening_bake.h), or, when baking, handed in.
+    const bool darken = occ.strength > 0 && occ.radius > 0;
+    DarkeningBakes* bakes = darken ? &world().system<DarkeningBakes>() : nullptr;
+    const std::string path = bakes ? World::pathOf(gameObject()) : std::string();
+    const DarkeningBake::Block* baked = bakes && !bakes->recording() ? bakes->find(world(), path) : nullptr;
+    if (baked && baked->meshes.size() != meshes.size()) baked = nullptr;
+    DarkeningBake::Block made{path, {}};
+    fromBake_ = darken && baked;
     for (const Used& u : used) u.renderer->setEnabled(false);
+    size_t index = 0;
     for (const auto& [chunk, chunkParts] : meshes) {
         auto& own = gameObject().addComponent<MeshRenderer>();
-        own.customMesh = Mesh::merge(chunkParts, occ);
+        if (baked) {
+            occ.bakedCuts = &baked->meshes[index].cuts;
+            occ.baked = &baked->meshes[index].values;
+            occ.bakedShape = baked->meshes[index].shape;
+        }
+        Mesh::MergeInfo info;
+        own.customMesh = Mesh::merge(chunkParts, occ, &info);
+        fromBake_ = fromBake_ && info.fromBake;
+        if (bakes && bakes->recording()) {
+            DarkeningBake::Mesh m{info.shape, std::move(info.cuts), {}};
+            for (const MeshVertex& v : own.customMesh->vertices) m.values.push_back(v.occlusion);
+            made.meshes.push_back(std::move(m));
+        }
+        ++index;
         auto ownLayers = chunkLayers(chunk);
         if (ownLayers.size() > 1 || ownLayers[0] != whiteTexture()) own.material = layeredMaterial(ownLayers);
     }
     merged_ = int(used.size());
+    if (bakes && bakes->recording()) bakes->record(std::move(made));
+    if (baked && !fromBake_) Log::debug(fmt::format("corner darkening: {} no longer has the shape it was baked in; worked out now", path));
 }
 
 }  // namespace engine

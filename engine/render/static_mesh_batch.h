@@ -7,7 +7,8 @@
 // one texture array with a layer per texture of the parts (see Material::layers), darkens the
 // corners where parts meet (the ground of the block included, when it is a part), disables the
 // parts' renderers and draws the merged mesh instead. The parts must not move afterwards; their
-// colliders and other components are untouched.
+// colliders and other components are untouched. The darkening is read from the scene's bake
+// when it has a current one (darkening_bake.h), else worked out here.
 #include "engine/core/component.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ public:
     float occlusionRadius = 1.5f; // metres around a vertex that occluders count within
 
     int mergedCount() const { return merged_; }
+    // Whether the corner darkening came from the scene's bake (darkening_bake.h) rather than
+    // being worked out at load.
+    bool darkeningFromBake() const { return fromBake_; }
 
     // A run that never draws (a headless bot, replay or timedemo without --offscreen) merges
     // without darkening the corners: nothing would show it, and it is the costliest part of
@@ -29,6 +33,7 @@ protected:
 
 private:
     int merged_ = 0;
+    bool fromBake_ = false;
 };
 
 }  // namespace engine

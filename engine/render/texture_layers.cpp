@@ -11,28 +11,34 @@ bool usable(const std::shared_ptr<Texture>& t) {
     return t && t->width > 0 && t->height > 0 && t->pixels.size() >= size_t(t->width) * size_t(t->height) * 4;
 }
 
-// `t`'s pixels at w x h: bilinear between the texel centres, wrapping at the edges as the
-// texture repeats.
-void stretch(const Texture& t, int w, int h, uint8_t* out) {
-    auto texel = [&](int x, int y, int c) {
-        x = ((x % t.width) + t.width) % t.width;
-        y = ((y % t.height) + t.height) % t.height;
-        return float(t.pixels[(size_t(y) * size_t(t.width) + size_t(x)) * 4 + size_t(c)]);
-    };
-    for (int y = 0; y < h; ++y) {
-        float fy = (float(y) + 0.5f) * float(t.height) / float(h) - 0.5f;
-        int y0 = int(std::floor(fy));
-        float ty = fy - float(y0);
-        for (int x = 0; x < w; ++x) {
-            float fx = (float(x) + 0.5f) * float(t.width) / float(w) - 0.5f;
-            int x0 = int(std::floor(fx));
-            float tx = fx - float(x0);
+// The two source texels and the weight of the second, for each of `to` texel centres spread
+// over `from` texels (bilinear between texel centres, wrapping as the texture repeats).
+struct Tap {
+    int a, b;
+    float t;
+};
+std::vector<Tap> taps(int from, int to) {
+    std::vector<Tap> out(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        float f = (float(i) + 0.5f) * float(from) / float(to) - 0.5f;
+        int a = int(std::floor(f));
+        out[size_t(i)] = {((a % from) + from) % from, ((a + 1) % from + from) % from, f - float(a)};
+    }
+    return out;
+}
+
+// `src` (w x h) at `dw` x `dh`, bilinear between texel centres.
+void resize(const uint8_t* src, int w, int h, int dw, int dh, uint8_t* out) {
+    const std::vector<Tap> xs = taps(w, dw), ys = taps(h, dh);
+    for (const Tap& y : ys) {
+        const uint8_t* r0 = src + size_t(y.a) * size_t(w) * 4;
+        const uint8_t* r1 = src + size_t(y.b) * size_t(w) * 4;
+        for (const Tap& x : xs)
             for (int c = 0; c < 4; ++c) {
-                float top = texel(x0, y0, c) * (1 - tx) + texel(x0 + 1, y0, c) * tx;
-                float bottom = texel(x0, y0 + 1, c) * (1 - tx) + texel(x0 + 1, y0 + 1, c) * tx;
-                *out++ = uint8_t(std::clamp(top * (1 - ty) + bottom * ty + 0.5f, 0.f, 255.f));
+                float top = float(r0[x.a * 4 + c]) * (1 - x.t) + float(r0[x.b * 4 + c]) * x.t;
+                float bottom = float(r1[x.a * 4 + c]) * (1 - x.t) + float(r1[x.b * 4 + c]) * x.t;
+                *out++ = uint8_t(std::clamp(top * (1 - y.t) + bottom * y.t + 0.5f, 0.f, 255.f));
             }
-        }
     }
 }
 
@@ -59,13 +65,39 @@ std::vector<uint8_t> layerPixels(const std::shared_ptr<Texture>& t, LayerSize si
     if (!usable(t)) return out;
     const glm::ivec2 k = layerRepeats(*t, size);
     if (k == glm::ivec2(1) && (t->width != size.width || t->height != size.height)) {
-        stretch(*t, size.width, size.height, out.data());
+        resize(t->pixels.data(), t->width, t->height, size.width, size.height, out.data());
         return out;
     }
     const size_t row = size_t(t->width) * 4;
     for (size_t y = 0; y < h; ++y)
         for (int r = 0; r < k.x; ++r)
             std::copy_n(t->pixels.data() + (y % size_t(t->height)) * row, row, out.data() + y * w * 4 + size_t(r) * row);
+    return out;
+}
+
+std::vector<uint8_t> halfLevel(const uint8_t* src, int w, int h, int layers) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(dw) * size_t(dh) * 4 * size_t(layers));
+    const size_t from = size_t(w) * size_t(h) * 4, to = size_t(dw) * size_t(dh) * 4;
+    for (int l = 0; l < layers; ++l) {
+        const uint8_t* s = src + size_t(l) * from;
+        uint8_t* d = out.data() + size_t(l) * to;
+        if (dw * 2 == w && dh * 2 == h) {
+            // Even sides: each texel the mean of the four under it.
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        auto at = [&](int sx, int sy) { return unsigned(s[(size_t(sy) * size_t(w) + size_t(sx)) * 4 + size_t(c)]); };
+                        // Pairs across, then the two rows, each rounded up: as a GL driver's
+                        // own mipmaps come out (llvmpipe's, to the last bit).
+                        const unsigned top = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + 1) / 2;
+                        const unsigned bottom = (at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 1) / 2;
+                        d[(size_t(y) * size_t(dw) + size_t(x)) * 4 + size_t(c)] = uint8_t((top + bottom + 1) / 2);
+                    }
+        } else {
+            resize(s, w, h, dw, dh, d);
+        }
+    }
     return out;
 }
 

@@ -25,5 +25,9 @@ glm::ivec2 layerRepeats(const Texture& t, LayerSize size);
 // The layer's pixels (width * height * 4, rows top to bottom): `t` repeated or stretched as
 // above; white for a texture without usable pixels.
 std::vector<uint8_t> layerPixels(const std::shared_ptr<Texture>& t, LayerSize size);
+// The next mipmap level of `layers` layers of w x h (halved sides, at least 1): the mean of each
+// 2 x 2 block, or bilinear where a side is odd. Made here rather than by the driver, which on a
+// software rasterizer takes up to a tenth of a second an array.
+std::vector<uint8_t> halfLevel(const uint8_t* pixels, int w, int h, int layers);
 
 }  // namespace engine

@@ -270,6 +270,24 @@ TEST(TextureLayers, ATextureWhoseSidesDivideTheLayerRepeatsOtherwiseItIsStretche
     EXPECT_EQ(layerPixels(nullptr, even), std::vector<uint8_t>(32, 255)) << "no texture: white";
 }
 
+TEST(TextureLayers, EachMipmapLevelHalvesTheOneAboveLayerByLayer) {
+    // Two layers of 2 x 2: the next level is one texel a layer, the mean of the four, rounded
+    // up across each pair and then down the pairs (as GL drivers make them).
+    const std::vector<uint8_t> two = {10, 0, 0, 255, 11, 0, 0, 255, 20, 0, 0, 255, 22, 0, 0, 255,   // layer 0
+                                      0, 100, 0, 0, 0, 101, 0, 0, 0, 102, 0, 0, 0, 104, 0, 0};  // layer 1
+    std::vector<uint8_t> next = halfLevel(two.data(), 2, 2, 2);
+    ASSERT_EQ(next.size(), 8u);
+    EXPECT_EQ(next[0], (11 + 21 + 1) / 2) << "(10+11+1)/2 = 11 and (20+22+1)/2 = 21";
+    EXPECT_EQ(next[3], 255);
+    EXPECT_EQ(next[4], 0) << "the second layer keeps to itself";
+    EXPECT_EQ(next[5], (101 + 103 + 1) / 2);
+    // An odd side: 3 x 1 to 1 x 1 reads the middle, and sides never go below one texel.
+    const std::vector<uint8_t> row = {0, 0, 0, 0, 90, 90, 90, 90, 0, 0, 0, 0};
+    next = halfLevel(row.data(), 3, 1, 1);
+    ASSERT_EQ(next.size(), 4u);
+    EXPECT_EQ(next[0], 90);
+}
+
 // Two touching boxes under a batch: darkened where they meet, unless the run draws nothing.
 TEST(StaticBatch, DarkensCornersOnlyInARunThatDraws) {
     for (bool darken : {true, false}) {
