@@ -77,6 +77,9 @@ public:
     RenderQuality quality() const;  // the level frames are drawn at now
 
     struct Impl;
+    // The renderer's state (renderer_impl.h), for its own benchmarks: the plan of the last
+    // frame and the GL objects it names.
+    Impl& internals() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;
