@@ -40,7 +40,7 @@ Vec3 linear(const Color& c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
 // One draw of a mesh with its uniforms ready.
 struct RawDraw {
     unsigned vao, texture;
-    int count;
+    uint32_t first, count;
     Mat4 model;
     glm::mat3 normal;
     Vec4 color;
@@ -51,8 +51,8 @@ std::vector<RawDraw> rawDraws(const std::vector<DrawItem>& items) {
     std::vector<RawDraw> out;
     for (const DrawItem& it : items) {
         Vec3 c = linear(it.color);
-        out.push_back({it.buffers->vao, it.texture, it.buffers->indexCount, it.model, glm::transpose(glm::inverse(glm::mat3(it.model))),
-                       Vec4(c, it.color.a), it.uvTransform, it.unlit ? 1 : 0});
+        out.push_back({it.buffers->vao, it.texture, it.firstIndex, it.indexCount, it.model,
+                       glm::transpose(glm::inverse(glm::mat3(it.model))), Vec4(c, it.color.a), it.uvTransform, it.unlit ? 1 : 0});
     }
     return out;
 }
@@ -62,17 +62,15 @@ class RawFrame {
 public:
     explicit RawFrame(Renderer::Impl& r) : r_(r), plan_(r.plan), ui_(r.ui.vertices) {
         for (const auto& run : r.ui.runs) uiRuns_.push_back({run.id, GLint(run.first), GLsizei(run.count)});
-        for (const DrawItem& c : plan_.shadow.casters) casters_.push_back({c.buffers->vao, c.buffers->indexCount, c.model});
+        for (const DrawItem& c : plan_.shadow.casters) casters_.push_back({c.casts->vao, c.firstIndex, c.indexCount, c.model});
         for (const CameraView& v : plan_.views)
             views_.push_back({rawDraws(v.opaque), rawDraws(v.decals), rawDraws(v.blended), glm::inverse(v.viewProj)});
-        glGenVertexArrays(2, vaos_);
-        glGenBuffers(2, vbos_);
-        setUpStream(0, {{3, false}, {2, false}, {4, true}}, sizeof(FxVertex));
-        setUpStream(1, {{2, false}, {2, false}, {4, true}}, sizeof(UiVertex));
+        fx_.init({{3, false}, {2, false}, {4, true}}, sizeof(FxVertex));
+        uiStream_.init({{2, false}, {2, false}, {4, true}}, sizeof(UiVertex));
     }
     ~RawFrame() {
-        glDeleteVertexArrays(2, vaos_);
-        glDeleteBuffers(2, vbos_);
+        fx_.release();
+        uiStream_.release();
     }
 
     void draw() {
@@ -93,7 +91,7 @@ public:
             for (const Caster& c : casters_) {
                 glBindVertexArray(c.vao);
                 glUniformMatrix4fv(r_.depthModel, 1, GL_FALSE, &c.model[0][0]);
-                glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
+                glDrawElements(GL_TRIANGLES, GLsizei(c.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(c.first) * 4));
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
@@ -110,7 +108,7 @@ public:
 private:
     struct Caster {
         unsigned vao;
-        int count;
+        uint32_t first, count;
         Mat4 model;
     };
     struct View {
@@ -123,23 +121,6 @@ private:
         GLsizei count;
     };
 
-    void setUpStream(int i, std::vector<std::pair<int, bool>> layout, int stride) {
-        glBindVertexArray(vaos_[i]);
-        glBindBuffer(GL_ARRAY_BUFFER, vbos_[i]);
-        size_t off = 0;
-        for (size_t a = 0; a < layout.size(); ++a) {
-            glEnableVertexAttribArray(GLuint(a));
-            if (layout[a].second) {
-                glVertexAttribPointer(GLuint(a), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(off));
-                off += 4;
-            } else {
-                glVertexAttribPointer(GLuint(a), layout[a].first, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
-                off += size_t(layout[a].first) * 4;
-            }
-        }
-        glBindVertexArray(0);
-    }
-
     void meshes(const MeshProgram& m, const std::vector<RawDraw>& draws) {
         for (const RawDraw& d : draws) {
             glBindTexture(GL_TEXTURE_2D_ARRAY, d.texture);
@@ -149,7 +130,7 @@ private:
             glUniform4fv(m.color, 1, &d.color[0]);
             glUniform4fv(m.uvTransform, 1, &d.uvTransform[0]);
             glUniform1i(m.unlit, d.unlit);
-            glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, GLsizei(d.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(d.first) * 4));
         }
     }
 
@@ -228,9 +209,8 @@ private:
             glUniform1i(r_.fu.depth, 1);
             glActiveTexture(GL_TEXTURE0);
             glUniform2f(r_.fu.nearFar, v.nearClip, v.farClip);
-            glBindBuffer(GL_ARRAY_BUFFER, vbos_[0]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.fx.size() * sizeof(FxVertex)), v.fx.data(), GL_STREAM_DRAW);
-            glBindVertexArray(vaos_[0]);
+            fx_.upload(v.fx.data(), v.fx.size() * sizeof(FxVertex));
+            fx_.bind();
             auto run = [&](size_t first, size_t count, bool round, float softness) {
                 if (!count) return;
                 glUniform1i(r_.fu.round, round ? 1 : 0);
@@ -262,9 +242,8 @@ private:
         glUniform2f(r_.uiScreen, float(plan_.size.x), float(plan_.size.y));
         glUniform1i(r_.uiTex, 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindBuffer(GL_ARRAY_BUFFER, vbos_[1]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.size() * sizeof(UiVertex)), ui_.data(), GL_STREAM_DRAW);
-        glBindVertexArray(vaos_[1]);
+        uiStream_.upload(ui_.data(), ui_.size() * sizeof(UiVertex));
+        uiStream_.bind();
         for (const UiRun& run : uiRuns_) {
             if (!run.count) continue;
             glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -279,7 +258,7 @@ private:
     std::vector<UiRun> uiRuns_;
     std::vector<Caster> casters_;
     std::vector<View> views_;
-    unsigned vaos_[2] = {}, vbos_[2] = {};
+    gpu::Stream fx_, uiStream_;  // its own streams of the frame's effect and UI vertices
 };
 
 void BM_RendererAgainstPlainGl(benchmark::State& state) {

@@ -38,6 +38,9 @@ public:
     void add(const DrawItem& it) {
         add(unsigned(it.buffers->vao));
         add(it.buffers->indexCount);
+        add(unsigned(it.casts->vao));
+        add(it.firstIndex);
+        add(it.indexCount);
         add(it.texture);
         add(it.model);
         add(it.color);

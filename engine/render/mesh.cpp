@@ -398,6 +398,7 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
         const Mesh& m = cut ? *cut : *src;
 
         uint32_t base = uint32_t(out->vertices.size());
+        const uint32_t firstIndex = uint32_t(out->indices.size());
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
         // A mirroring transform flips the winding; swap to keep front faces clockwise.
         bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
@@ -419,6 +420,13 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
         }
         const uint32_t count = uint32_t(m.vertices.size());
         for (int i = 0; i < 4; ++i) shape = (shape ^ ((count >> (8 * i)) & 0xff)) * 1099511628211ull;
+        Vec3 plo(1e30f), phi(-1e30f);
+        for (size_t i = base; i < out->vertices.size(); ++i) {
+            plo = glm::min(plo, out->vertices[i].position);
+            phi = glm::max(phi, out->vertices[i].position);
+        }
+        if (count > 0)
+            out->pieces.push_back({firstIndex, uint32_t(out->indices.size()) - firstIndex, (plo + phi) * 0.5f, glm::length(phi - plo) * 0.5f});
         spans.push_back({base, count, std::move(near)});
     }
 

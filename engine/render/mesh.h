@@ -32,6 +32,14 @@ public:
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;  // triangles; front faces wind clockwise seen from outside
     uint64_t version = 1;           // bump after editing vertices or indices
+    // A merged mesh's parts, in the order of their indices: the renderer leaves out the parts
+    // of a wide block that are out of view (or out of the sun's shadow map). Empty: one piece.
+    struct Piece {
+        uint32_t firstIndex = 0, indexCount = 0;
+        Vec3 center{0.f};  // bounding sphere, in the mesh's space
+        float radius = 0;
+    };
+    std::vector<Piece> pieces;
 
     // A shared primitive by name ("box", "sphere", "capsule", "cylinder", "plane"), or null.
     static std::shared_ptr<Mesh> primitive(std::string_view name);

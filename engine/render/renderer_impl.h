@@ -3,12 +3,14 @@
 // draws the cameras' views, shadow_pass.cpp the sun's depth map, fx_pass.cpp lines, tracers and
 // particles, ui_pass.cpp the UI, labels and minimap; renderer.cpp runs the frame).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/gpu.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -74,6 +76,7 @@ const QualityParams& qualityParams(RenderQuality q);
 // (or a group of small ones drawn as one, see small_batch.cpp).
 struct DrawItem {
     const gpu::MeshBuffers* buffers;
+    const gpu::MeshBuffers* casts;  // what it casts into the shadow map (often `buffers`)
     unsigned texture;
     Mat4 model;
     Color color;
@@ -83,8 +86,16 @@ struct DrawItem {
     uint32_t layerBit;
     bool unlit, decal, blended;
     float distance;    // from the current camera, for sorting blended items
-    const Mesh* source = nullptr;  // the mesh drawn (its vertices, for small batches)
+    const Mesh* source = nullptr;      // the mesh drawn (its vertices, for small batches; its pieces)
+    const Mesh* castSource = nullptr;  // the mesh of `casts`
+    uint32_t firstIndex = 0, indexCount = 0;  // the indices drawn: all, or a run of pieces in view
 };
+
+// The runs of `pieces` (Mesh::pieces of the mesh `it` draws) that `visible` (a sphere in the
+// world) keeps, each as a copy of `it` drawing that run (with the run's bounds); runs with a few
+// pieces out of view between them are drawn as one. A mesh of one piece, or a small one, as it is.
+void visiblePieces(const DrawItem& it, const std::vector<Mesh::Piece>& pieces, const std::function<bool(const Vec3&, float)>& visible,
+                   std::vector<DrawItem>& out);
 
 // Small opaque meshes near each other that read the same texture, drawn as one: their vertices
 // are put into the world on the processor, into one mesh per group (made again only when a
@@ -94,7 +105,7 @@ struct DrawItem {
 struct SmallBatch {
     static constexpr size_t kMaxVertices = 512;       // a mesh up to this size joins a group
     static constexpr size_t kGroupVertices = 1 << 16;  // a group's mesh at most
-    static constexpr float kCell = 16;
+    static constexpr float kCell = 8;
     struct Group {
         unsigned texture = 0;
         bool unlit = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -21,6 +22,11 @@ namespace {
 
 // The smallest a decal is drawn on screen, across its bounds.
 constexpr float kMinDecalPixels = 10;
+// A merged mesh this wide (bounding radius, metres) is drawn by its pieces in view (see
+// visiblePieces); pieces out of view between two in view are drawn along when they hold at
+// most this many indices.
+constexpr float kPiecesFromRadius = 12;
+constexpr uint32_t kPieceGapIndices = 360;
 constexpr float kWideItemRadius = 60;  // metres: the ground, streets and hills rather than a block
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -72,6 +78,9 @@ void Renderer::Impl::gatherItems() {
         Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
         DrawItem it;
         it.buffers = b;
+        it.casts = r->shadowMesh ? cache.mesh(r->shadowMesh) : nullptr;
+        it.castSource = it.casts ? r->shadowMesh.get() : mesh.get();
+        if (!it.casts) it.casts = b;
         if (mat && !mat->layers.empty()) it.texture = cache.surfaceLayers(r->material, q.anisotropy, q.trilinear);
         else it.texture = tex ? cache.surfaceTexture(tex, q.anisotropy, q.trilinear) : cache.whiteArray();
         it.model = model;
@@ -85,9 +94,47 @@ void Renderer::Impl::gatherItems() {
         it.blended = color.a < 0.999f;
         it.distance = 0;
         it.source = mesh.get();
+        it.firstIndex = 0;
+        it.indexCount = uint32_t(b->indexCount);
         items.push_back(it);
     }
     small.apply(items, cache);
+}
+
+void visiblePieces(const DrawItem& it, const std::vector<Mesh::Piece>& pieces, const std::function<bool(const Vec3&, float)>& visible,
+                   std::vector<DrawItem>& out) {
+    if (pieces.size() < 2 || it.radius < kPiecesFromRadius) {
+        out.push_back(it);
+        return;
+    }
+    const float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
+    size_t run = SIZE_MAX;  // first piece of the open run
+    uint32_t end = 0;       // its last index (past the end)
+    Vec3 lo(1e30f), hi(-1e30f);
+    auto close = [&] {
+        if (run == SIZE_MAX) return;
+        DrawItem& d = out.emplace_back(it);
+        d.firstIndex = pieces[run].firstIndex;
+        d.indexCount = end - pieces[run].firstIndex;
+        d.center = (lo + hi) * 0.5f;
+        d.radius = glm::length(hi - lo) * 0.5f;
+        run = SIZE_MAX;
+        lo = Vec3(1e30f);
+        hi = Vec3(-1e30f);
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Mesh::Piece& p = pieces[i];
+        const Vec3 c = Vec3(it.model * Vec4(p.center, 1.f));
+        const float r = p.radius * scale;
+        if (!visible(c, r)) continue;
+        // A short gap of pieces out of view is drawn along rather than split off.
+        if (run != SIZE_MAX && p.firstIndex - end > kPieceGapIndices) close();
+        if (run == SIZE_MAX) run = i;
+        end = p.firstIndex + p.indexCount;
+        lo = glm::min(lo, c - Vec3(r));
+        hi = glm::max(hi, c + Vec3(r));
+    }
+    close();
 }
 
 void Renderer::Impl::planFrame(glm::ivec2 size) {
@@ -126,7 +173,7 @@ void Renderer::Impl::planFrame(glm::ivec2 size) {
     float aspect = float(size.x) / float(size.y);
     planShadow(*cams.front(), aspect, sun);
 
-    std::vector<const DrawItem*> opaque, decals, blended;
+    std::vector<const DrawItem*> decals, blended;
     for (Camera* cam : cams) {
         CameraView& v = plan.views.emplace_back();
         Mat4 view = cam->viewMatrix();
@@ -140,27 +187,29 @@ void Renderer::Impl::planFrame(glm::ivec2 size) {
         Frustum frustum(v.viewProj);
         v.sunDir = sun ? sun->transform().forward() : Vec3(0, -1, 0);
 
-        // Visible meshes.
-        opaque.clear();
+        // Visible meshes (of a wide merged block, the pieces in view).
         decals.clear();
         blended.clear();
+        auto inView = [&](const Vec3& c, float r) { return frustum.visible(c, r); };
         for (DrawItem& it : items) {
             if (!(cam->cullingMask & it.layerBit) || !frustum.visible(it.center, it.radius)) continue;
             it.distance = glm::length(it.center - v.eye);
-            (it.decal ? decals : it.blended ? blended : opaque).push_back(&it);
+            if (it.decal) decals.push_back(&it);
+            else if (it.blended) blended.push_back(&it);
+            else visiblePieces(it, it.source->pieces, inView, v.opaque);
         }
+        for (DrawItem& it : v.opaque) it.distance = glm::length(it.center - v.eye);
         // Near to far, so that the depth test rejects what nearer walls hide before it is
         // shaded; the ground, streets and hills (wider than a block) come last, where only
         // their uncovered parts are left to shade.
-        auto wide = [](const DrawItem* it) { return it->radius > kWideItemRadius; };
-        std::sort(opaque.begin(), opaque.end(), [&](const DrawItem* a, const DrawItem* b) {
+        auto wide = [](const DrawItem& it) { return it.radius > kWideItemRadius; };
+        std::sort(v.opaque.begin(), v.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
             if (wide(a) != wide(b)) return wide(b);
-            return a->distance < b->distance;
+            return a.distance < b.distance;
         });
         auto farFirst = [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; };
         std::sort(decals.begin(), decals.end(), farFirst);
         std::sort(blended.begin(), blended.end(), farFirst);
-        for (const DrawItem* it : opaque) v.opaque.push_back(*it);
         for (const DrawItem* it : blended) v.blended.push_back(*it);
         // Decals lie on a surface and are never drawn smaller than a few pixels, so a mark
         // still reads from across a street.
@@ -272,9 +321,9 @@ void Renderer::Impl::drawView(const CameraView& v) {
         glUniform4f(prog.color, c.x, c.y, c.z, it.color.a);
         glUniform4fv(prog.uvTransform, 1, &it.uvTransform[0]);
         glUniform1i(prog.unlit, it.unlit ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, it.buffers->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, GLsizei(it.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(it.firstIndex) * 4));
         ++stats.drawCalls;
-        stats.triangles += it.buffers->indexCount / 3;
+        stats.triangles += int(it.indexCount / 3);
     };
     // The sky, behind every opaque mesh: drawn after them at the far plane, so only the
     // pixels they leave open are shaded.

@@ -113,7 +113,10 @@ void SmallBatch::apply(std::vector<DrawItem>& items, gpu::Cache& cache) {
         if (!b) continue;
         const Vec3 lo = g.mesh->boundsMin(), hi = g.mesh->boundsMax();
         DrawItem it{};
-        it.buffers = b;
+        it.buffers = it.casts = b;
+        it.source = it.castSource = g.mesh.get();
+        it.firstIndex = 0;
+        it.indexCount = uint32_t(b->indexCount);
         it.texture = g.texture;
         it.model = Mat4(1.f);
         it.color = Color::white();

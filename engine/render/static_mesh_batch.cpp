@@ -129,6 +129,8 @@ void StaticMeshBatch::onStart() {
         }
         Mesh::MergeInfo info;
         own.customMesh = Mesh::merge(chunkParts, occ, &info);
+        // The sun's shadow needs no cuts: the parts as they are cast the same shadow.
+        if (darken) own.shadowMesh = Mesh::merge(chunkParts);
         fromBake_ = fromBake_ && info.fromBake;
         if (bakes && bakes->recording()) {
             DarkeningBake::Mesh m{info.shape, std::move(info.cuts), {}};
