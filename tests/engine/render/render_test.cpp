@@ -444,6 +444,60 @@ TEST_P(RenderTest, TheSunsShadowFallsAtMediumAndHighQualityOnly) {
     EXPECT_EQ(r->quality(), RenderQuality::Medium) << "auto starts in the middle";
 }
 
+// The shadow map takes only casters over the part of the view that shows shadows: a tall wall
+// behind the camera, out of view, still darkens the ground in front of it; a box far off to
+// the side, whose shadow falls out of view, is left out of the map.
+TEST_P(RenderTest, ACasterOutOfViewStillShadowsTheViewAndOneWhoseShadowMissesItIsLeftOut) {
+    Renderer* r = w->findSystem<Renderer>();
+    auto& cam = camera(ClearMode::Color).transform();
+    cam.setPosition({0, 3, 0});
+    cam.setEulerAngles({30, 0, 0});  // looking forward (+z) and down
+    auto& ground = w->createObject("Ground").addComponent<MeshRenderer>();
+    ground.mesh = "plane";
+    ground.transform().setLocalScale({4, 1, 4});
+    auto& sun = w->createObject("Sun");
+    sun.transform().setEulerAngles({35, 0, 0});  // low, from behind the camera: shadows fall forward
+    sun.addComponent<Light>().type = LightType::Directional;
+    auto& wall = box({0, 4, -3}, Color::white());
+    wall.transform().setLocalScale({6, 8, 0.5f});
+    const Camera& c = *w->findComponent<Camera>();
+    r->setQuality(QualitySetting::Medium);
+    Frame with = draw();
+    const glm::ivec2 near = pixelOf(c, {0, 0, 4}), far = pixelOf(c, {0, 0, 16});
+    EXPECT_LT(brightness(with.at(near.x, near.y)), brightness(with.at(far.x, far.y)) * 0.6) << "the wall behind shades the ground ahead";
+    const int casts = r->stats().drawCalls;
+    auto& aside = box({-30, 1, 5}, Color::white());  // its shadow falls further to the side and ahead, never in view
+    aside.transform().setLocalScale({1, 2, 1});
+    Frame still = draw();
+    EXPECT_EQ(r->stats().drawCalls, casts) << "out of view and its shadow too: not drawn at all";
+    EXPECT_EQ(still.px, with.px);
+}
+
+// A wide merged block draws the runs of its parts in view only: fewer triangles than it holds,
+// the same picture as its parts drawn one by one.
+TEST_P(RenderTest, AWideBlockDrawsOnlyItsPartsInView) {
+    GameObject& cam = camera(ClearMode::Color);
+    cam.transform().setPosition({0, 1, -6});
+    w->createObject("Sun").addComponent<Light>().type = LightType::Directional;
+    Renderer* r = w->findSystem<Renderer>();
+    r->setQuality(QualitySetting::Low);
+    auto& row = w->createObject("Row");
+    for (int i = 0; i < 40; ++i) {  // a row of crates 80 m long, straight ahead and far behind
+        auto& part = w->createObject("Crate", &row.transform());
+        part.transform().setLocalPosition({0, 0, float(i) * 2 - 40});
+        part.addComponent<MeshRenderer>().color = i % 2 ? Color::red() : Color::green();
+    }
+    Frame parts = draw();
+    row.addComponent<StaticMeshBatch>();
+    Frame merged = draw();
+    ASSERT_EQ(row.component<StaticMeshBatch>()->mergedCount(), 40);
+    const int all = int(row.component<MeshRenderer>()->customMesh->indices.size() / 3);
+    EXPECT_LT(r->stats().triangles, all * 2 / 3) << "the crates behind the camera are left out";
+    int differing = 0;
+    for (size_t i = 0; i < parts.px.size(); ++i) differing += std::abs(int(parts.px[i]) - int(merged.px[i])) > 2;
+    EXPECT_LT(differing, 40) << "the merged row looks like its parts";
+}
+
 TEST_P(RenderTest, MaterialTexturesRepeatByTheirSizeInMetresOnAnyScale) {
     auto& cam = camera(ClearMode::Color).transform();
     cam.setPosition({0, 8, 0});
