@@ -18,13 +18,14 @@
 
 namespace engine {
 
+// uv, occlusion and layer lie side by side: the GPU reads them as one attribute.
 struct MeshVertex {
     Vec3 position{0.f};
     Vec3 normal{0.f, 1.f, 0.f};
     Vec2 uv{0.f};
-    uint32_t color = 0xffffffffu;  // RGBA8, R in the lowest byte; multiplied with the material
     float occlusion = 1;           // 1 open, towards 0 in corners: scales the light from the sky
     float layer = 0;               // the layer of the material's texture array (a merged block)
+    uint32_t color = 0xffffffffu;  // RGBA8, R in the lowest byte; multiplied with the material
 };
 
 class Mesh : public Resource {
