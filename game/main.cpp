@@ -2,24 +2,66 @@
 // replays (see --help).
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/app.h"
 #include "game/bot/bot.h"
 #include "game/game_types.h"
 
+namespace {
+
+// A whole number of type T from lo to hi, written as plain digits and nothing else. (CLI11 would
+// wrap "-1" into the largest unsigned value, and hold a number beyond the type at its end.)
+template <class T>
+std::optional<T> wholeNumber(const std::string& text, T lo, T hi) {
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || stop != end || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+template <class T>
+CLI::Validator wholeNumberFrom(T lo, T hi) {
+    const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            return wholeNumber(text, lo, hi) ? std::string() : "'" + text + "' is not a whole number from " + range;
+        },
+        "INT in " + range);
+}
+
+// A number that is one: the range checks let NaN through.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        double v = 0;
+        return engine::parseDouble(text, v) && std::isfinite(v) ? std::string() : "'" + text + "' is not a number";
+    },
+    "NUMBER");
+
+}  // namespace
+
 int main(int argc, char** argv) {
     engine::AppOptions opts;
-    uint64_t seed = 0;
+    std::string seed, frames;
 
     CLI::App cli{"Town Defuse: reach the bomb, hold to defuse, survive the waves.", "towndefuse"};
     cli.add_flag("--headless", opts.headless, "Run without a window or sound");
-    cli.add_option("--frames", opts.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source (runs replay with the same seed)");
+    constexpr long kMaxFrames = std::numeric_limits<long>::max();
+    constexpr uint64_t kMaxSeed = std::numeric_limits<uint64_t>::max();
+    cli.add_option("--frames", frames, "Run this many frames, then exit")->check(wholeNumberFrom(0L, kMaxFrames));
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source (runs replay with the same seed)")
+                        ->check(wholeNumberFrom(uint64_t(0), kMaxSeed));
     cli.add_option("--frame-time", opts.frameTime, "Seconds per headless frame (default 1/60)")
+        ->check(kFinite)
         ->check(CLI::Range(0.0001f, 1.f));
     cli.add_option("--prefs", opts.prefsFile, "Preference file (default: the application's data folder)");
     cli.add_option("--data", opts.dataDir, "Data folder (default: $TD_DATA, ./data or next to the program)");
@@ -58,13 +100,18 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000))
         ->needs(botOpt);
     std::optional<float> reaction, aimError;
-    cli.add_option("--reaction", reaction, "Bot: seconds from seeing a soldier to turning onto it")->check(CLI::Range(0.f, 10.f))
+    cli.add_option("--reaction", reaction, "Bot: seconds from seeing a soldier to turning onto it")
+        ->check(kFinite)
+        ->check(CLI::Range(0.f, 10.f))
         ->needs(botOpt);
-    cli.add_option("--aim-error", aimError, "Bot: degrees its aim wanders around the point it wants")->check(CLI::Range(0.f, 45.f))
+    cli.add_option("--aim-error", aimError, "Bot: degrees its aim wanders around the point it wants")
+        ->check(kFinite)
+        ->check(CLI::Range(0.f, 45.f))
         ->needs(botOpt);
     cli.add_flag("--stats", bot.stats, "Bot: heap, resident memory, objects and routines on each mission's line")
         ->needs(botOpt);
     CLI11_PARSE(cli, argc, argv);
+    if (!frames.empty()) opts.frames = *wholeNumber(frames, 0L, kMaxFrames);
     if (!timedemo.empty()) {
         if (!opts.replay.empty()) {
             std::fprintf(stderr, "towndefuse: give --replay or --timedemo, not both\n");
@@ -90,7 +137,7 @@ int main(int argc, char** argv) {
         bot.skill = *s;
         if (reaction) bot.skill.reactionTime = *reaction;
         if (aimError) bot.skill.aimError = *aimError;
-        bot.seed = *seedOpt ? seed : 1;
+        bot.seed = *seedOpt ? *wholeNumber(seed, uint64_t(0), kMaxSeed) : 1;
         // The bot plays with a store of its own, unless it is given one.
         opts.prefsInMemory = opts.prefsFile.empty();
         if (mission > 0)
@@ -100,7 +147,7 @@ int main(int argc, char** argv) {
     }
     opts.quality = *engine::parseQualitySetting(quality);
 
-    if (*seedOpt) opts.seed = seed;
+    if (*seedOpt) opts.seed = *wholeNumber(seed, uint64_t(0), kMaxSeed);
     opts.vsync = !noVsync;
     return engine::runApp(opts, game::registerGameTypes);
 }

@@ -39,7 +39,7 @@ namespace {
 
 bool readJson(const std::string& file, nlohmann::json& out) {
     std::string text, why;
-    if (readRegularFile(file, text, why) != FileRead::Ok) return false;
+    if (readRegularFile(file, FileKind::Scene, text, why) != FileRead::Ok) return false;
     out = nlohmann::json::parse(text, nullptr, false);
     return !out.is_discarded();
 }
@@ -90,7 +90,7 @@ bool bake(const std::string& scene, const std::string& data, DarkeningBake& out)
         for (const auto& o : j["objects"]) blockFiles(o, data, files);
     for (const std::string& f : files) {
         std::string text, why;
-        if (readRegularFile(data + "/" + f, text, why) != FileRead::Ok) return false;
+        if (readRegularFile(data + "/" + f, FileKind::Scene, text, why) != FileRead::Ok) return false;
         out.files.push_back({f, darkeningDigest(text)});
     }
     return true;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         }
         const std::string file = darkeningFile(data, scene);
         std::string have, why;
-        const bool exists = readRegularFile(file, have, why) == FileRead::Ok;
+        const bool exists = readRegularFile(file, FileKind::Darkening, have, why) == FileRead::Ok;
         if (b.blocks.empty()) {
             if (exists && !check) fs::remove(file);
             if (exists) ++stale;

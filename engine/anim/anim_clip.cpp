@@ -111,7 +111,7 @@ void registerAnimClipLoader() {
         [](const std::string& path, const std::string& fileBase, std::string& error) -> std::shared_ptr<Resource> {
             std::string file = fileBase + ".anim.json";
             std::string text, why;
-            if (FileRead got = readRegularFile(file, text, why); got != FileRead::Ok) {
+            if (FileRead got = readRegularFile(file, FileKind::DataFile, text, why); got != FileRead::Ok) {
                 error = file + ": " + (got == FileRead::Missing ? std::string("cannot open") : why);
                 return nullptr;
             }

@@ -116,7 +116,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b
 
 std::shared_ptr<AudioClip> AudioClip::fromWavFile(const std::string& file, std::string& error) {
     std::string text, why;
-    if (FileRead got = readRegularFile(file, text, why); got != FileRead::Ok) {
+    if (FileRead got = readRegularFile(file, FileKind::Sound, text, why); got != FileRead::Ok) {
         error = file + ": " + (got == FileRead::Missing ? std::string("cannot open") : why);
         return nullptr;
     }

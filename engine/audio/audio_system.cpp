@@ -2,7 +2,15 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (over Web Audio) has no extensions header and no loopback device: a
+// headless run there tracks play time (Silent).
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+// It has AL_EXT_source_distance_model, without the header that names it.
+constexpr ALenum AL_SOURCE_DISTANCE_MODEL = 0x200;
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +131,9 @@ struct AudioSystem::Impl {
     }
 
     bool openLoopback() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -139,6 +150,7 @@ struct AudioSystem::Impl {
         }
         rate = kLoopbackRate;
         return true;
+#endif
     }
 
     void open(AudioMode want) {

@@ -7,6 +7,7 @@ namespace engine {
 
 float Clock::advance(float realDt) {
     if (!std::isfinite(realDt) || realDt < 0) realDt = 0;  // no time at all, not a stall forever
+    realDt = std::min(realDt, kMaxRealDeltaTime);
     unscaledDeltaTime = realDt;
     realtimeSinceStartup += realDt;
     float capped = std::min(realDt, maximumDeltaTime);

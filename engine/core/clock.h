@@ -16,6 +16,9 @@ struct Clock {
     float fixedDeltaTime = 0.02f;   // physics step
     float maximumDeltaTime = 1.f / 3.f;  // cap on one frame's scaled time
     uint64_t frameCount = 0;
+    // A frame's real time counts as at most this (a machine that slept for a day woke into one
+    // frame): the real clock, and what a recording keeps of it, stay within sane numbers.
+    static constexpr float kMaxRealDeltaTime = 3600.f;
 
     // Advances by one frame of `realDt` seconds. Returns the scaled delta.
     float advance(float realDt);

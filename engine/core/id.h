@@ -55,11 +55,18 @@ private:
     Id id_;
 };
 
+// An id's hash in a word of type W: the generation in the high half and the index in the low
+// half of 64 bits; a narrower word (32-bit targets such as wasm32) folds the halves together
+// instead of losing the generation.
+template <class W>
+constexpr W hashId(Id id) {
+    uint64_t k = (uint64_t(id.generation) << 32) ^ id.index;
+    if constexpr (sizeof(W) < sizeof(uint64_t)) k ^= k >> 32;
+    return W(k);
+}
 }  // namespace engine
 
 template <>
 struct std::hash<engine::Id> {
-    size_t operator()(engine::Id id) const noexcept {
-        return (size_t(id.generation) << 32) ^ id.index;
-    }
+    size_t operator()(engine::Id id) const noexcept { return engine::hashId<size_t>(id); }
 };

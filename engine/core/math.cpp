@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace engine::math {
 
@@ -116,7 +117,21 @@ float round(float v) {
     // nearbyint honours the current rounding mode; the default (to nearest) rounds halves to even.
     return std::nearbyint(v);
 }
-int roundToInt(float v) { return int(round(v)); }
+int roundToInt(float v) { return saturatingInt(round(v)); }
+
+int saturatingInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+int saturatingAdd(int a, int64_t b) {
+    // Both fit in 64 bits with room: the sum cannot wrap before it is held.
+    const int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const int64_t sum = int64_t(a) + std::clamp(b, 2 * lo, 2 * hi);
+    return int(std::clamp(sum, lo, hi));
+}
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 

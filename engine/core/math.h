@@ -6,6 +6,8 @@
 // forward downwards ("looking up" is a negative pitch); a positive roll about +z turns right
 // towards up. Euler angles are degrees, applied roll (z) first, then pitch (x), then yaw (y):
 // q = yaw * pitch * roll. The renderer converts to OpenGL's clip space in one place.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -61,9 +63,16 @@ float repeat(float t, float length);             // t modulo length, in [0, leng
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = -1);
 Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt, float maxSpeed = -1);
 float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = -1);
-// Round to nearest integer, halves to even (2.5 → 2, 3.5 → 4, −2.5 → −2).
+// Round to nearest integer, halves to even (2.5 → 2, 3.5 → 4, −2.5 → −2); beyond the int
+// range, the nearest end of it; NaN is 0.
 int roundToInt(float v);
 float round(float v);
+// A real number as an int: the fraction dropped, values beyond the int range held at its ends,
+// NaN as 0. A float or double that data, the console or a sum of them can make becomes an int
+// through here (a plain conversion of an out-of-range value is undefined).
+int saturatingInt(double v);
+// a + b, held at the ends of the int range instead of wrapping (cash, counts, mission numbers).
+int saturatingAdd(int a, int64_t b);
 
 Quat euler(float pitchX, float yawY, float rollZ);  // degrees
 Quat euler(const Vec3& degrees);                    // (pitch x, yaw y, roll z)

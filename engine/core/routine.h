@@ -18,11 +18,11 @@
 // destroyed, or through stopRoutine / stopAllRoutines. A stopped routine's frame is freed;
 // stopping a finished routine is harmless. A routine that was made but never started is freed
 // with its `Routine` value.
-#include <coroutine>
 #include <cstdint>
 #include <utility>
 
 #include "engine/core/clock.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/id.h"
 
 namespace engine {
@@ -41,9 +41,9 @@ class Routine {
 public:
     struct promise_type {
         promise_type() = default;  // keeps g++ from treating the promise as an aggregate
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
@@ -56,7 +56,7 @@ public:
         uint64_t minFrame = 0;
         RoutineHandle waitFor{};
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -39,7 +40,16 @@ World::~World() {
     // Tear down every object, children first, with their callbacks, before the systems go.
     while (!roots_.empty()) destroyNow(roots_.back()->gameObject());
     scheduler_.stopEverything();
-    systems_.clear();
+    // Systems go in reverse order of creation, each out of the index before it is destroyed: a
+    // system's destructor may still look up the systems made before it (the input recorder
+    // unhooks itself from the input), never itself or one already gone.
+    while (!systems_.empty()) {
+        std::unique_ptr<System> s = std::move(systems_.back());
+        systems_.pop_back();
+        for (auto it = systemIndex_.begin(); it != systemIndex_.end();)
+            it = it->second == s.get() ? systemIndex_.erase(it) : std::next(it);
+        s.reset();
+    }
     if (g_current == this) g_current = nullptr;
 }
 
@@ -486,7 +496,11 @@ void World::frame(float realDt) {
     startPass();
 
     fixedAccumulator_ += clock_.deltaTime;
-    int maxSteps = int(clock_.maximumDeltaTime / clock_.fixedDeltaTime) + 1;
+    // Steps enough for the longest frame, and never more than kMaxFixedSteps: a fixed step of
+    // next to nothing (a slow-motion scale of 1e-30, or 0) must not run a frame forever.
+    constexpr int kMaxFixedSteps = 1000;
+    const double steps = double(clock_.maximumDeltaTime) / double(clock_.fixedDeltaTime);
+    int maxSteps = steps < kMaxFixedSteps ? math::saturatingInt(steps) + 1 : kMaxFixedSteps;
     while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && maxSteps-- > 0) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         tickPass(kFixedPass, [](Component& c) { c.onFixedTick(); });

@@ -37,7 +37,8 @@ namespace engine {
 
 class World;
 
-// Engine subsystems hook into the frame here. Called in the order they were added.
+// Engine subsystems hook into the frame here. Called in the order they were added; when the
+// world goes, destroyed in the reverse order (after every object), each unregistered first.
 class System {
 public:
     virtual ~System() = default;

@@ -1,27 +1,26 @@
 #include "engine/data/data_file.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/file_read.h"
 #include "engine/data/load_context.h"
 
 namespace engine {
 
-std::optional<std::string> readTextFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> readTextFile(const std::string& file, std::string& why) {
+    std::string text;
+    switch (readRegularFile(file, FileKind::DataFile, text, why)) {
+        case FileRead::Ok: return text;
+        case FileRead::Missing: why = "cannot be read"; return std::nullopt;
+        default: return std::nullopt;
+    }
 }
 
 bool readDataFile(const std::string& fileBase, const std::function<bool(const Json& root, FieldContext& ctx)>& read,
                   std::string& error) {
     const std::string file = fileBase + ".json";
-    auto text = readTextFile(file);
+    std::string why;
+    auto text = readTextFile(file, why);
     if (!text) {
-        error = file + ": cannot be read";
+        error = file + ": " + why;
         return false;
     }
     JsonBox box;

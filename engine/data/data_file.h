@@ -15,8 +15,9 @@
 
 namespace engine {
 
-// The whole file as text; nothing when it cannot be read.
-std::optional<std::string> readTextFile(const std::string& file);
+// The whole file as text (a regular file within a data file's size limit); nothing, with `why`
+// (a phrase to follow the path), when it cannot be read.
+std::optional<std::string> readTextFile(const std::string& file, std::string& why);
 
 // False with `error` (every fault, one a line) when the file is missing, is no valid JSON or
 // `read` returns false.

@@ -1,5 +1,7 @@
 #include "engine/data/load_context.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine::detail {
@@ -32,7 +34,15 @@ void ErrorContext::resolveObject(const std::string&, std::function<std::string(G
 std::shared_ptr<Resource> ErrorContext::loadResource(std::type_index type, const std::string& path) {
     std::string err;
     auto r = Resources::load(type, path, &err);
-    if (!r) error(err.empty() ? "missing asset '" + path + "'" : err);
+    if (r) return r;
+    if (err.empty()) err = "missing asset '" + path + "'";
+    // An asset that failed is reported at its first reference in this load; the later ones fail
+    // the same way and add nothing new (the load has failed already).
+    const std::string tail = ": " + err;
+    const bool said = std::any_of(errors_.begin(), errors_.end(), [&](const std::string& e) {
+        return e.size() >= tail.size() && e.compare(e.size() - tail.size(), tail.size(), tail) == 0;
+    });
+    if (!said) error(err);
     return r;
 }
 

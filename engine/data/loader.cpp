@@ -63,7 +63,7 @@ constexpr int kMaxDepth = 200;  // object nesting; deeper files are refused, not
 // The text of a scene file; false with an error naming it.
 bool readSceneText(const std::string& file, std::string& text, std::vector<std::string>& errors) {
     std::string why;
-    FileRead got = readRegularFile(file, text, why);
+    FileRead got = readRegularFile(file, FileKind::Scene, text, why);
     if (got == FileRead::Ok) return true;
     errors.push_back(file + ": " + (got == FileRead::Missing ? std::string("cannot read the file") : why));
     return false;
@@ -416,7 +416,7 @@ void registerTemplateLoader() {
             }
         std::string file = fileBase + ".json";
         std::string text, why;
-        switch (readRegularFile(file, text, why)) {
+        switch (readRegularFile(file, FileKind::Template, text, why)) {
             case FileRead::Ok: break;
             case FileRead::Missing: err = "missing asset '" + path + "' (no file " + file + ")"; return nullptr;
             default: err = file + ": " + why; return nullptr;

@@ -8,6 +8,9 @@ struct State {
     std::string root;
     std::unordered_map<std::type_index, Resources::Loader> loaders;
     std::unordered_map<std::string, std::shared_ptr<Resource>> cache;
+    // Loads that failed, with why: a damaged file is read and reported once, not at every
+    // reference to it (a material named by hundreds of renderers).
+    std::unordered_map<std::string, std::string> failed;
     State() {
         const char* env = std::getenv("TD_DATA");
         root = env && *env ? env : "data";
@@ -22,6 +25,7 @@ State& state() {
 void Resources::setDataRoot(std::string dir) {
     state().root = std::move(dir);
     state().cache.clear();
+    state().failed.clear();
 }
 const std::string& Resources::dataRoot() { return state().root; }
 
@@ -33,6 +37,10 @@ std::shared_ptr<Resource> Resources::load(std::type_index type, const std::strin
     std::string key = std::string(type.name()) + ":" + path;
     auto it = s.cache.find(key);
     if (it != s.cache.end()) return it->second;
+    if (auto f = s.failed.find(key); f != s.failed.end()) {
+        if (error) *error = f->second;
+        return nullptr;
+    }
     if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
         err = "bad resource path '" + path + "'";
     } else if (auto l = s.loaders.find(type); l == s.loaders.end()) {
@@ -44,6 +52,7 @@ std::shared_ptr<Resource> Resources::load(std::type_index type, const std::strin
     } else if (err.empty()) {
         err = "missing asset '" + path + "'";
     }
+    s.failed[key] = err;
     if (error) *error = err;
     return nullptr;
 }
@@ -51,9 +60,14 @@ std::shared_ptr<Resource> Resources::load(std::type_index type, const std::strin
 void Resources::add(std::type_index type, const std::string& path, std::shared_ptr<Resource> r) {
     if (!r) return;
     r->path_ = path;
-    state().cache[std::string(type.name()) + ":" + path] = std::move(r);
+    const std::string key = std::string(type.name()) + ":" + path;
+    state().failed.erase(key);
+    state().cache[key] = std::move(r);
 }
 
-void Resources::clearCache() { state().cache.clear(); }
+void Resources::clearCache() {
+    state().cache.clear();
+    state().failed.clear();
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // Assets by resource path ("Templates/Bomb", "Data/Weapons/WeaponsInfo", "Sounds/explosion").
-// One shared instance per path: loading the same path twice gives the same object.
+// One shared instance per path: loading the same path twice gives the same object. A load that
+// failed is remembered too: the same path fails again at once with the same reason (until the
+// cache is cleared or the data root changes), so a damaged file is read once.
 #include <functional>
 #include <memory>
 #include <string>

@@ -78,7 +78,7 @@ void feedSdlEvent(Input& in, const void* event) {
             Vec2 p = toPixels(in, e.motion.x, e.motion.y);
             in.setMousePosition(p);
             in.queueAxisDelta("Mouse X", float(e.motion.xrel));
-            in.queueAxisDelta("Mouse Y", float(-e.motion.yrel));
+            in.queueAxisDelta("Mouse Y", -float(e.motion.yrel));  // negated as a float: -INT_MIN is no int
             if (e.motion.state & SDL_BUTTON_LMASK) in.queueTouch(kMouseTouchId, TouchPhase::Moved, p);
             break;
         }

@@ -178,7 +178,7 @@ std::string encodeNavCache(uint64_t key, const std::vector<unsigned char>& data)
 
 bool readNavCache(const std::string& file, uint64_t key, std::vector<unsigned char>& data, std::string& why) {
     std::string bytes;
-    if (readRegularFile(file, bytes, why) != FileRead::Ok) return false;
+    if (readRegularFile(file, FileKind::NavCache, bytes, why) != FileRead::Ok) return false;
     return decodeNavCache(bytes, key, data, why);
 }
 

@@ -249,8 +249,11 @@ bool NavSystem::bakeCached(const StaticGeometry& g, const NavBakeSettings& s, co
         }
         why = "Detour refused it";
     }
+    // Worth knowing where a bake costs a phone seconds at the start of a mission.
     if (std::error_code ec; std::filesystem::exists(cacheFile, ec))
-        Log::debug("navigation: cache " + cacheFile + " is not used (" + why + "); baking again");
+        Log::info("navigation: cache " + cacheFile + " is not used (" + why + "); baking again");
+    else
+        Log::info("navigation: no cache at " + cacheFile + "; baking");
     data.clear();
     if (!bakeData(g, s, data)) return false;
     if (!writeNavCache(cacheFile, key, data))

@@ -15,7 +15,7 @@ namespace {
 
 uint64_t fileHash(const std::string& path, bool& ok) {
     std::string bytes, why;
-    ok = readRegularFile(path, bytes, why) == FileRead::Ok;
+    ok = readRegularFile(path, FileKind::Scene, bytes, why) == FileRead::Ok;
     uint64_t h = 1469598103934665603ull;
     for (char c : bytes) {
         h ^= static_cast<unsigned char>(c);

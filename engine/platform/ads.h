@@ -7,6 +7,7 @@
 // console's `ads_set`) says, and its callback runs before showRewardedVideo returns.
 // Desktop: a simulated advert overlay (UI objects on a top canvas) that the player closes; a
 // rewarded video asks whether to watch it to the end or skip it.
+// Browser: no adverts at all (it reaches no advertising network); no consent is asked.
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     static void setInstance(std::unique_ptr<Ads> ads);
 
     virtual void initialize() { record_.initialized = true; }
+    // Whether the player must answer the consent question before adverts run (false where the
+    // kit reaches no advertising network, so there is nothing to consent to).
+    virtual bool needsConsent() const { return true; }
     virtual void setConsent(bool accepted) {
         record_.consentRecorded = true;
         record_.consentAccepted = accepted;
@@ -80,5 +84,7 @@ private:
 
 // The desktop stand-in: overlays drawn with the UI. Needs a running world for the overlay.
 std::unique_ptr<Ads> makeDesktopAds();
+// A kit that reaches no advertising network (the browser build's): no adverts, no consent step.
+std::unique_ptr<Ads> makeNoAds();
 
 }  // namespace engine

@@ -12,11 +12,19 @@ namespace engine {
 
 size_t liveHeapBytes() {
     if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+#ifdef __EMSCRIPTEN__
+    const struct mallinfo m = mallinfo();  // the browser build's C library has no mallinfo2
+#else
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+#endif
+    return size_t(m.uordblks) + size_t(m.hblkhd);
 }
 
 size_t residentBytes() {
+#ifdef __EMSCRIPTEN__
+    // No /proc: the WebAssembly memory is all the page holds for the game.
+    return size_t(__builtin_wasm_memory_size(0)) * 65536;
+#endif
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;

@@ -33,6 +33,8 @@ private:
 };
 
 std::unique_ptr<AddressOpener> makeDesktopAddressOpener();  // SDL_OpenURL
+// The browser build: a new tab without opener or referrer (open_address_web.cpp).
+std::unique_ptr<AddressOpener> makeWebAddressOpener();
 
 // Short form: AddressOpener::instance().open(address).
 inline bool openAddress(std::string_view address) { return AddressOpener::instance().open(address); }

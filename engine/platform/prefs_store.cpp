@@ -213,24 +213,11 @@ bool decode(const std::string& text, std::vector<PrefsStore::Entry>& out, std::s
 }
 }  // namespace
 
-std::string PrefsStore::target() const {
-    // A symlinked preference file is read and written through to the file it names.
-    // Followed link by link, so a link whose target is missing (set aside) still names it.
-    fs::path p = file_;
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
-        fs::path next = fs::read_symlink(p, ec);
-        if (ec) break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return p.string();
-}
-
-std::string PrefsStore::lastGoodFile() const { return target() + ".last-good"; }
+std::string PrefsStore::lastGoodFile() const { return file_ + ".last-good"; }
 
 bool PrefsStore::load() {
     std::string text, why;
-    FileRead read = readRegularFile(file_, text, why);
+    FileRead read = readRegularFile(file_, FileKind::Preferences, text, why);
     if (read == FileRead::NotAFile) {
         // Never read, move or replace anything but a regular file (a mistyped --prefs could
         // name a real folder, or /dev/null): keep the values in memory for this run instead.
@@ -238,12 +225,12 @@ bool PrefsStore::load() {
         file_.clear();
         return false;
     }
-    removeStaleTemporaries(target());
+    removeStaleTemporaries(file_);
     removeStaleTemporaries(lastGoodFile());
     if (read == FileRead::Missing) return true;  // first run, or cleared by hand: start empty
     std::vector<Entry> loaded;
-    if (read == FileRead::Failed || !decode(text, loaded, why)) {
-        setAside(why);
+    if (read != FileRead::Ok || !decode(text, loaded, why)) {
+        setAside(why, read == FileRead::TooLarge);
         return false;
     }
     entries_ = std::move(loaded);
@@ -254,7 +241,7 @@ bool PrefsStore::load() {
 void PrefsStore::keepLastGood(const std::string& text) {
     const std::string good = lastGoodFile();
     std::string old, why;
-    FileRead read = readRegularFile(good, old, why);
+    FileRead read = readRegularFile(good, FileKind::Preferences, old, why);
     if (read == FileRead::Ok && old == text) return;  // already the same bytes
     if (read == FileRead::NotAFile) {
         Log::warning(fmt::format("preferences: {} {}; no last good copy is kept", good, why));
@@ -264,21 +251,30 @@ void PrefsStore::keepLastGood(const std::string& text) {
         Log::warning(fmt::format("preferences: cannot keep a last good copy at {}: {}", good, why));
 }
 
-void PrefsStore::setAside(const std::string& reason) {
-    std::string damaged = target();
+void PrefsStore::setAside(const std::string& reason, bool tooLarge) {
+    // What moves is what is at the path: a symlink moves as the link, never the file it names
+    // (that may lie anywhere outside the data folder).
+    const std::string& damaged = file_;
     std::string base = damaged + ".damaged-" + timestamp();
     std::string aside = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
     ec.clear();
     if (!nonRegularKind(damaged).empty()) ec = std::make_error_code(std::errc::invalid_argument);  // only files move
     else fs::rename(damaged, aside, ec);
+    // A file beyond the size limit is kept only up to the limit: the copy set aside never holds
+    // gigabytes of the data folder.
+    std::string kept;
+    if (!ec && tooLarge && fs::is_regular_file(fs::symlink_status(aside, ec)) &&
+        ::truncate(aside.c_str(), off_t(fileSizeLimit(FileKind::Preferences))) == 0)
+        kept = fmt::format(" (its first {} bytes)", fileSizeLimit(FileKind::Preferences));
+    ec.clear();
 
     // Fall back to the copy of the last file that loaded cleanly, when there is a sound one.
     const std::string good = lastGoodFile();
     std::string goodText, goodWhy;
     entries_.clear();
-    FileRead goodRead = readRegularFile(good, goodText, goodWhy);
+    FileRead goodRead = readRegularFile(good, FileKind::Preferences, goodText, goodWhy);
     bool restored = goodRead == FileRead::Ok && decode(goodText, entries_, goodWhy);
     // Restored values are written back over the damaged file once it is safely aside.
     dirty_ = restored && !ec;
@@ -290,7 +286,7 @@ void PrefsStore::setAside(const std::string& reason) {
         Log::warning(fmt::format("preferences: {} is damaged ({}) and could not be moved aside ({}); {}", file_, reason,
                                  ec.message(), outcome));
     else
-        Log::warning(fmt::format("preferences: {} is damaged ({}); moved it to {} and {}", file_, reason, aside, outcome));
+        Log::warning(fmt::format("preferences: {} is damaged ({}); moved it to {}{} and {}", file_, reason, aside, kept, outcome));
 }
 
 // ---------------------------------------------------------------- saving
@@ -321,8 +317,13 @@ bool PrefsStore::save() {
     // Never write what the next start would set aside.
     std::vector<Entry> check;
     if (std::string why; !decode(text, check, why)) return fail("the values would not read back (" + why + ")");
+    if (text.size() > fileSizeLimit(FileKind::Preferences))
+        return fail(fmt::format("the values take {} bytes, more than the {} a preference file may be", text.size(),
+                                fileSizeLimit(FileKind::Preferences)));
 
-    const std::string path = target();
+    // The file itself is replaced (a symlink at the path by a regular file): the game writes only
+    // where its preference file is, never through a link to somewhere else.
+    const std::string& path = file_;
     if (std::string kind = nonRegularKind(path); !kind.empty()) return fail(path + " is " + kind + ", not a file");
     fs::path dir = fs::path(path).parent_path();
     std::error_code ec;

@@ -8,11 +8,14 @@
 // leaves is removed at the next open. Each file that loads cleanly is also kept, written the same
 // way, as the last good copy ("prefs.json.last-good"). A damaged or unreadable file is renamed
 // aside byte for byte ("prefs.json.damaged-<time>") with one log line, and the store falls back
-// to the last good copy (empty when there is none or it is damaged too). A missing file starts
-// empty: a first run, or preferences cleared by hand. Only regular files are read, set aside or
-// replaced: with a folder, pipe or device at the path the store keeps its values in memory. A
-// symlink at the path is followed: its target is read and written. A save never writes a file
-// that the next start would set aside.
+// to the last good copy (empty when there is none or it is damaged too). A file beyond the size
+// limit of a preference file (1 MiB, file_read.h) is refused unread and set aside cut to that
+// limit. A missing file starts empty: a first run, or preferences cleared by hand. Only regular
+// files are read, set aside or replaced: with a folder, pipe or device at the path the store
+// keeps its values in memory. A symlink at the path is read through but never written through:
+// a damaged one is set aside as the link itself, and a save puts a regular file in its place,
+// so the game's writes stay where its preference file is. A save never writes a file that the
+// next start would set aside.
 //
 // Sets mark the store dirty; save() writes it. The runtime saves once per frame when dirty and
 // at quit, and open() registers a save at normal process exit, so nothing set is lost when the
@@ -82,10 +85,9 @@ private:
     const Entry* findEntry(std::string_view key) const;
     Entry& slot(std::string_view key);
     bool load();
-    void setAside(const std::string& reason);  // and falls back to the last good copy
+    void setAside(const std::string& reason, bool tooLarge);  // and falls back to the last good copy
     void keepLastGood(const std::string& text);
     std::string lastGoodFile() const;
-    std::string target() const;  // the file itself, or the one a symlink at the path names
 
     std::vector<Entry> entries_;  // sorted by key
     std::string file_;

@@ -70,5 +70,7 @@ private:
 };
 
 std::unique_ptr<ShareBridge> makeDesktopShareBridge();  // clipboard and log
+// The browser build: the browser's share sheet, else the picture downloaded (share_web.cpp).
+std::unique_ptr<ShareBridge> makeWebShareBridge();
 
 }  // namespace engine

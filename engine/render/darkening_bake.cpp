@@ -144,7 +144,7 @@ void DarkeningBakes::load(const std::string& scene) {
     if (scene.empty() || Resources::dataRoot().empty()) return;
     const std::string file = darkeningFile(Resources::dataRoot(), scene);
     std::string bytes, why;
-    switch (readRegularFile(file, bytes, why)) {
+    switch (readRegularFile(file, FileKind::Darkening, bytes, why)) {
         case FileRead::Ok: break;
         case FileRead::Missing: return;  // a scene without blocks, or one never baked
         default:
@@ -159,7 +159,7 @@ void DarkeningBakes::load(const std::string& scene) {
     // Stale when any file it was made from reads otherwise now.
     for (const auto& f : bake.files) {
         std::string text, err;
-        if (f.path.find("..") != std::string::npos || readRegularFile(Resources::dataRoot() + "/" + f.path, text, err) != FileRead::Ok ||
+        if (f.path.find("..") != std::string::npos || readRegularFile(Resources::dataRoot() + "/" + f.path, FileKind::Scene, text, err) != FileRead::Ok ||
             darkeningDigest(text) != f.digest) {
             Log::warning(fmt::format("corner darkening: {} is not used: {} changed since it was baked; worked out at load "
                                      "instead (bake it again: cmake --build build --target bake_data)",

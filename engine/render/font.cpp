@@ -157,7 +157,7 @@ FontLibrary::~FontLibrary() = default;
 TextLayout FontLibrary::layout(const std::string& fontFile, const std::string& text, float pixelSize, const Rect& rect,
                                TextAnchor anchor) {
     TextLayout out;
-    int px = int(math::clamp(std::round(pixelSize), 1.f, 300.f));
+    const int px = std::isnan(pixelSize) ? 1 : int(math::clamp(std::round(pixelSize), 1.f, 300.f));
     SizedFace* f = impl_->face(fontFile, px);
     if (!f || !f->face) return out;
     out.atlas = f->atlas;

@@ -1,7 +1,7 @@
 // Lines, tracers and particles of one camera: camera-facing quads built on the CPU into one
 // stream, drawn through the colour-only framebuffer while the shader reads the scene's depth
 // (soft particles). Lines solid, particles round; alpha-blended ones first, then additive.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"

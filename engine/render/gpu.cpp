@@ -1,10 +1,11 @@
 #include "engine/render/gpu.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -104,6 +105,20 @@ const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
 
 namespace {
 
+// Whether the current context offers an extension (WebGL2 lists the ones it enabled).
+bool hasExtension(const char* name) {
+#ifdef __EMSCRIPTEN__
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i)
+        if (const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))); e && std::string_view(e) == name)
+            return true;
+    return false;
+#else
+    return epoxy_has_gl_extension(name);
+#endif
+}
+
 bool usable(const std::shared_ptr<Texture>& t) {
     return t && t->width > 0 && t->height > 0 && t->pixels.size() >= size_t(t->width) * size_t(t->height) * 4;
 }
@@ -192,7 +207,7 @@ bool softwareRasterizer() {
 
 float usableAnisotropy(float wanted) {
     static const float limit = [] {
-        if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") && !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        if (!hasExtension("GL_EXT_texture_filter_anisotropic") && !hasExtension("GL_ARB_texture_filter_anisotropic"))
             return 1.f;
         // A software rasterizer filters every anisotropic lookup on the processor, tens of
         // times the cost of a plain one: a wall seen at a grazing angle then takes seconds to

@@ -7,7 +7,7 @@
 namespace engine {
 
 uint32_t packColor(const Color& c) {
-    auto b = [](float v) { return uint32_t(math::clamp01(v) * 255.f + 0.5f); };
+    auto b = [](float v) { return std::isnan(v) ? 0u : uint32_t(math::clamp01(v) * 255.f + 0.5f); };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
@@ -293,7 +293,9 @@ std::shared_ptr<Mesh> Mesh::mapped(const std::shared_ptr<Mesh>& source, Vec3 sca
         glm::ivec3 mm;
     };
     static std::vector<Entry> cache;
-    glm::ivec3 mm = glm::ivec3(glm::round(glm::abs(scale) * 1000.f));
+    // The scale in thousandths, each held in the int range (an object scaled by 1e30 or NaN).
+    const Vec3 milli = glm::round(glm::abs(scale) * 1000.f);
+    const glm::ivec3 mm(math::saturatingInt(milli.x), math::saturatingInt(milli.y), math::saturatingInt(milli.z));
     for (auto it = cache.begin(); it != cache.end();) {
         auto src = it->source.lock();
         auto copy = it->copy.lock();

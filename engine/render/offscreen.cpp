@@ -1,6 +1,8 @@
 #include "engine/render/offscreen.h"
 
+#ifndef __EMSCRIPTEN__
 #include <epoxy/egl.h>
+#endif
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -15,6 +17,13 @@ namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A browser draws only into its page's canvas: no EGL, no surfaceless contexts.
+std::unique_ptr<RenderSurface> makeEglSurface(GlApi, glm::ivec2, std::string& why) {
+    why = "the browser build draws only into its page (no offscreen GL)";
+    return nullptr;
+}
+#else
 // One EGL display for the process (Mesa's surfaceless platform when offered); never
 // terminated, since contexts of several worlds may share it over a test run.
 EGLDisplay display(std::string* why) {
@@ -93,6 +102,7 @@ std::unique_ptr<RenderSurface> makeEglSurface(GlApi api, glm::ivec2 size, std::s
     }
     return s;
 }
+#endif
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "engine/render/particle_emitter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -19,8 +21,10 @@ void ParticleEmitter::emit(int count) {
     if (rng_ == 0) rng_ = (gSeed += 0x6d2b79f5u) | 1u;
     Vec3 origin = transform().position();
     Vec3 fwd = transform().forward();
-    int room = maxParticles - int(particles_.size());
-    for (int i = 0; i < count && i < room; ++i) {
+    // Room left under the cap (none when it is below what lives, or negative).
+    const int64_t room = std::max<int64_t>(0, int64_t(maxParticles) - int64_t(particles_.size()));
+    const int64_t n = std::min<int64_t>(count, room);
+    for (int64_t i = 0; i < n; ++i) {
         // A random direction on the sphere, pulled towards forward as spread falls.
         float z = next01(rng_) * 2 - 1, a = next01(rng_) * 2 * math::kPi;
         float r = std::sqrt(std::max(0.f, 1 - z * z));
@@ -39,9 +43,13 @@ void ParticleEmitter::onStart() {
 void ParticleEmitter::onTick() {
     float dt = world().clock().deltaTime;
     if (rate > 0) {
+        // The whole particles due; the carry keeps the fraction. A rate beyond any use (1e30 a
+        // second, from a template or the console) fills the emitter to its cap, no more.
         rateCarry_ += rate * dt;
-        int n = int(rateCarry_);
-        rateCarry_ -= float(n);
+        const float due = std::floor(rateCarry_);
+        rateCarry_ = std::isfinite(rateCarry_) ? rateCarry_ - due : 0.f;
+        const int64_t room = std::max<int64_t>(0, int64_t(maxParticles) - int64_t(particles_.size()));
+        const int n = math::saturatingInt(std::min<double>(due, double(room)));
         if (n > 0) emit(n);
     }
     Vec3 g{0, -9.81f * gravity * dt, 0};

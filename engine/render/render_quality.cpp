@@ -36,10 +36,12 @@ RenderQuality QualityGovernor::record(double frameMs) {
     std::nth_element(window_, window_ + kWindowFrames / 2, window_ + kWindowFrames);
     double median = window_[kWindowFrames / 2];
     RenderQuality next = level_;
-    if (median > kBudgetMs && level_ != RenderQuality::Low) {
+    const bool interval = measure_ == Measure::FrameInterval;
+    const double budget = interval ? kIntervalBudgetMs : kBudgetMs;
+    if (median > budget && level_ != RenderQuality::Low) {
         next = RenderQuality(int(level_) - 1);
         steppedDown_ = true;
-    } else if (median < kBudgetMs / 3 && level_ != RenderQuality::High && !steppedDown_) {
+    } else if (!interval && median < budget / 3 && level_ != RenderQuality::High && !steppedDown_) {
         next = RenderQuality(int(level_) + 1);
     }
     if (next != level_) {

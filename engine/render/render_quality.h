@@ -25,19 +25,30 @@ const char* qualityName(RenderQuality q);
 // shadow map), then judges each window of frames by its median: over the budget it steps
 // down, under a third of it (and never having stepped down) it steps up. After a step down
 // it never steps up again, so it cannot swing between two levels.
+//
+// What it judges: DrawCost is the time the renderer spends drawing a frame and waiting for the
+// driver (a native GL driver works in step with its caller). FrameInterval is the time from one
+// frame to the next, for a host that paces the frames itself and whose GL calls only queue work
+// (a browser: WebGL returns at once, so the drawing time says nothing). A frame interval never
+// falls below the display's refresh, so it shows no headroom: that measure only steps down.
 class QualityGovernor {
 public:
-    static constexpr double kBudgetMs = 12;  // the renderer's share of a 60 Hz frame
+    enum class Measure { DrawCost, FrameInterval };
+    static constexpr double kBudgetMs = 12;          // DrawCost: the renderer's share of a 60 Hz frame
+    static constexpr double kIntervalBudgetMs = 25;  // FrameInterval: fewer than 40 frames a second
     static constexpr int kWarmupFrames = 20;
     static constexpr int kWindowFrames = 45;
 
-    explicit QualityGovernor(RenderQuality start = RenderQuality::Medium) : level_(start) {}
+    explicit QualityGovernor(RenderQuality start = RenderQuality::Medium, Measure m = Measure::DrawCost)
+        : level_(start), measure_(m) {}
+    Measure measure() const { return measure_; }
     // One frame's cost in milliseconds; returns the level for the next frame.
     RenderQuality record(double frameMs);
     RenderQuality level() const { return level_; }
 
 private:
     RenderQuality level_;
+    Measure measure_;
     bool steppedDown_ = false;
     int skip_ = kWarmupFrames;
     double window_[kWindowFrames] = {};

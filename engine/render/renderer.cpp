@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -61,6 +61,12 @@ bool Renderer::Impl::init() {
         return false;
     }
     GlApi api = surface->api();
+    auto text = [](GLenum e) {
+        const auto* t = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(t ? t : "");
+    };
+    deviceName = text(GL_RENDERER);
+    apiVersion = text(GL_VERSION);
     bool built = meshProgs[0].build(api, "mesh", "") && meshProgs[1].build(api, "mesh (shadows)", "#define SHADOW_TAPS 1\n") &&
                  meshProgs[2].build(api, "mesh (soft shadows)", "#define SHADOW_TAPS 9\n");
     depthProg = gpu::buildProgram(api, "depth", shaders::kDepthVertex, shaders::kDepthFragment);
@@ -145,28 +151,45 @@ void Renderer::Impl::drawFrame() {
             else Log::info(fmt::format("screenshot written to {}", path));
         }
     }
-    if (same && !presentAgain) return;
+    if (same) {
+        // A host-paced surface judges the next frame drawn from this one's start, not from the
+        // last one drawn (a still screen between them is no slow frame).
+        lastFrameStart = t0;
+        if (presentAgain) surface->present(frame.fbo, size);
+        presentAgain = false;
+        return;
+    }
     presentAgain = false;
     surface->present(frame.fbo, size);
-    if (same) return;
     // The frame's cost: drawing it and waiting for the driver to finish the one before (not the
     // wait in showing it, where a window may wait for the display).
     auto t2 = SteadyClock::now();
     boundFramesInFlight();
     cost += msSince(t2);
     if (setting == QualitySetting::Auto) {
+        // A host-paced surface: what the browser delivers is the time from this frame's start
+        // to the last one's.
+        const bool interval = governor.measure() == QualityGovernor::Measure::FrameInterval;
+        const double judged = !interval ? cost
+                              : lastFrameStart ? std::chrono::duration<double, std::milli>(t0 - *lastFrameStart).count()
+                                               : -1;
         RenderQuality before = level;
-        level = governor.record(cost);
+        if (judged >= 0) level = governor.record(judged);
         if (level != before) Log::info(fmt::format("renderer: quality {} for this device (frame time)", qualityName(level)));
     }
+    lastFrameStart = t0;
 }
 
 void Renderer::Impl::boundFramesInFlight() {
+#ifndef __EMSCRIPTEN__
     if (frameFence) {
         glClientWaitSync(static_cast<GLsync>(frameFence), GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000ull);
         glDeleteSync(static_cast<GLsync>(frameFence));
     }
     frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+    // WebGL allows no client wait with a timeout (its longest is 0), and the browser bounds the
+    // frames in flight itself: the browser build waits for nothing here.
 }
 
 // ------------------------------------------------------------------ Renderer
@@ -217,6 +240,9 @@ bool Renderer::Impl::read(std::vector<uint8_t>& rgba, int& width, int& height) {
 }
 
 const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+void Renderer::skipFrameInterval() { impl_->lastFrameStart.reset(); }
+const std::string& Renderer::deviceName() const { return impl_->deviceName; }
+const std::string& Renderer::apiVersion() const { return impl_->apiVersion; }
 void Renderer::setMeasureDriver(bool on) { impl_->measure = on; }
 void Renderer::setRedrawAlways(bool on) { impl_->redrawAlways = on; }
 void Renderer::presentAgain() { impl_->presentAgain = true; }
@@ -225,7 +251,9 @@ void Renderer::setQuality(QualitySetting q) {
     if (q == impl_->setting) return;
     impl_->setting = q;
     if (q == QualitySetting::Auto) {
-        impl_->governor = QualityGovernor(RenderQuality::Medium);
+        const bool paced = impl_->surface && impl_->surface->hostPaced();
+        impl_->governor = QualityGovernor(RenderQuality::Medium, paced ? QualityGovernor::Measure::FrameInterval
+                                                                       : QualityGovernor::Measure::DrawCost);
         impl_->level = impl_->governor.level();
     } else {
         impl_->level = RenderQuality(int(q));

@@ -33,6 +33,9 @@ public:
     virtual GlApi api() const = 0;
     // Shows the frame in framebuffer `fbo` (a window blits it and swaps); offscreen does nothing.
     virtual void present(unsigned fbo, glm::ivec2 size) {}
+    // True where the host calls for each frame and GL calls only queue work (a browser's
+    // canvas): auto quality then judges the time from frame to frame (render_quality.h).
+    virtual bool hostPaced() const { return false; }
 };
 
 class Renderer : public System {
@@ -70,6 +73,13 @@ public:
     // The surface lost the picture it showed (a window uncovered): the next frame shows the
     // kept one again even when it draws nothing new.
     void presentAgain();
+
+    // A host-paced surface: the host left out frames on purpose (an idle menu, a hidden page),
+    // so the time to the next frame says nothing of the device.
+    void skipFrameInterval();
+    // The GL implementation's name and version (GL_RENDERER, GL_VERSION); empty when not ok.
+    const std::string& deviceName() const;
+    const std::string& apiVersion() const;
 
     // Medium until set. Auto starts at Medium and follows QualityGovernor.
     void setQuality(QualitySetting q);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/render/camera.h"
@@ -185,6 +187,8 @@ struct Renderer::Impl {
     QualitySetting setting = QualitySetting::Medium;
     RenderQuality level = RenderQuality::Medium;
     QualityGovernor governor;
+    std::optional<std::chrono::steady_clock::time_point> lastFrameStart;  // of the frame drawn before
+    std::string deviceName, apiVersion;
 
     gpu::Cache cache;
     gpu::Framebuffer frame;

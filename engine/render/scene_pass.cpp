@@ -2,7 +2,7 @@
 // decals, see-through meshes and the effects. The mesh renderers are gathered once a frame;
 // the sun's shadow map is drawn once, fitted to the first camera. planFrame works all of it out
 // into the frame's plan; drawPlan draws the plan.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

@@ -31,9 +31,14 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         if (error) *error = "no pixels to write";
         return false;
     }
+    // Into a folder that is there: a path that names a missing one is a mistake to report, not a
+    // reason to make folders.
     std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        if (error) *error = fmt::format("cannot write PNG '{}': the folder {} does not exist", path, parent.string());
+        return false;
+    }
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
         if (error) *error = fmt::format("cannot write PNG '{}'", path);
         return false;

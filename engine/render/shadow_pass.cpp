@@ -3,7 +3,7 @@
 // whole texels, so the edges hold still while the camera moves). Drawn once a frame at Medium
 // and High quality, with the casters (or the pieces of a wide block) over that part of the view
 // only; meshes read it with a few filtered lookups for soft edges.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

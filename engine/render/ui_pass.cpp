@@ -1,6 +1,6 @@
 // The UI pass: canvases in draw order (images with sprites, colours and fill amounts; texts),
 // the minimap overlay, then this frame's debug labels — all as screen-pixel quads.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "engine/render/window_surface.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -29,6 +29,9 @@ public:
         return {x, y};
     }
     GlApi api() const override { return api_; }
+#ifdef __EMSCRIPTEN__
+    bool hostPaced() const override { return true; }  // the page's frame callbacks; WebGL queues
+#endif
     void present(unsigned fbo, glm::ivec2 size) override {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -55,9 +58,13 @@ SDL_GLContext tryContext(SDL_Window* w, GlApi api) {
 
 std::unique_ptr<RenderSurface> makeWindowSurface(void* sdlWindow, bool vsync, std::string& why) {
     auto* w = static_cast<SDL_Window*>(sdlWindow);
+#ifdef __EMSCRIPTEN__
+    const GlApi order[] = {GlApi::Gles30};  // WebGL2 is OpenGL ES 3.0, and nothing else is there
+#else
     const char* env = std::getenv("TD_GL_API");
     bool esFirst = env && std::strncmp(env, "gles", 4) == 0;
     GlApi order[2] = {esFirst ? GlApi::Gles30 : GlApi::Desktop33, esFirst ? GlApi::Desktop33 : GlApi::Gles30};
+#endif
     for (GlApi api : order) {
         SDL_GLContext c = tryContext(w, api);
         if (!c) {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <streambuf>
 #include <thread>
 
@@ -26,6 +28,7 @@
 #include "engine/platform/ads.h"
 #include "engine/platform/app_paths.h"
 #include "engine/platform/open_address.h"
+#include "engine/platform/persistent_storage.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/share.h"
 #include "engine/render/camera.h"
@@ -55,6 +58,7 @@ public:
         PrefsStore& p = PrefsStore::instance();
         if (!p.dirty() || (backoff_ > 0 && --backoff_ > 0)) return;
         if (!p.save()) backoff_ = 300;
+        else PersistentStorage::flush();  // the browser's copy in IndexedDB (nothing on a desktop)
     }
 
 private:
@@ -283,19 +287,26 @@ int runReplayFrames(World& w, Replay& replay, FrameTimes* times) {
     return 0;
 }
 
-// In a window, at the recorded pace; the window's own input is not the game's.
+// In a window, at the recorded pace; the window's own input is not the game's. Each frame is
+// stepped once the recorded time before it has passed; until then the pump waits in short
+// slices, so the window answers its events (closing it; SIGTERM or SIGINT, which SDL turns into a
+// quit) at any moment, however long a recorded frame lasts.
 int runReplayWindowed(World& w, Replay& replay, WindowOptions wo) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    double played = 0;
+    double due = 0;  // seconds after the start at which the next frame is stepped
     wo.frames = 0;
     wo.takeInput = false;
     wo.pump = [&] {
         if (replay.done() || w.quitRequested()) return false;
+        const double now = std::chrono::duration<double>(clock::now() - start).count();
+        if (now < due) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(0.01, due - now)));
+            return true;
+        }
         const float dt = replay.beginNext();
         w.step(dt);
-        played += dt;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(played)));
+        due += dt;
         return true;
     };
     int code = runWindowed(w, wo);
@@ -339,12 +350,19 @@ bool replayStart(AppOptions& opts, Recording& rec) {
     opts.width = int(h.screen.x);
     opts.height = int(h.screen.y);
     if (opts.timedemo) opts.headless = true;
+    if (h.build != thisBuild())
+        fatal(fmt::format("{} was recorded by the {} build of the game and this is the {} build: the two round their "
+                          "maths differently, so this replay is expected to go another way than its recording",
+                          opts.replay, h.build, thisBuild()));
     return true;
 }
 
 // What may explain a replay that goes another way than its recording.
 std::string replayNotes(const RecordingHeader& h, const AppOptions& opts, const std::string& dataDir) {
     std::string notes;
+    if (h.build != thisBuild())
+        notes += fmt::format("the recording was made by the {} build of the game, this is the {} build (their maths "
+                             "libraries round differently)\n", h.build, thisBuild());
     if (h.game != opts.version)
         notes += fmt::format("the recording was made by version '{}' of the game, this is '{}'\n", h.game, opts.version);
     if (h.data != dataFingerprint(dataDir)) notes += "the recording was made with other data than " + dataDir + "\n";
@@ -366,6 +384,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
     if (!isSafeSceneName(opts.scene)) {
         fatal(fmt::format("'{}' is not a scene name", opts.scene));
         return 1;
+    }
+    // What a run writes goes into a folder that is there: a mistyped path is refused before the
+    // run, not answered with new folders.
+    for (const auto& [option, file] : {std::pair{"--screenshot", opts.screenshot}, std::pair{"--record", opts.record}}) {
+        const fs::path dir = fs::path(file).parent_path();
+        std::error_code ec;
+        if (!file.empty() && !dir.empty() && !fs::is_directory(dir, ec)) {
+            fatal(fmt::format("{} {}: the folder {} does not exist", option, file, dir.string()));
+            return 1;
+        }
     }
     std::string dataDir;
     if (!findDataDir(opts, dataDir)) return 1;
@@ -405,9 +433,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         // the audio that follows the game clock, so a run replays the same way with or without
         // a window.
         AudioSystem::setRequestedMode(AudioMode::Device);
+#ifdef __EMSCRIPTEN__
+        // A page: no advertising network (so no adverts), new tabs, the browser's share sheet.
+        Ads::setInstance(makeNoAds());
+        AddressOpener::setInstance(makeWebAddressOpener());
+        ShareBridge::setInstance(makeWebShareBridge());
+#else
         Ads::setInstance(makeDesktopAds());
         AddressOpener::setInstance(makeDesktopAddressOpener());
         ShareBridge::setInstance(makeDesktopShareBridge());
+#endif
     }
 
     // Nothing is ever drawn: the static blocks merge without their corner darkening.
@@ -415,7 +450,9 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
 
     int code = 0;
     {
-        World w;
+        // On the heap: a page's loop keeps the world after this returns (keepWorldForHost).
+        auto world = std::make_unique<World>();
+        World& w = *world;
         w.system<PrefsAutosave>();
         installSceneLoader(w);
         if (headless) {
@@ -435,6 +472,7 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         } else if (!opts.record.empty()) {
             RecordingHeader h;
             h.game = opts.version;
+            h.build = thisBuild();
             h.data = dataFingerprint(dataDir);
             h.seed = seed;
             h.frameTime = opts.frameTime;
@@ -462,13 +500,20 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
             wo.fullscreen = opts.fullscreen;
             wo.vsync = opts.vsync;
             wo.maxFps = opts.maxFps;
-            wo.frames = opts.frames > 0 ? int(opts.frames) : 0;
+            wo.frames = opts.frames > 0 ? int(std::min<long>(opts.frames, std::numeric_limits<int>::max())) : 0;
             wo.screenshot = opts.screenshot;
             wo.quality = opts.quality;
             if (opts.beforeFrame) wo.beforeStep = [&] { opts.beforeFrame(w); };
             code = replay            ? runReplayWindowed(w, *replay, wo)
                    : opts.console    ? runWindowedConsole(w, opts, wo)
                                      : runWindowed(w, wo);
+#ifdef __EMSCRIPTEN__
+            if (code == kLoopInHost) {
+                // The page calls for the frames from now on; it ends the world when the game quits.
+                keepWorldForHost(std::move(world));
+                return 0;
+            }
+#endif
         }
         if (recorder) recorder->finish();
         if (replay && code == 0) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/clock.h"
 #include "engine/core/file_read.h"
 #include "engine/data/json_access.h"
 
@@ -65,10 +68,16 @@ const char* kindName(InputEvent::Kind k) {
 // A float as the shortest decimal that reads back as the same float (the double it widens to
 // would print with twice the digits), so a recording stays small and exact.
 Json num(float f) {
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
     *r.ptr = '\0';
     return std::strtod(buf, nullptr);
+#else
+    // An older libc++ (the browser build's) has no floating-point to_chars; fmt prints the same
+    // shortest form.
+    return std::strtod(fmt::format("{}", f).c_str(), nullptr);
+#endif
 }
 
 Json encodeEvent(const InputEvent& e) {
@@ -252,7 +261,8 @@ bool decodePrefs(const Json& j, std::vector<PrefsStore::Entry>& out, std::string
 }
 
 bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
-    if (!j.is_object() || j.value("format", "") != kFormat) {
+    // (value() would throw on a "format" that is no string.)
+    if (!j.is_object() || !j.contains("format") || !j["format"].is_string() || j["format"].get<std::string>() != kFormat) {
         why = "not a recording (the first line names no \"towndefuse-recording\" format)";
         return false;
     }
@@ -270,7 +280,11 @@ bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
         out = j[key].get<std::string>();
         return true;
     };
-    if (!str("game", h.game) || !str("data", h.data) || !str("scene", h.scene)) return false;
+    if (!str("game", h.game) || !str("data", h.data) || !str("scene", h.scene) || !str("build", h.build)) return false;
+    if (h.build != "native" && h.build != "web") {
+        why = "\"build\" must be \"native\" or \"web\"";
+        return false;
+    }
     if (j.contains("seed")) {
         if (!j["seed"].is_number_unsigned()) {
             why = "\"seed\" must be a whole number >= 0";
@@ -288,9 +302,11 @@ bool decodeHeader(const Json& j, RecordingHeader& h, std::string& why) {
     }
     if (j.contains("screen")) {
         const Json& s = j["screen"];
+        auto side = [](float v) { return v >= kMinRecordedScreen && v <= kMaxRecordedScreen; };
         if (!s.is_array() || s.size() != 2 || !toFloat(s[0], h.screen.x) || !toFloat(s[1], h.screen.y) ||
-            !(h.screen.x >= 1) || !(h.screen.y >= 1)) {
-            why = "\"screen\" must be [width, height] in pixels";
+            !side(h.screen.x) || !side(h.screen.y)) {
+            why = fmt::format("\"screen\" must be [width, height] in pixels, each from {} to {}", kMinRecordedScreen,
+                              kMaxRecordedScreen);
             return false;
         }
     }
@@ -303,9 +319,10 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         why = "a line must be a JSON object";
         return false;
     }
+    auto frameNumber = [](const Json& v) { return v.is_number_unsigned() && v.get<uint64_t>() <= kMaxRecordedFrames; };
     if (j.contains("end")) {
-        if (!j["end"].is_number_unsigned()) {
-            why = "\"end\" must be a frame number";
+        if (!frameNumber(j["end"])) {
+            why = fmt::format("\"end\" must be a frame number, at most {}", kMaxRecordedFrames);
             return false;
         }
         r.endFrame = j["end"].get<uint64_t>();
@@ -316,8 +333,8 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         }
         return true;
     }
-    if (!j.contains("f") || !j["f"].is_number_unsigned() || j["f"].get<uint64_t>() == 0) {
-        why = "a frame's line needs \"f\", its frame number (from 1)";
+    if (!j.contains("f") || !frameNumber(j["f"]) || j["f"].get<uint64_t>() == 0) {
+        why = fmt::format("a frame's line needs \"f\", its frame number (from 1 to {})", kMaxRecordedFrames);
         return false;
     }
     RecordedFrame f;
@@ -327,8 +344,8 @@ bool decodeLine(const Json& j, Recording& r, std::string& why) {
         return false;
     }
     f.dt = r.frames.empty() ? r.header.frameTime : r.frames.back().dt;
-    if (j.contains("dt") && (!toFloat(j["dt"], f.dt) || f.dt < 0)) {
-        why = "\"dt\" must be a number of seconds >= 0";
+    if (j.contains("dt") && (!toFloat(j["dt"], f.dt) || !(f.dt >= 0) || f.dt > Clock::kMaxRealDeltaTime)) {
+        why = fmt::format("\"dt\" must be a number of seconds from 0 to {}", Clock::kMaxRealDeltaTime);
         return false;
     }
     if (j.contains("e")) {
@@ -358,10 +375,18 @@ uint64_t Recording::frameCount() const {
     return frames.empty() ? 0 : frames.back().frame;
 }
 
+const char* thisBuild() {
+#ifdef __EMSCRIPTEN__
+    return "web";
+#else
+    return "native";
+#endif
+}
+
 bool readRecording(const std::string& file, Recording& out, std::string& error) {
     out = Recording{};
     std::string text, why;
-    switch (readRegularFile(file, text, why)) {
+    switch (readRegularFile(file, FileKind::Recording, text, why)) {
         case FileRead::Ok: break;
         case FileRead::Missing: error = file + ": no such file"; return false;
         default: error = file + ": " + why; return false;
@@ -404,11 +429,11 @@ bool readRecording(const std::string& file, Recording& out, std::string& error) 
 bool RecordingWriter::open(const std::string& file, const RecordingHeader& h, std::string& error) {
     out_.open(file, std::ios::out | std::ios::trunc);
     if (!out_) {
-        error = "cannot write " + file;
+        error = fmt::format("cannot write {}: {}", file, std::strerror(errno));
         return false;
     }
     Json j = {{"format", kFormat},    {"version", kVersion},     {"game", h.game},
-              {"data", h.data},       {"seed", h.seed},          {"frameTime", num(h.frameTime)},
+              {"build", h.build},     {"data", h.data},       {"seed", h.seed},          {"frameTime", num(h.frameTime)},
               {"scene", h.scene},     {"screen", {num(h.screen.x), num(h.screen.y)}},
               {"hashEvery", h.hashEvery}, {"prefs", encodePrefs(h.prefs)}};
     lastDt_ = h.frameTime;
@@ -456,7 +481,7 @@ std::string dataFingerprint(const std::string& root) {
     StateHasher h;
     for (const fs::path& p : files) {
         std::string text, why;
-        if (readRegularFile(p.string(), text, why) != FileRead::Ok) continue;
+        if (readRegularFile(p.string(), FileKind::Scene, text, why) != FileRead::Ok) continue;
         h.add(std::string_view(fs::relative(p, root, ec).generic_string()));
         h.add(std::string_view(text));
     }

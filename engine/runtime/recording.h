@@ -5,8 +5,9 @@
 //
 // The file is JSON lines. The first line is the header:
 //   {"format": "towndefuse-recording", "version": 1, "game": "<the game's version>",
-//    "data": "<fingerprint of the data folder>", "seed": S, "frameTime": T, "scene": "MainMenu",
-//    "screen": [W, H], "hashEvery": N, "prefs": {<the preference store at the start, as in its file>}}
+//    "build": "native" | "web", "data": "<fingerprint of the data folder>", "seed": S,
+//    "frameTime": T, "scene": "MainMenu", "screen": [W, H], "hashEvery": N,
+//    "prefs": {<the preference store at the start, as in its file>}}
 // Then one line for each frame that had input, a new frame time or a digest:
 //   {"f": 12, "dt": 0.0166667, "e": [<events>], "hash": {"clock": "<16 hex digits>", ...}}
 // "f" counts the frames from 1; "dt" (the frame's real seconds) is written when it changed
@@ -15,6 +16,10 @@
 // no input and the last frame time. The last line closes the run with its final digest:
 //   {"end": F, "hash": {...}}
 // A recording cut short (the process killed) lacks it and still plays up to its last line.
+//
+// Bounds, each checked where it is read (a value beyond one is refused with the file and line):
+// the screen 16 to 16384 pixels a side, as --width and --height; frame numbers ("f", "end") up to
+// kMaxRecordedFrames; a frame's "dt" from 0 to Clock::kMaxRealDeltaTime seconds.
 //
 // Events, one array each: ["touch", id, "began"|"moved"|"ended"|"canceled", x, y],
 // ["key", name, down], ["axis", name, value], ["delta", name, value], ["mouse", x, y],
@@ -32,8 +37,17 @@
 
 namespace engine {
 
+// The kind of build that runs: "native" (a desktop program) or "web" (the browser's
+// WebAssembly). The two play the same input differently (their maths libraries round apart),
+// so a replay on the other kind is expected to leave the recorded state.
+const char* thisBuild();
+
+inline constexpr float kMinRecordedScreen = 16, kMaxRecordedScreen = 16384;  // pixels a side
+inline constexpr uint64_t kMaxRecordedFrames = 10'000'000;  // about 46 hours at 60 frames a second
+
 struct RecordingHeader {
     std::string game;         // the version of the game that made it
+    std::string build = "native";  // the kind of build that made it (recordings without one were native)
     std::string data;         // dataFingerprint of its data folder
     uint64_t seed = 1;
     float frameTime = 1.f / 60.f;

@@ -1,5 +1,7 @@
 #include "engine/runtime/render_commands.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -34,11 +36,31 @@ void registerRenderConsoleCommands() {
             error = fmt::format("screenshot file '{}' is refused", name);
             return false;
         }
+        // The game's own data folder is made on first use (a fresh install has none yet).
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
         if (!writeScreenshot(w, path)) {
             error = fmt::format("screenshot '{}' could not be written (no frame drawn yet, or the folder is not writable)", path);
             return false;
         }
         answer["file"] = path;
+        return true;
+    });
+    // What draws: the GL implementation, the frames drawn so far (and the frames that would have
+    // drawn the same picture again, not drawn) and the quality they are drawn at (a browser
+    // page's test asks it through the console bridge).
+    registerConsoleCommand("renderer", [](World& w, const Json&, Json& answer, std::string& error) {
+        Renderer* r = w.findSystem<Renderer>();
+        if (!r || !r->ok()) {
+            error = "no renderer: run with a window, or headless with --screenshot or --offscreen";
+            return false;
+        }
+        answer["device"] = r->deviceName();
+        answer["api"] = r->apiVersion();
+        answer["frames"] = r->stats().frames;
+        answer["skipped"] = r->stats().skipped;
+        answer["quality"] = qualityName(r->quality());
+        answer["setting"] = r->qualitySetting() == QualitySetting::Auto ? "auto" : qualityName(r->quality());
         return true;
     });
 }

@@ -18,6 +18,14 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/platform/persistent_storage.h"
+#include "engine/platform/prefs_store.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -117,20 +125,21 @@ struct Desktop {
 void scaleToPixels(SDL_Event& e, Vec2 k) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            e.motion.x = int(float(e.motion.x) * k.x);
-            e.motion.y = int(float(e.motion.y) * k.y);
-            e.motion.xrel = int(float(e.motion.xrel) * k.x);
-            e.motion.yrel = int(float(e.motion.yrel) * k.y);
+            e.motion.x = math::saturatingInt(double(e.motion.x) * k.x);
+            e.motion.y = math::saturatingInt(double(e.motion.y) * k.y);
+            e.motion.xrel = math::saturatingInt(double(e.motion.xrel) * k.x);
+            e.motion.yrel = math::saturatingInt(double(e.motion.yrel) * k.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            e.button.x = int(float(e.button.x) * k.x);
-            e.button.y = int(float(e.button.y) * k.y);
+            e.button.x = math::saturatingInt(double(e.button.x) * k.x);
+            e.button.y = math::saturatingInt(double(e.button.y) * k.y);
             break;
         default: break;
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // The least time between frames. Without vsync: one frame at the cap. With vsync the display
 // paces the frames; the floor then sits at twice the refresh rate (or the cap), so it never
 // delays a working vsync yet keeps a driver whose vsync returns at once from spinning.
@@ -146,73 +155,55 @@ std::chrono::steady_clock::duration framePeriod(SDL_Window* window, const Window
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 
+#endif
+
 }  // namespace
 
 void bindKeyToElement(const std::string& key, const std::string& elementPath) { bindings()[key] = elementPath; }
 void clearKeyBindings() { bindings().clear(); }
 
-int runWindowed(World& w, const WindowOptions& opts) {
-    if (w.findSystem<Renderer>()) {
-        Log::error("window: this world has a renderer already");
-        return 2;
-    }
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the input system makes the mouse a touch itself
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        Log::error(fmt::format("window: SDL cannot start its video: {}", SDL_GetError()));
-        return 2;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          std::max(opts.width, 64), std::max(opts.height, 64), flags);
-    if (!window) {
-        Log::error(fmt::format("window: cannot open a window: {}", SDL_GetError()));
-        SDL_Quit();
-        return 2;
-    }
-    std::string why;
-    auto surface = makeWindowSurface(window, opts.vsync, why);
-    if (!surface) {
-        Log::error(fmt::format("window: no OpenGL context ({})", why));
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 2;
-    }
-    auto owned = std::make_unique<Renderer>(w, std::move(surface));
-    Renderer& renderer = *owned;
-    renderer.setQuality(opts.quality);
-    w.addSystem(typeid(Renderer), std::move(owned));
-    if (!renderer.ok()) {
-        renderer.shutdown();
-        SDL_Quit();
-        return 2;
-    }
-    Input& in = w.system<Input>();
-    Desktop desk{in, w, window};
+namespace {
 
-    auto updateSize = [&] {
+using SteadyClock = std::chrono::steady_clock;
+
+// One window's run: the loop's state between two frames. The desktop loops over it until the
+// window closes; the browser build's page calls for each frame (hostFrame below).
+struct WindowRun {
+    World& w;
+    WindowOptions opts;
+    SDL_Window* window;
+    Renderer& renderer;
+    Input& in;
+    Desktop desk;
+    Vec2 dpi{1.f};
+    SteadyClock::duration period{}, idlePeriod{}, idleAfter{};
+    SteadyClock::time_point last, nextFrame, lastInput;
+    int frames = 0;
+    bool running = true;
+
+    WindowRun(World& world, const WindowOptions& o, SDL_Window* win, Renderer& r)
+        : w(world), opts(o), window(win), renderer(r), in(world.system<Input>()), desk{in, world, win} {
+        dpi = updateSize();
+#ifndef __EMSCRIPTEN__
+        period = framePeriod(window, opts);  // a page's frames come at the display's refresh
+#endif
+        idlePeriod = std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(opts.idleFps > 0 ? 1.0 / opts.idleFps : 0.0));
+        idleAfter = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(opts.idleAfter));
+        last = nextFrame = lastInput = SteadyClock::now();
+    }
+
+    Vec2 updateSize() {
         int pw = 0, ph = 0, ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window, &pw, &ph);
         SDL_GetWindowSize(window, &ww, &wh);
         if (opts.takeInput) in.setScreenSize(Vec2(float(std::max(pw, 1)), float(std::max(ph, 1))));
         Camera::setScreenSize(in.screenSize());
         return Vec2(ww > 0 ? float(pw) / float(ww) : 1.f, wh > 0 ? float(ph) / float(wh) : 1.f);
-    };
-    Vec2 dpi = updateSize();
+    }
 
-    using SteadyClock = std::chrono::steady_clock;
-    const SteadyClock::duration period = framePeriod(window, opts);
-    const auto idlePeriod = std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(opts.idleFps > 0 ? 1.0 / opts.idleFps : 0.0));
-    const auto idleAfter = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(opts.idleAfter));
-    auto last = SteadyClock::now();
-    auto nextFrame = last;
-    auto lastInput = last;
-    int frames = 0;
-    bool running = true;
-    while (running) {
+    // The window's events since the last frame, into the input state.
+    void handleEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             lastInput = SteadyClock::now();
@@ -226,7 +217,12 @@ int runWindowed(World& w, const WindowOptions& opts) {
                 renderer.presentAgain();
             if (!opts.takeInput) continue;
             if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) dpi = updateSize();
+                // The screen is the drawable's pixels, not the event's window points (they
+                // differ on a high-DPI screen, and in a page at a pixel ratio above 1).
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    dpi = updateSize();
+                    continue;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     in.releaseAll();  // releases the mouse too
                     desk.syncCapture();
@@ -279,7 +275,10 @@ int runWindowed(World& w, const WindowOptions& opts) {
             scaleToPixels(e, dpi);
             feedSdlEvent(in, &e);
         }
+    }
 
+    // One frame: the desktop conveniences' input, then the world's step (or the pump's).
+    void frame() {
         for (int id : std::exchange(desk.tapsToRelease, {})) in.queueTouch(id, TouchPhase::Ended, in.mousePosition());
         if (desk.moveChanged) {
             in.setAxis("Joystick Move X", float(desk.right) - float(desk.left));
@@ -300,32 +299,244 @@ int runWindowed(World& w, const WindowOptions& opts) {
         desk.syncCapture();  // the frame may have paused the game or left the scene
         if (w.quitRequested()) running = false;
         if (opts.frames > 0 && frames >= opts.frames) running = false;
-        // Frame pacing. Idle (no view to look with, as in menus, the shop or a pause screen, and
-        // no input for a while) the window slows to idleFps; any event brings the full rate back.
+    }
+
+    // Idle: no view to look with (menus, the shop, a pause screen) and no input for a while.
+    bool idle(SteadyClock::time_point now) const {
+        return idlePeriod.count() > 0 && !in.mouseCaptureWanted() && now - lastInput > idleAfter;
+    }
+
+    // Frame pacing. Idle the window slows to idleFps; any event brings the full rate back.
+    void pace() {
         auto now = SteadyClock::now();
-        const bool idle = idlePeriod.count() > 0 && !in.mouseCaptureWanted() && now - lastInput > idleAfter;
-        const auto wait = idle ? std::max(period, idlePeriod) : period;
-        if (running && !opts.pump && wait.count() > 0) {
-            // Sleep to the next frame's slot; after a long frame, start counting again from now.
-            nextFrame += wait;
-            if (nextFrame < now - wait) nextFrame = now;
-            if (!idle) {
-                std::this_thread::sleep_until(nextFrame);
-            } else {
-                // Idle: an event ends the wait at once (it stays queued for the next frame).
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
-                if (ms > 0 && SDL_WaitEventTimeout(nullptr, int(ms)) == 1) nextFrame = SteadyClock::now();
-            }
+        const bool slow = idle(now);
+        const auto wait = slow ? std::max(period, idlePeriod) : period;
+        if (!running || opts.pump || wait.count() <= 0) return;
+        // Sleep to the next frame's slot; after a long frame, start counting again from now.
+        nextFrame += wait;
+        if (nextFrame < now - wait) nextFrame = now;
+        if (!slow) {
+            std::this_thread::sleep_until(nextFrame);
+        } else {
+            // Idle: an event ends the wait at once (it stays queued for the next frame).
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now).count();
+            if (ms > 0 && SDL_WaitEventTimeout(nullptr, int(ms)) == 1) nextFrame = SteadyClock::now();
         }
     }
 
-    int code = w.quitRequested() ? w.quitCode() : 0;
-    if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) code = code ? code : 1;
-    in.releaseMouse();
-    desk.syncCapture();
-    renderer.shutdown();  // closes the window and its context while SDL still runs
-    SDL_Quit();
-    return code;
+    // After the last frame: the screenshot asked for, then the window closes. The exit status.
+    int finish() {
+        int code = w.quitRequested() ? w.quitCode() : 0;
+        if (!opts.screenshot.empty() && !writeScreenshot(w, opts.screenshot)) code = code ? code : 1;
+        in.releaseMouse();
+        desk.syncCapture();
+        renderer.shutdown();  // closes the window and its context while SDL still runs
+        SDL_Quit();
+        return code;
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+// The canvas draws at the device's pixel ratio, at most the "MaxPixelRatio" preference
+// (default 2, kept within 0.5..4): a phone's 3x screen then shades 2.25 times fewer pixels, a
+// difference few can see. Read when the window opens (engine/platform/web/pixel_ratio.lib.js).
+void capPixelRatio() {
+    const PrefsStore& p = PrefsStore::instance();
+    PrefsStore::Kind kind{};
+    float cap = 2;
+    if (p.kindOf("MaxPixelRatio", kind))
+        cap = kind == PrefsStore::Kind::Int ? float(p.getInt("MaxPixelRatio")) : p.getFloat("MaxPixelRatio", cap);
+    if (!(cap >= 0.5f)) cap = 0.5f;
+    EM_ASM({ Module.tdPixelRatioCap = $0; }, std::min(cap, 4.f));
 }
+#endif
+
+// Opens the window, its GL context and the renderer. Null with the exit status in `error`.
+std::unique_ptr<WindowRun> openWindow(World& w, const WindowOptions& opts, int& error) {
+    error = 2;
+    if (w.findSystem<Renderer>()) {
+        Log::error("window: this world has a renderer already");
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the input system makes the mouse a touch itself
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");  // nothing may block: the page runs the loop
+    capPixelRatio();
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Log::error(fmt::format("window: SDL cannot start its video: {}", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(opts.width, 64), std::max(opts.height, 64), flags);
+    if (!window) {
+        Log::error(fmt::format("window: cannot open a window: {}", SDL_GetError()));
+        SDL_Quit();
+        return nullptr;
+    }
+    std::string why;
+    auto surface = makeWindowSurface(window, opts.vsync, why);
+    if (!surface) {
+        Log::error(fmt::format("window: no OpenGL context ({})", why));
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    auto owned = std::make_unique<Renderer>(w, std::move(surface));
+    Renderer& renderer = *owned;
+    renderer.setQuality(opts.quality);
+    w.addSystem(typeid(Renderer), std::move(owned));
+    if (!renderer.ok()) {
+        renderer.shutdown();
+        SDL_Quit();
+        return nullptr;
+    }
+    error = 0;
+    return std::make_unique<WindowRun>(w, opts, window, renderer);
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page's loop: the window's run and the world the app handed over. Made once and never
+// destroyed (the page outlives main, and a page that is closed ends everything at once).
+struct Host {
+    std::unique_ptr<WindowRun> run;
+    std::unique_ptr<World> world;
+    bool lockSeen = false;      // the browser's pointer lock has been on since the capture began
+    bool escapeHeld = false;    // an Escape made up for a lock the browser ended goes up next frame
+    SteadyClock::time_point nextIdleFrame;
+};
+Host& host() {
+    static Host* h = new Host;
+    return *h;
+}
+
+// The game ended (it quit): the window closes, the world goes, the preferences are stored,
+// and the page is told.
+void endHosted() {
+    Host& h = host();
+    emscripten_cancel_main_loop();
+    const int code = h.run ? h.run->finish() : 0;
+    h.run.reset();
+    h.world.reset();
+    PrefsStore::instance().saveIfDirty();
+    PersistentStorage::flush();
+    EM_ASM({ if (Module.onGameEnded) Module.onGameEnded($0); }, code);
+}
+
+// A browser ends its pointer lock by itself (Escape, switching tabs) without a key reaching the
+// page: the capture ends with it, and the game hears the Escape it would have on a desktop.
+void followPointerLock(WindowRun& r) {
+    Host& h = host();
+    if (h.escapeHeld) {
+        r.in.queueKey("Escape", false);
+        h.escapeHeld = false;
+    }
+    if (!r.desk.captured) {
+        h.lockSeen = false;
+        return;
+    }
+    EmscriptenPointerlockChangeEvent lock{};
+    if (emscripten_get_pointerlock_status(&lock) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (lock.isActive) {
+        h.lockSeen = true;
+    } else if (h.lockSeen) {
+        h.lockSeen = false;
+        r.in.releaseMouse();
+        r.desk.syncCapture();
+        r.in.queueKey("Escape", true);
+        h.escapeHeld = true;
+    }
+}
+
+void hostFrame(void*) {
+    Host& h = host();
+    if (!h.run) return;
+    WindowRun& r = *h.run;
+    try {
+        r.handleEvents();
+        followPointerLock(r);
+        // Idle, the browser still calls at every refresh: frames are drawn at idleFps only,
+        // and the renderer is told not to judge the gaps.
+        const auto now = SteadyClock::now();
+        if (r.running && r.idle(now)) {
+            if (now < h.nextIdleFrame) return;
+            h.nextIdleFrame = now + r.idlePeriod;
+            r.renderer.skipFrameInterval();
+        }
+        r.frame();
+        if (r.frames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    } catch (const std::exception& e) {
+        // A bug, not bad data: stop with a message, as the desktop does.
+        Log::error(fmt::format("internal error: {}", e.what()));
+        r.running = false;
+    }
+    if (!r.running) endHosted();
+}
+
+}  // namespace
+
+int runWindowed(World& w, const WindowOptions& opts) {
+    Host& h = host();
+    if (h.run) {
+        Log::error("window: the page runs a game already");
+        return 2;
+    }
+    int error = 0;
+    h.run = openWindow(w, opts, error);
+    if (!h.run) return error;
+    h.nextIdleFrame = SteadyClock::now();
+    // At every display refresh (requestAnimationFrame); main returns and the page keeps calling.
+    emscripten_set_main_loop_arg(hostFrame, nullptr, 0, false);
+    return kLoopInHost;
+}
+
+void keepWorldForHost(std::unique_ptr<World> w) { host().world = std::move(w); }
+World* hostedWorld() { return host().run ? &host().run->w : nullptr; }
+
+// The page went out of sight (another tab, the phone's home screen) or came back. Hidden, the
+// browser stops calling for frames, so the loss is played in a frame at once: the game pauses
+// as on a lost focus, and the preferences are stored while the page may still be closed.
+extern "C" EMSCRIPTEN_KEEPALIVE void td_page_hidden(int hidden) {
+    Host& h = host();
+    if (!h.run) return;
+    WindowRun& r = *h.run;
+    if (hidden) {
+        r.in.releaseAll();
+        r.in.setFocused(false);
+        r.desk.syncCapture();
+        h.nextIdleFrame = SteadyClock::now();  // even an idle menu plays this frame
+        hostFrame(nullptr);
+        PrefsStore::instance().saveIfDirty();
+        PersistentStorage::flush();
+    } else {
+        r.in.setFocused(true);
+        r.last = SteadyClock::now();  // the time away is no frame's time
+        r.renderer.skipFrameInterval();
+    }
+}
+
+#else
+
+int runWindowed(World& w, const WindowOptions& opts) {
+    int error = 0;
+    std::unique_ptr<WindowRun> run = openWindow(w, opts, error);
+    if (!run) return error;
+    while (run->running) {
+        run->handleEvents();
+        run->frame();
+        run->pace();
+    }
+    return run->finish();
+}
+
+#endif
 
 }  // namespace engine

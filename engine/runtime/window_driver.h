@@ -22,6 +22,7 @@
 //                       "Mouse 0"/"Mouse 1" are the buttons while the mouse is captured;
 //                       "Wheel" taps the element once per wheel notch.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/world.h"
@@ -60,7 +61,17 @@ struct WindowOptions {
 
 // Runs the frame loop in a window until the window closes, the game quits or `frames` ran.
 // Returns the exit status (non-zero when no window could be made).
+//
+// The browser build: the page calls for each frame (at the display's refresh), so runWindowed
+// sets the loop up and returns kLoopInHost at once; the caller then hands its world over with
+// keepWorldForHost, and the loop closes the window, ends that world and stores the preferences
+// when the game quits. A page going out of sight pauses the game as a lost focus does. There
+// the pump and beforeStep are not used (the page's console bridge stands in for the console).
 int runWindowed(World& w, const WindowOptions& opts);
+constexpr int kLoopInHost = -1;
+// The browser build only:
+void keepWorldForHost(std::unique_ptr<World> w);
+World* hostedWorld();  // the world the page's loop drives; null when none
 
 // Holding `key` presses the UI element at `elementPath` (an object path, see World::findPath)
 // while the element is active. A key may press one element; binding again replaces it.

@@ -9,7 +9,7 @@ namespace engine {
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& file, std::string* error) {
     std::string bytes, why;
-    if (readRegularFile(file, bytes, why) != FileRead::Ok) {
+    if (readRegularFile(file, FileKind::Picture, bytes, why) != FileRead::Ok) {
         if (error) *error = file + ": cannot read picture (it " + why + ")";
         return nullptr;
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
 #include "engine/platform/prefs_store.h"
@@ -76,8 +76,7 @@ void Prefs::onCreate() {
     // A reloaded first scene brings its own copy: the registered one stays, the copy goes.
     if (!claimInstance(*this, instance)) return;
     // Counts up to the largest int and stays there (a stored maximum must not wrap).
-    int launches = LaunchCounter();
-    SetLaunchCounter(launches < std::numeric_limits<int>::max() ? launches + 1 : launches);
+    SetLaunchCounter(engine::math::saturatingAdd(LaunchCounter(), 1));
 }
 
 void registerPrefsTypes() {

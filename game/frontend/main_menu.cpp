@@ -38,7 +38,8 @@ void goToWeaponSelection() {
 }  // namespace
 
 void MainMenu::onStart() {
-    if (engine::PrefsStore::instance().getInt(Prefs::k_gdpr, 0) == 1) StartAds();
+    // A kit that reaches no advertising network (the browser's) has nothing to ask consent for.
+    if (engine::PrefsStore::instance().getInt(Prefs::k_gdpr, 0) == 1 || !engine::Ads::instance().needsConsent()) StartAds();
     else if (engine::GameObject* panel = GdprPopUp.get()) panel->setActive(true);
 
     weaponsInfo = WeaponsInfo::Load();

@@ -2,8 +2,9 @@
 // MainMenu: the controller of the main menu scene. Its handlers are bound to the menu's buttons
 // (play, weapons, settings, more games, rate, share) and to the consent panel's accept button.
 //
-// First frame: the advertising-consent gate (stored "Gdpr" 1: the ads mediation starts and a
-// banner shows along the top edge; otherwise the consent panel comes up and no ads run), the
+// First frame: the advertising-consent gate (stored "Gdpr" 1, or an advertising kit that needs
+// no consent: the ads mediation starts and a banner shows along the top edge; otherwise the
+// consent panel comes up and no ads run), the
 // weapon catalogue, the game clock back at time scale 1 and the music at full volume (a mission
 // left through its pause screen stopped the one and lowered the other), the cash readout, and
 // the exit dialog made once and kept hidden, then the store rating prompt when it is due.

@@ -30,7 +30,8 @@ engine::Routine LevelClearScreen::SetRewardsCo(int killsReward, int headshotsRew
     co_await engine::waitRealSeconds(0.5);
     co_await CountUpCo(headshotsCashTxt, 0, headshotsReward, 1);
     co_await engine::waitRealSeconds(0.5);
-    co_await CountUpCo(totalCashTxt, totalCash - killsReward - headshotsReward, totalCash, 1);
+    co_await CountUpCo(totalCashTxt, engine::math::saturatingAdd(totalCash, -(int64_t(killsReward) + headshotsReward)),
+                       totalCash, 1);
 }
 
 engine::Routine LevelClearScreen::CountUpCo(engine::Handle<engine::Text> text, int start, int final, float duration) {
@@ -40,7 +41,7 @@ engine::Routine LevelClearScreen::CountUpCo(engine::Handle<engine::Text> text, i
     const double began = world().clock().realtimeSinceStartup;
     double timer = 0;
     while (timer < duration) {
-        const double counter = start + double(final - start) * timer / duration;
+        const double counter = start + (double(final) - double(start)) * timer / duration;
         setText(text, std::to_string(engine::math::roundToInt(float(counter))));
         co_await engine::endOfFrame();
         timer = world().clock().realtimeSinceStartup - began;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
@@ -65,8 +66,9 @@ float LevelManager::FailScreenDelay(LevelConclusion conclusion) {
 
 void LevelManager::OnMissionCleared(LevelConclusion) {
     if (Prefs* prefs = Prefs::Instance()) {
-        prefs->SetCurrentLevel(prefs->CurrentLevel() + 1);
-        prefs->SetCurrentCash(prefs->CurrentCash() + rewardKillCash + rewardHeadshotCash);
+        // Held at the top of the int range: a stored number must never wrap to a negative one.
+        prefs->SetCurrentLevel(engine::math::saturatingAdd(prefs->CurrentLevel(), 1));
+        prefs->SetCurrentCash(engine::math::saturatingAdd(prefs->CurrentCash(), int64_t(rewardKillCash) + rewardHeadshotCash));
     }
     startRoutine(LevelClearScreenCo(1));
 }
@@ -83,8 +85,9 @@ engine::Routine LevelManager::LevelClearScreenCo(float delay) {
         engine::GameObject& screen = engine::instantiate(*levelClearScreenPrefab);
         if (LevelClearScreen* clear = screen.component<LevelClearScreen>()) {
             const Prefs* prefs = Prefs::Instance();
-            const int total = prefs ? prefs->CurrentCash() : rewardKillCash + rewardHeadshotCash;
-            clear->SetTotalCashTxt(std::to_string(total - rewardKillCash - rewardHeadshotCash));
+            const int64_t rewards = int64_t(rewardKillCash) + rewardHeadshotCash;
+            const int total = engine::math::saturatingAdd(prefs ? prefs->CurrentCash() : 0, prefs ? 0 : rewards);
+            clear->SetTotalCashTxt(std::to_string(engine::math::saturatingAdd(total, -rewards)));
             clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, cashPerKill),
                               countOf(rewardHeadshotCash, cashPerHeadshot), total);
         }

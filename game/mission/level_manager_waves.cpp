@@ -14,6 +14,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/platform/minimap.h"
@@ -110,7 +111,7 @@ void LevelManager::RemoveEnemyFromMiniMap(AI* enemy) {
 
 void LevelManager::OnNPCDied(AI* sender) {
     // Every death of a spawned enemy counts, whatever killed it, and only once.
-    killCash += cashPerKill;
+    killCash = engine::math::saturatingAdd(killCash, cashPerKill);
     if (!sender) return;
     sender->Died.unsubscribe(this, &LevelManager::OnNPCDied);
     sender->Removed.unsubscribe(this, &LevelManager::OnNPCRemoved);
@@ -125,7 +126,7 @@ void LevelManager::OnNPCRemoved(AI* sender) {
 }
 
 void LevelManager::OnHeadshotDelivered(AI* npc) {
-    if (npc && npc->factionNum == 2) headshotCash += cashPerHeadshot;
+    if (npc && npc->factionNum == 2) headshotCash = engine::math::saturatingAdd(headshotCash, cashPerHeadshot);
 }
 
 int LevelManager::EnemyMarkerCount() const { return int(miniMapEnemies.size()); }

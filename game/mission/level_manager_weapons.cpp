@@ -71,7 +71,7 @@ void LevelManager::ArmWeapon(WeaponBehavior& wb, const Weapon& w) {
     wb.SetBulletsLeft(w.magazineSize);
     wb.bulletsPerClip = w.magazineSize;
     wb.SetAmmo(w.ammo);
-    wb.damage = int(w.damage);  // the fraction dropped
+    wb.damage = engine::math::saturatingInt(w.damage);  // the fraction dropped; a huge one held at the int range
     wb.shotSpread = w.inaccuracy;
 }
 

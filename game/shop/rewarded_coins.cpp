@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
 #include "game/app/prefs.h"
@@ -23,7 +24,7 @@ void logRewardedResult(bool completed, const std::string& advertiser) {
 int creditCoins(int coins) {
     Prefs* prefs = Prefs::Instance();
     if (!prefs) return 0;
-    const int cash = prefs->CurrentCash() + coins;
+    const int cash = engine::math::saturatingAdd(prefs->CurrentCash(), coins);
     prefs->SetCurrentCash(cash);
     return cash;
 }

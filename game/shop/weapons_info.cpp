@@ -215,7 +215,7 @@ void registerWeaponsInfoLoader() {
         [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
             const std::string file = fileBase + ".json";
             std::string text, why;
-            if (engine::FileRead got = engine::readRegularFile(file, text, why); got != engine::FileRead::Ok) {
+            if (engine::FileRead got = engine::readRegularFile(file, engine::FileKind::DataFile, text, why); got != engine::FileRead::Ok) {
                 error = file + ": " + (got == engine::FileRead::Missing ? std::string("cannot be read") : why);
                 return nullptr;
             }

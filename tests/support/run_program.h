@@ -16,6 +16,17 @@ struct RunResult {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& work,
                      const std::string& input = "");
 
+// Runs `program` like runProgram, and once its standard output holds `waitFor` sends it `signal`
+// (a player's Ctrl+C, a system shutting down). Waits at most `grace` seconds for it to end
+// after that; one that has not is killed, and `answeredSignal` is false.
+struct SignalledRun {
+    RunResult result;
+    bool sawOutput = false;       // `waitFor` appeared before the program ended (or 60 s passed)
+    bool answeredSignal = false;  // it ended within the grace time
+};
+SignalledRun runProgramAndSignal(const std::string& program, const std::vector<std::string>& args,
+                                 const std::string& work, const std::string& waitFor, int signal, double grace);
+
 // The whole file as bytes ("" when it cannot be read).
 std::string readFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -44,6 +45,29 @@ TEST(Maths, LookRotationFacesTarget) {
 TEST(Maths, RoundHalvesToEven) {
     const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}};
     for (auto [v, want] : cases) EXPECT_EQ(roundToInt(v), want) << v;
+}
+
+// Values no int holds (a template's 1e30, a count-up past the top of the cash) become the
+// nearest end of the range, NaN becomes 0: never an undefined conversion.
+TEST(Maths, ConversionsToIntHoldAtTheEndsOfTheRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, int> truncated[] = {{2.9, 2},       {-2.9, -2},   {1e30, kMax},        {-1e30, kMin},
+                                                {3e9, kMax},    {inf, kMax},  {-inf, kMin},        {nan, 0},
+                                                {2147483646.9, 2147483646},   {-2147483648.0, kMin}, {2147483647.0, kMax}};
+    for (auto [v, want] : truncated) EXPECT_EQ(saturatingInt(v), want) << v;
+    const std::pair<float, int> rounded[] = {{3e9f, kMax}, {-3e9f, kMin}, {float(kMax), kMax}, {float(nan), 0}};
+    for (auto [v, want] : rounded) EXPECT_EQ(roundToInt(v), want) << v;
+
+    struct Sum {
+        int a;
+        int64_t b;
+        int want;
+    };
+    const Sum sums[] = {{2147483600, 1000, kMax}, {kMax, 1, kMax},   {-5, -int64_t(kMax) * 4, kMin},
+                        {kMin, -1, kMin},         {kMax, kMin, -1},  {2147483600, -1000, 2147482600},
+                        {7, int64_t(1) << 62, kMax}};
+    for (const Sum& s : sums) EXPECT_EQ(saturatingAdd(s.a, s.b), s.want) << s.a << " + " << s.b;
 }
 
 TEST(Maths, DeltaAngleIsSignedShortest) {

@@ -117,6 +117,16 @@ TEST(Objects, HandlesEmptyAfterDestroyAndIdsNotReused) {
     EXPECT_FALSE(wrongType);
 }
 
+// A slot reused by a later object differs only in its generation: the hash must tell the two
+// apart in a 32-bit word too, and stay what it always was in a 64-bit one.
+TEST(Objects, IdHashKeepsTheGenerationInAnyWordSize) {
+    const Id first{7, 1}, reused{7, 2};
+    EXPECT_NE(hashId<uint32_t>(first), hashId<uint32_t>(reused));
+    EXPECT_NE(hashId<uint32_t>(Id{7, 1}), hashId<uint32_t>(Id{6, 1}));
+    EXPECT_EQ(hashId<uint64_t>(reused), (uint64_t(2) << 32) ^ 7u);
+    EXPECT_EQ(std::hash<Id>{}(reused), hashId<size_t>(reused));
+}
+
 TEST(Objects, DestroyingAComponentLeavesTheObject) {
     World w;
     GameObject& g = w.createObject("g");

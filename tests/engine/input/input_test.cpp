@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -246,6 +247,33 @@ TEST_F(InputTest, SdlEventsMapOntoTheQueues) {
     feedSdlEvent(in, &e);
     step();
     EXPECT_EQ(in.touch(1)->phase, TouchPhase::Ended);
+}
+
+// Mouse motion at the ends of SDL's int range (a driver gone wrong): up is positive, and the
+// largest motion either way is bounded like any other reading.
+TEST_F(InputTest, MouseMotionAtTheEndsOfTheIntRangeKeepsItsDirection) {
+    struct Case {
+        int xrel, yrel;
+        float x, y;  // the axes the frame shows
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MIN, -1e6f, 1e6f},
+        {INT_MAX, INT_MAX, 1e6f, -1e6f},
+        {-3, 5, -3.f, -5.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.xrel) + ", " + std::to_string(c.yrel));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 10;
+        e.motion.y = 10;
+        e.motion.xrel = c.xrel;
+        e.motion.yrel = c.yrel;
+        feedSdlEvent(in, &e);
+        step();
+        EXPECT_EQ(in.getAxis("Mouse X"), c.x);
+        EXPECT_EQ(in.getAxis("Mouse Y"), c.y);
+    }
 }
 
 // The window's focus (or a phone app's foreground) from SDL: a loss shows from the next frame,

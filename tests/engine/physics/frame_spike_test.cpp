@@ -80,6 +80,8 @@ TEST(FrameSpike, ALongFrameAdvancesTheGameByAtMostTheCappedTimeInBoundedSteps) {
     EXPECT_NEAR(w.clock().time - t0, w.clock().maximumDeltaTime, 1e-6);
     EXPECT_LE(counter.fixedTicks - before, int(w.clock().maximumDeltaTime / w.clock().fixedDeltaTime) + 1);
     EXPECT_FLOAT_EQ(w.clock().unscaledDeltaTime, 10.f);  // real time is still told as it was
+    w.step(1e30f);  // a machine that slept for ages: an hour of real time, no more
+    EXPECT_FLOAT_EQ(w.clock().unscaledDeltaTime, Clock::kMaxRealDeltaTime);
 
     // Frame times that are no time at all add nothing, and the clock stays a number.
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), -5.f, std::numeric_limits<float>::infinity()}) {
@@ -90,6 +92,25 @@ TEST(FrameSpike, ALongFrameAdvancesTheGameByAtMostTheCappedTimeInBoundedSteps) {
         EXPECT_TRUE(std::isfinite(w.clock().time));
         EXPECT_TRUE(std::isfinite(w.clock().realtimeSinceStartup));
         EXPECT_LE(w.clock().time - t, w.clock().maximumDeltaTime + 1e-6);
+    }
+}
+
+// A fixed step of next to nothing (a slow-motion scale of 1e-30 or 0 in a player's data) or no
+// step at all: each frame runs a bounded number of fixed steps (at most 1000) and ends.
+TEST(FrameSpike, AFixedStepOfNextToNothingRunsBoundedStepsAFrame) {
+    struct Counter : Component {
+        int fixedTicks = 0;
+        void onFixedTick() override { ++fixedTicks; }
+    };
+    const std::pair<float, int> cases[] = {
+        {1e-30f, 1000}, {0.f, 1000}, {-0.02f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {0.02f, 1}};
+    for (auto [fixed, ticks] : cases) {
+        SCOPED_TRACE(fixed);
+        World w;
+        auto& counter = w.createObject("Counter").addComponent<Counter>();
+        w.clock().fixedDeltaTime = fixed;
+        w.step(0.02f);
+        EXPECT_EQ(counter.fixedTicks, ticks);
     }
 }
 

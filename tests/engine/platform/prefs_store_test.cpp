@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_paths.h"
 #include "engine/platform/prefs_store.h"
+#include "tests/support/run_program.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -311,10 +312,16 @@ TEST_F(PrefsStoreTest, APipeOrADeviceAtThePathIsNeitherReadMovedNorReplaced) {
     }
 }
 
-TEST_F(PrefsStoreTest, ASymlinkedFileIsReadAndWrittenThroughToItsTarget) {
-    fs::create_directories(dir / "real");
-    std::ofstream(dir / "real" / "target.json") << R"({"values": {"Cash": {"type": "int", "value": 7}}})";
-    fs::create_symlink("real/target.json", file);
+// A symlink at the path is read through, but the game writes only where its preference file is:
+// a save puts a regular file in place of the link, a damaged file is set aside as the link
+// itself, and the file the link names (anywhere, here "outside") is never renamed or written.
+TEST_F(PrefsStoreTest, ASymlinkedFileIsReadButNeverWrittenThrough) {
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    const std::string target = (outside / "notes.txt").string();
+    const std::string sound = R"({"values": {"Cash": {"type": "int", "value": 7}}})";
+    std::ofstream(target) << sound;
+    fs::create_symlink(target, file);
     {
         PrefsStore s;
         ASSERT_TRUE(s.open(file));
@@ -322,25 +329,29 @@ TEST_F(PrefsStoreTest, ASymlinkedFileIsReadAndWrittenThroughToItsTarget) {
         s.setInt("Cash", 8);
         ASSERT_TRUE(s.save());
     }
-    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "the link is replaced by the game's own file";
+    EXPECT_EQ(test::readFile(target), sound) << "the linked file is left as it was";
     PrefsStore r;
-    r.open((dir / "real" / "target.json").string());
+    r.open(file);
     EXPECT_EQ(r.getInt("Cash"), 8);
 
-    // A damaged target is set aside beside itself; the link stays and the new file is its target.
-    std::ofstream(dir / "real" / "target.json", std::ios::trunc) << "damaged";
+    // A link to a damaged file: the link is set aside, its target keeps its name and bytes.
+    fs::remove(file);
+    std::ofstream(target, std::ios::trunc) << "damaged";
+    fs::create_symlink(target, file);
     PrefsStore d;
     EXPECT_FALSE(d.open(file));
     d.setInt("Cash", 9);
     ASSERT_TRUE(d.save());
-    EXPECT_TRUE(fs::is_symlink(file));
-    EXPECT_EQ(dirEntries(), (std::vector<std::string>{"prefs.json", "real"}));
-    size_t aside = 0;
-    for (const auto& e : fs::directory_iterator(dir / "real")) aside += e.path().filename().string().rfind("target.json.damaged-", 0) == 0;
-    EXPECT_EQ(aside, 1u);
-    PrefsStore again;
-    again.open((dir / "real" / "target.json").string());
-    EXPECT_EQ(again.getInt("Cash"), 9);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    size_t links = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) links += fs::is_symlink(e.symlink_status());
+    EXPECT_EQ(links, 1u) << "the link itself is what was set aside";
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(outside)) there.push_back(e.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(test::readFile(target), "damaged");
 }
 
 TEST_F(PrefsStoreTest, AFreshInstallIsEmptyWithoutComplaint) {

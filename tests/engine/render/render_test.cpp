@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/minimap.h"
@@ -20,6 +22,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/static_mesh_batch.h"
+#include "engine/runtime/console.h"
+#include "engine/runtime/render_commands.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -298,6 +302,27 @@ TEST_P(RenderTest, StaticBatchDrawsTheSameAsItsParts) {
     int differing = 0;
     for (size_t i = 0; i < before.px.size(); ++i) differing += std::abs(int(before.px[i]) - int(after.px[i])) > 2;
     EXPECT_LT(differing, 40) << "the merged mesh looks like its parts";
+}
+
+// A page's test reads through the console what draws and how often; a page without WebGL2
+// (no renderer) must fail the question, not answer it.
+TEST_P(RenderTest, TheConsoleNamesTheRendererAndCountsItsFrames) {
+    registerRenderConsoleCommands();
+    camera(ClearMode::Color);
+    Console console(*w);
+    draw();
+    draw();
+    const Json a = Json::parse(console.handleLine(R"({"cmd": "renderer"})"));
+    ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_EQ(a["frames"], 1) << "the second frame showed nothing new";
+    EXPECT_EQ(a["skipped"], 1);
+    EXPECT_FALSE(a["device"].get<std::string>().empty());
+    EXPECT_NE(a["api"].get<std::string>().find(GetParam() == GlApi::Gles30 ? "OpenGL ES" : "."), std::string::npos) << a.dump();
+    EXPECT_EQ(a["quality"], "medium");
+
+    World bare;
+    const Json none = Json::parse(Console(bare).handleLine(R"({"cmd": "renderer"})"));
+    EXPECT_FALSE(none["ok"].get<bool>());
 }
 
 TEST_P(RenderTest, ParticlesDrawAndScreenshotWritesAPng) {

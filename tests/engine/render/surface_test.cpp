@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -88,6 +89,31 @@ TEST_F(Materials, BadFilesNameTheFileAndTheField) {
         << r.message();
 }
 
+// A damaged material is read once and reported once, however many renderers name it: later
+// references in the same scene add nothing, and a later scene fails the same way without reading
+// the file again (here it is gone by then, and the message still names its fault).
+TEST_F(Materials, ADamagedMaterialIsReadAndReportedOnce) {
+    const std::string file = h.data().write("Materials/Torn.json", R"({"tileSize": [1, 2, 3, 4, 5, 6]})");
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < 5; ++i)
+        scene += std::string(i ? ", " : "") + R"({"name": "W)" + std::to_string(i) +
+                 R"(", "components": [{"type": "MeshRenderer", "material": "Materials/Torn"}]})";
+    scene += "]}";
+    auto r = h.loadJson(scene, "Street.json");
+    EXPECT_FALSE(r.ok);
+    const std::string msg = r.message();
+    const std::string fault = "Materials/Torn.json: /tileSize:";
+    ASSERT_NE(msg.find("Street.json: /objects/0/components/0/material: "), std::string::npos) << msg;
+    EXPECT_EQ(msg.find(fault), msg.rfind(fault)) << "reported more than once:\n" << msg;
+
+    std::filesystem::remove(file);
+    auto again = h.loadJson(R"({"objects": [{"name": "X", "components": [{"type": "MeshRenderer", "material": "Materials/Torn"}]}]})",
+                            "Square.json");
+    EXPECT_FALSE(again.ok);
+    EXPECT_NE(again.message().find("Square.json: /objects/0/components/0/material: "), std::string::npos) << again.message();
+    EXPECT_NE(again.message().find(fault), std::string::npos) << again.message();
+}
+
 // The range of a face's texture coordinates: the vertices facing `normal`.
 struct UvRange {
     Vec2 lo{1e9f}, hi{-1e9f};
@@ -102,6 +128,14 @@ UvRange faceUv(const Mesh& m, Vec3 normal) {
             ++r.count;
         }
     return r;
+}
+
+// Colours pack as bytes: each channel clamped to 0..1, a channel that is no number as 0.
+TEST(MeshColours, ChannelsPackClampedAndNoNumberAsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(packColor({1, 0, 0.5f, 1}), 0xff8000ffu);
+    EXPECT_EQ(packColor({2, -1, 0, 1}), 0xff0000ffu);
+    EXPECT_EQ(packColor({nan, 1, nan, 1}), 0xff00ff00u);
 }
 
 TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
@@ -128,6 +162,10 @@ TEST(MeshMapping, BoxAndCylinderMappingMeasureTheObjectInMetres) {
     EXPECT_NE(Mesh::mapped(box, {4, 3, 3}, UvMapping::Box), mapped);
     EXPECT_EQ(Mesh::mapped(box, {4, 3, 2}, UvMapping::Mesh), box);
     EXPECT_EQ(faceUv(*box, {1, 0, 0}).hi, Vec2(1)) << "the primitive itself keeps its 0..1 coordinates";
+    // An object scaled beyond any use (from data or the console) still maps, and shares its copy.
+    auto huge = Mesh::mapped(box, {1e30f, 3, 2}, UvMapping::Box);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(Mesh::mapped(box, {1e30f, 3, 2}, UvMapping::Box), huge);
 
     // A drum 0.6 m wide and 1.2 m tall: once round is pi * 0.6 m; the caps lie flat.
     auto drum = Mesh::mapped(Mesh::primitive("cylinder"), {0.6f, 0.6f, 0.6f}, UvMapping::Cylinder);
@@ -341,6 +379,23 @@ TEST(Quality, TheGovernorStepsByTheMedianFrameTimeAndSettlesAfterAStepDown) {
     QualityGovernor steady;
     for (int i = 0; i < warm + window; ++i) steady.record(i % 5 == 0 ? budget * 10 : budget * 0.8);
     EXPECT_EQ(steady.level(), RenderQuality::Medium);
+}
+
+// A browser returns from its GL calls at once: the governor judges the time between frames,
+// which a renderer drawing 2 frames a second shows and its drawing calls do not.
+TEST(Quality, TheFrameIntervalMeasureStepsDownToLowAndNeverClimbs) {
+    constexpr int warm = QualityGovernor::kWarmupFrames, window = QualityGovernor::kWindowFrames;
+    using M = QualityGovernor::Measure;
+    QualityGovernor slow(RenderQuality::Medium, M::FrameInterval);
+    EXPECT_EQ(feed(slow, 2 * (warm + window), 500), RenderQuality::Low);
+
+    QualityGovernor smooth(RenderQuality::Medium, M::FrameInterval);
+    EXPECT_EQ(feed(smooth, 4 * (warm + window), 1000.0 / 60), RenderQuality::Medium) << "60 Hz keeps the start level";
+    EXPECT_EQ(feed(smooth, 4 * (warm + window), 0.5), RenderQuality::Medium)
+        << "frames in a burst (stepped by a script) show no headroom";
+
+    QualityGovernor thirty(RenderQuality::High, M::FrameInterval);
+    EXPECT_EQ(feed(thirty, warm + window, 1000.0 / 30), RenderQuality::Medium);
 }
 
 }  // namespace

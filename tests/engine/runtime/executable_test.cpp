@@ -195,4 +195,40 @@ TEST_F(Executable, ScreenshotWithoutARendererFailsWithAMessage) {
     }
 }
 
+// Numbers the command line cannot hold, numbers that are none, and files in folders that are not
+// there: each is refused with the option and the reason, before anything runs or is made. (A
+// seed of -1 once became 18446744073709551615, a frame count past the 64-bit range ran forever.)
+TEST_F(Executable, OutOfRangeNumbersAndMissingFoldersAreRefusedByName) {
+    writeScene("MainMenu", R"({"objects": [{"name": "MainMenu"}]})");
+    const std::string missing = (work / "no" / "such").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a whole number"},
+        {{"--frames", "9223372036854775808"}, "--frames: '9223372036854775808' is not a whole number from 0 to 9223372036854775807"},
+        {{"--frames", "12abc"}, "--frames: '12abc' is not a whole number"},
+        {{"--bot", "--reaction", "nan"}, "--reaction: 'nan' is not a number"},
+        {{"--bot", "--aim-error", "nan"}, "--aim-error: 'nan' is not a number"},
+        {{"--frame-time", "nan"}, "--frame-time: 'nan' is not a number"},
+        {{"--screenshot", missing + "/shot.png"}, "--screenshot " + missing + "/shot.png: the folder " + missing + " does not exist"},
+        {{"--record", missing + "/run.jsonl"}, "--record " + missing + "/run.jsonl: the folder " + missing + " does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "1"});
+        if (c.args[0] == "--frames") args.resize(c.args.size());  // the frame count under test alone
+        RunResult r = runGame(headless(args), work);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(work / "no")) << "no folder is made for a file";
+    // The ends of the ranges are taken.
+    RunResult r = runGame(headless({"--seed", "18446744073709551615", "--frames", "0"}), work);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 }  // namespace

@@ -278,4 +278,40 @@ TEST(SceneChange, ReplacesTheSceneKeepsSurvivorsAndDuplicateSingletonsRemoveThem
     EXPECT_TRUE(w.findPath("MainMenu Root/Child"));
 }
 
+// The end of the world: every object goes first (its destroy callback may still use the
+// systems), then the systems in reverse order of creation. While one is destroyed it finds the
+// systems made before it, but neither itself nor one made after it (already gone): a system's
+// destructor can unhook itself from an earlier one, as the input recorder does from the input.
+template <int N>
+struct TeardownProbe : System {
+    explicit TeardownProbe(World& w) : w_(w) {}
+    ~TeardownProbe() override {
+        std::string seen;
+        if (w_.findSystem<TeardownProbe<0>>()) seen += '0';
+        if (w_.findSystem<TeardownProbe<1>>()) seen += '1';
+        if (w_.findSystem<TeardownProbe<2>>()) seen += '2';
+        rec("sys" + std::to_string(N) + " sees [" + seen + "]");
+    }
+    World& w_;
+};
+
+struct UsesSystemsAtDestroy : Component {
+    void onDestroy() override { rec(std::string("object sees sys1: ") + (world().findSystem<TeardownProbe<1>>() ? "yes" : "no")); }
+};
+
+TEST(WorldTeardown, ObjectsFirstThenSystemsInReverseOrderOfCreationEachUnregisteredFirst) {
+    std::vector<std::string> log;
+    g_rec = &log;
+    {
+        World w;
+        w.system<TeardownProbe<1>>();
+        w.system<TeardownProbe<0>>();  // the order of creation, not of the types, counts
+        w.createObject("user").addComponent<UsesSystemsAtDestroy>();
+        w.system<TeardownProbe<2>>();
+        w.step(1.f / 60.f);
+    }
+    g_rec = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"object sees sys1: yes", "sys2 sees [01]", "sys0 sees [1]", "sys1 sees []"}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // reports its frame times.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +94,26 @@ TEST_F(Recording, AReplayThatGoesAnotherWaySaysWhereAndInWhichPart) {
     EXPECT_NE(r.out.find("diverges from the recording at frame 30 (random"), std::string::npos) << r.out;
 }
 
+// A recording names the kind of build that made it. Played on the other kind (the browser's
+// WebAssembly rounds its maths apart from the desktop's), the replay says so before it starts
+// (and again where it leaves the recording); a kind it does not know is refused.
+TEST_F(Recording, ARecordingNamesItsBuildAndAReplayOnTheOtherKindSaysSo) {
+    ASSERT_EQ(record().status, 0);
+    EXPECT_NE(engine::test::readFile(recording).find("\"build\":\"native\""), std::string::npos);
+    RunResult same = run({"--headless", "--replay", recording});
+    EXPECT_EQ(same.err.find("build of the game"), std::string::npos) << same.err;
+
+    editHeader("\"build\":\"native\"", "\"build\":\"web\"");
+    RunResult other = run({"--headless", "--replay", recording});
+    EXPECT_NE(other.err.find("recorded by the web build of the game and this is the native build"), std::string::npos)
+        << other.err;
+
+    editHeader("\"build\":\"web\"", "\"build\":\"phone\"");
+    RunResult unknown = run({"--headless", "--replay", recording});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("\"build\" must be \"native\" or \"web\""), std::string::npos) << unknown.err;
+}
+
 TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
     ASSERT_EQ(record().status, 0);
     std::string text = engine::test::readFile(recording);
@@ -106,6 +127,7 @@ TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
         {"cut inside the header", text.substr(0, 40), ":1:"},
         {"garbage after the header", text.substr(0, secondLine) + "{\"f\": \"x\"}\n", ":2:"},
         {"empty", "", ": the file is empty"},
+        {"a format that is no text", "{\"format\": [1280, 720], \"version\": 1}\n", ":1: not a recording"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +139,69 @@ TEST_F(Recording, ABrokenRecordingIsRefusedWithTheFileAndTheLine) {
     RunResult missing = run({"--headless", "--replay", (work / "none.jsonl").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.jsonl"), std::string::npos) << missing.err;
+}
+
+// Values a recording may not hold, each refused where it is read with the file, the line and
+// the bound: a screen no command line would give (an undefined int conversion, or offscreen
+// targets of gigabytes), frame numbers that never end, frame times that no clock can sleep.
+TEST_F(Recording, ValuesBeyondTheirBoundsAreRefusedWithTheFileAndTheLine) {
+    const std::string header =
+        R"({"format": "towndefuse-recording", "version": 1, "scene": "MainMenu", "screen": [1280, 720]})"
+        "\n";
+    auto withScreen = [](const std::string& screen) {
+        return R"({"format": "towndefuse-recording", "version": 1, "scene": "MainMenu", "screen": )" + screen + "}\n";
+    };
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {withScreen("[1e30, 720]"), ":1: \"screen\" must be [width, height] in pixels, each from 16 to 16384"},
+        {withScreen("[3e9, 720]"), ":1: \"screen\""},
+        {withScreen("[100000, 100000]"), ":1: \"screen\""},
+        {withScreen("[1280, 15]"), ":1: \"screen\""},
+        {header + R"({"f": 18446744073709551615})" "\n", ":2: a frame's line needs \"f\", its frame number (from 1 to 10000000)"},
+        {header + R"({"f": 10000001})" "\n", ":2: a frame's line needs \"f\""},
+        {header + R"({"end": 18446744073709551615})" "\n", ":2: \"end\" must be a frame number, at most 10000000"},
+        {header + R"({"f": 1, "dt": 3e38})" "\n", ":2: \"dt\" must be a number of seconds from 0 to 3600"},
+        {header + R"({"f": 1})" "\n" R"({"f": 2, "dt": 3600.5})" "\n", ":3: \"dt\""},
+        {header + R"({"f": 1, "dt": -0.5})" "\n", ":2: \"dt\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(recording, std::ios::binary | std::ios::trunc) << c.text;
+        RunResult r = run({"--headless", "--replay", recording});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("run.jsonl" + std::string(c.says)), std::string::npos) << r.err;
+    }
+    // The ends of each range still play.
+    std::ofstream(recording, std::ios::binary | std::ios::trunc)
+        << withScreen("[16, 16384]") << R"({"f": 1, "dt": 0})" "\n" R"({"f": 2, "dt": 3600})" "\n" R"({"end": 3})" "\n";
+    RunResult r = run({"--headless", "--replay", recording});
+    EXPECT_NE(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("replay: 3 frames"), std::string::npos) << r.out;
+}
+
+// A windowed replay keeps the recorded pace, yet answers SIGTERM and SIGINT at any moment: here
+// while it waits out a recorded frame of 100 seconds.
+TEST_F(Recording, AWindowedReplayEndsOnSigtermOrSigintInTheMiddleOfALongFrame) {
+    std::ofstream(recording, std::ios::binary | std::ios::trunc)
+        << R"({"format": "towndefuse-recording", "version": 1, "scene": "MainMenu", "screen": [320, 240], "hashEvery": 1})"
+           "\n"
+        << R"({"f": 2, "dt": 100})" "\n" R"({"end": 5})" "\n";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        // SDL's offscreen video driver makes real GL windows without a display.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const engine::test::SignalledRun run = engine::test::runProgramAndSignal(
+            TD_EXECUTABLE, {"--replay", recording, "--data", TD_SOURCE_DIR "/data"}, work.string(), "frame 2 ", sig, 5);
+        ::unsetenv("SDL_VIDEODRIVER");
+        if (run.result.status == 2 && run.result.err.find("window:") != std::string::npos)
+            GTEST_SKIP() << "no window here: " << run.result.err;
+        ASSERT_TRUE(run.sawOutput) << run.result.out << run.result.err;
+        EXPECT_TRUE(run.answeredSignal) << "still waiting out the long frame 5 s after the signal";
+        EXPECT_EQ(run.result.out.find("frame 3 "), std::string::npos) << run.result.out;
+    }
 }
 
 TEST_F(Recording, ATimedemoPrintsItsFrameTimes) {

@@ -101,6 +101,26 @@ TEST_F(Router, RestartReloadsTheActiveSceneWithTheMissionUnchanged) {
     EXPECT_EQ(s.interstitials(), 0);
 }
 
+// Restarting from a scene other than the town reloads that scene, not the town.
+TEST_F(Router, RestartFromTheShopOrTheMenuReloadsThatScene) {
+    for (const char* scene : {"WeaponSelection", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        if (std::string(scene) == "WeaponSelection") router().GoToWeaponSelection();
+        else router().GoToMainMenu();
+        s.h.step(2);
+        ASSERT_EQ(s.scene(), scene);
+        engine::Handle<engine::GameObject> old;
+        for (engine::Transform* root : s.world().roots())
+            if (root && !root->gameObject().isSurvivor()) old = &root->gameObject();
+        ASSERT_TRUE(old);
+        router().RestartGame(false);
+        s.h.step(1);
+        EXPECT_EQ(s.scene(), scene);
+        EXPECT_FALSE(old) << "the scene was replaced";
+        EXPECT_EQ(game::Prefs::Instance()->CurrentLevel(), 3);
+    }
+}
+
 // A screen shown for 2 s in a scene left after 1 s goes with that scene; the hide routine on the
 // survivor then finds nothing to hide, fails nowhere, and leaves the next scene's screen alone.
 TEST_F(Router, LoadingScreenForTwoSecondsInASceneLeftAfterOne) {

@@ -4,6 +4,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "game/combat/player_weapons.h"
+#include "game/combat/smooth_mouse_look.h"
 #include "game/combat/weapon_behavior.h"
 #include "tests/game/camera/camera_fixture.h"
 
@@ -84,6 +85,28 @@ TEST(ThirdPerson, ShowsTheBodyHidesTheViewWeaponsAndSwitchesBackOnAShortPress) {
     EXPECT_TRUE(sway->enabled());
     EXPECT_FALSE(drawn(bodyModel));
     EXPECT_TRUE(drawn(holder));
+}
+
+// The orbit's pitch follows the look up to 85 degrees above and 25 below the horizon, no further,
+// whatever the look itself allows (here widened past both).
+TEST(ThirdPerson, TheOrbitPitchStopsAt85UpAnd25Down) {
+    const std::pair<float, float> cases[] = {{40, 40}, {-20, -20}, {84, 84}, {89, 85}, {110, 85}, {-24, -24}, {-30, -25}, {-89, -25}};
+    for (auto [look, pitch] : cases) {
+        SCOPED_TRACE(look);
+        CameraWorld w;
+        w.placePlayer({0, 0, 0}, 1.5f);
+        tapToggle(w);
+        ASSERT_TRUE(w.cam().thirdPersonActive);
+        game::SmoothMouseLook& mouse = *w.fps().MouseLookComponent;
+        mouse.minimumY = -120;
+        mouse.maximumY = 120;
+        for (int i = 0; i < 5; ++i) {
+            mouse.rotationY = look;
+            mouse.recoilY = 0;
+            w.h.step(1);
+        }
+        EXPECT_FLOAT_EQ(w.cam().vertical, pitch);
+    }
 }
 
 TEST(ThirdPerson, HoldingTheToggleTurnsTheOrbitAndHoldsFire) {

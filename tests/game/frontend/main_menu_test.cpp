@@ -62,6 +62,24 @@ TEST(MainMenu, ConsentGatesTheAdsAndTheBannerFollowsAcceptance) {
     }
 }
 
+// The browser build reaches no advertising network: no consent question, and the banner and
+// interstitials it is asked for show nothing; the shop's rewarded video is never ready.
+TEST(MainMenu, AKitWithoutAnAdvertisingNetworkAsksNoConsent) {
+    Menu m;
+    engine::Ads::setInstance(engine::makeNoAds());
+    m.s.h.step(1);
+    EXPECT_FALSE(consentPanelUp(m));
+    EXPECT_TRUE(Menu::ads().initialized);
+    EXPECT_FALSE(Menu::ads().consentRecorded);
+    EXPECT_FALSE(PrefsStore::instance().hasKey("Gdpr")) << "nothing was consented to";
+    EXPECT_FALSE(engine::Ads::instance().isRewardedVideoAvailable());
+    bool closed = false;
+    engine::Ads::instance().showInterstitial([&] { closed = true; });
+    EXPECT_TRUE(closed) << "no advert to wait for";
+    EXPECT_TRUE(m.tap("Canvas/PlayBtn")) << "the menu takes the first touch";
+    engine::Ads::setInstance(nullptr);
+}
+
 // A mission left through its pause screen stops the clock and plays the music at the mission's
 // volume; the menu's first frame puts both back. The cash and the level show.
 TEST(MainMenu, FirstFrameRestartsTheClockAndTheMusicVolume) {

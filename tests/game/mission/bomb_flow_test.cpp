@@ -72,6 +72,25 @@ TEST(BombCountdown, TheWarningStartsBelowItsTimeAndTheBombExplodesAtZero) {
     EXPECT_FALSE(m.lm->bomb->body->component<engine::MeshRenderer>()->enabled());  // blown up
 }
 
+// The warning is started once, when the countdown passes its time, and then plays to its end:
+// a short warning clip has finished a second later while the countdown still runs.
+TEST(BombCountdown, TheWarningStartsOnceAndPlaysToItsEnd) {
+    Mission m;
+    m.manager["maxTimeForBombExplosion"] = 12.01;
+    m.manager["minTimeForBombExplosion"] = 12.01;
+    m.prefs().setInt("StartPopupShown", 1);
+    m.build();
+    m.stepToCountdown();
+    engine::AudioSource* warning = m.lm->timerAudioSource.get();
+    ASSERT_TRUE(warning);
+    warning->clip = engine::AudioClip::tone(440, 0.5f);
+    m.s.h.step(121);  // fewer than 10 s left: it starts
+    EXPECT_TRUE(warning->isPlaying());
+    m.s.h.stepSeconds(1);
+    EXPECT_TRUE(m.lm->isRoutineRunning(m.lm->bombTimerCo));
+    EXPECT_FALSE(warning->isPlaying()) << "started again after it began";
+}
+
 TEST(BombCountdown, APausedGameHoldsTheCountdownTheDefusalAndTheTicks) {
     Mission m;
     m.manager["timeRequiredToDefuseBomb"] = 5.0;
@@ -194,6 +213,42 @@ TEST(BombDefusal, OneAtATimeAndNoneForTheDeadOrAfterTheEnd) {
     EXPECT_FALSE(defusing(m));
     m.s.h.stepSeconds(6);
     EXPECT_FALSE(defusing(m));
+}
+
+// Dying while holding DEFUSE, by a hit or otherwise (the console's Die): the defusal stops there
+// (no progress, no success sound, however long the button stays held), the mission fails by
+// the death, and the countdown runs on.
+TEST(BombDefusal, DyingWhileHoldingDefuseStopsItAndTheCountdownRunsOn) {
+    for (bool hit : {true, false}) {
+        SCOPED_TRACE(hit ? "killed by a hit" : "died without a hit");
+        Mission m;
+        m.manager["timeRequiredToDefuseBomb"] = 2.0;
+        m.manager["maxTimeForBombExplosion"] = 30.0;
+        m.manager["minTimeForBombExplosion"] = 30.0;
+        m.start();
+        m.record();
+        OneShots success;
+        m.showDefuseButton();
+        m.pressDefuse();
+        m.s.h.stepSeconds(1);
+        ASSERT_TRUE(defusing(m));
+        const float progress = m.progress();
+        if (hit) m.player->ApplyDamage(100000);
+        else m.player->Die();
+        ASSERT_TRUE(m.player->isDead);
+        const std::string timer = m.timerShown();
+        for (int i = 0; i < 90; ++i) {  // the button still held, past the time a defusal takes
+            m.s.h.step(1);
+            success.look(m, m.lm->bombDefuseSuccessSound);
+        }
+        EXPECT_FALSE(defusing(m));
+        EXPECT_EQ(success.count(), 0u);
+        EXPECT_FLOAT_EQ(m.progress(), progress);
+        EXPECT_TRUE(m.cleared.empty());
+        EXPECT_EQ(m.failed, std::vector<Conclusion>{Conclusion::PLAYER_DIED});
+        EXPECT_TRUE(m.lm->isRoutineRunning(m.lm->bombTimerCo));
+        EXPECT_NE(m.timerShown(), timer) << "the countdown stopped";
+    }
 }
 
 TEST(BombDefusal, TheCountdownEndingDuringADefusalFailsTheMissionForGood) {

@@ -2,6 +2,10 @@
 // cleared mission and what its clear screen counts, the fail screens with their reasons.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "engine/platform/ads.h"
 #include "engine/ui/text.h"
 #include "game/combat/player_weapons.h"
@@ -67,6 +71,71 @@ TEST(MissionConclusion, ClearingMissionFourStoresTheRewardsAndTheScreenCountsThe
     EXPECT_EQ(text(screen->killsCashTxt), "300");
     EXPECT_EQ(text(screen->headshotsCashTxt), "50");
     EXPECT_EQ(text(screen->totalCashTxt), "1350");
+}
+
+// The total's count-up starts from the cash held before the mission, kill and headshot cash both
+// taken off, and climbs smoothly to the new total: no jump by the headshot cash at its start.
+TEST(MissionConclusion, TheTotalCountsUpFromTheOldCashWhenHeadshotsPayToo) {
+    Mission m;
+    m.prefs().setInt("Cash", 1000);
+    m.start();
+    m.lm->killCash = 300;
+    m.lm->headshotCash = 250;
+    defuse(m);
+    m.s.h.stepSeconds(1.05f);
+    game::LevelClearScreen* screen = clearScreen(m);
+    ASSERT_TRUE(screen);
+    std::vector<int> shown;
+    for (int i = 0; i < 400 && text(screen->totalCashTxt) != "1550"; ++i) {
+        const int v = std::stoi(text(screen->totalCashTxt));
+        if (shown.empty() || shown.back() != v) shown.push_back(v);
+        m.s.h.step(1);
+    }
+    EXPECT_EQ(text(screen->totalCashTxt), "1550");
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), 1000);
+    for (size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GT(shown[i], shown[i - 1]);
+        EXPECT_LE(shown[i] - shown[i - 1], 20) << "a jump from " << shown[i - 1] << " to " << shown[i];
+    }
+}
+
+// Cash and the mission number stop at the top of the int range: a win stores the largest int,
+// never a wrapped negative sum; the headshot cash a mission gathers stops there too.
+TEST(MissionConclusion, AWinAtTheTopOfTheIntRangeKeepsCashAndMissionThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int level, cash, killCash, headshotCash;
+        int level2, cash2;  // stored after the win
+    };
+    const Case cases[] = {
+        {4, 2147483600, 300, 450, 5, kMax},
+        {kMax, 1000, 300, 50, kMax, 1350},
+        {kMax, kMax, kMax, kMax, kMax, kMax},
+        {3, -2147483000, 700, 0, 4, -2147482300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ", " + std::to_string(c.cash));
+        Mission m;
+        m.prefs().setInt("CurrentLevel", c.level);
+        m.prefs().setInt("Cash", c.cash);
+        m.start();
+        m.lm->killCash = c.killCash;
+        m.lm->headshotCash = c.headshotCash;
+        defuse(m);
+        EXPECT_EQ(m.prefs().getInt("CurrentLevel"), c.level2);
+        EXPECT_EQ(m.prefs().getInt("Cash"), c.cash2);
+    }
+    Mission m;
+    m.manager["cashPerHeadshot"] = kMax;
+    m.start();
+    m.lm->headshotCash = kMax - 5;
+    engine::GameObject& npc = m.s.h.world().createObject("Soldier");
+    npc.setActive(false);
+    game::AI& ai = npc.addComponent<game::AI>();
+    ai.factionNum = 2;
+    m.player->ReportHeadshotDelivery(&ai);
+    EXPECT_EQ(m.lm->headshotCash, kMax);
 }
 
 TEST(MissionConclusion, CashEarnedAfterTheConclusionIsNeitherShownNorStored) {

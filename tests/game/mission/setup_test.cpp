@@ -2,12 +2,15 @@
 // fixed marker, the one-time briefing, the sprint rule and the weapons the player carries.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/core/random.h"
+#include "engine/data/reflect.h"
 #include "engine/platform/minimap.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/combat/fps_rigidbody_walker.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/smooth_mouse_look.h"
 #include "game/combat/weapon_behavior.h"
@@ -128,6 +131,63 @@ TEST(MissionStartUp, TheInputWaitsForTheIntroAndHoldingADirectionSprints) {
     m.s.input().queueKey("W", false);
     m.s.h.step(2);
     EXPECT_FALSE(m.input()->forwardHold);
+}
+
+// Reads the walker's sprint in the tick pass between the mission manager's rule (the manager
+// ticks first: the scene made it) and the walker's own tick (the player is made at the manager's
+// creation, after every scene component).
+struct SprintProbe : engine::Component {
+    bool seen = false;
+    void onTick() override {
+        if (auto* w = world().findComponent<game::FPSRigidBodyWalker>()) seen = w->sprintActive;
+    }
+};
+
+// The sprint rule: holding any of the four directions, by key or arrow, sets the walker's sprint;
+// the walker keeps it only while the player moves forward and drops it in the same frame for
+// back and sideways.
+TEST(MissionStartUp, HoldingAnyDirectionSetsSprintAndOnlyForwardKeepsIt) {
+    static bool registered = false;
+    if (!registered) {
+        engine::TypeRegistry::instance().add<SprintProbe>("SprintProbe");
+        registered = true;
+    }
+    struct Case {
+        const char* key;
+        bool kept;  // sprinting at the end of the frame
+    };
+    const Case cases[] = {{"W", true},     {"Up", true},    {"S", false},    {"Down", false},
+                          {"A", false},    {"Left", false}, {"D", false},    {"Right", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Mission m;
+        m.prefs().setInt("StartPopupShown", 1);
+        m.extraObjects.push_back({{"name", "Probe"}, {"components", {{{"type", "SprintProbe"}}}}});
+        m.build();
+        m.s.h.stepSeconds(2.2f);  // the input is on after the intro
+        ASSERT_TRUE(m.input()->enabled());
+        auto* probe = m.s.h.find<SprintProbe>("Probe");
+        ASSERT_NE(probe, nullptr);
+        m.s.h.step(1);
+        EXPECT_FALSE(probe->seen) << "nothing held";
+        m.s.input().queueKey(c.key, true);
+        m.s.h.step(2);
+        EXPECT_TRUE(probe->seen) << "the rule sets the sprint";
+        EXPECT_EQ(m.walker()->sprintActive, c.kept);
+    }
+}
+
+// A catalogue damage no int holds arms the weapon with the largest int, not an undefined one.
+TEST(MissionWeapons, ADamageBeyondTheIntRangeArmsTheLargestInt) {
+    Mission m;
+    m.prefs().setInt("StartPopupShown", 1);
+    m.build();
+    auto strong = std::make_shared<game::Weapon>(*m.lm->primaryWeapon);
+    strong->damage = 1e30f;
+    m.lm->primaryWeapon = strong;
+    m.s.h.step(1);  // the first frame arms
+    ASSERT_TRUE(m.lm->primaryWB);
+    EXPECT_EQ(m.lm->primaryWB->damage, std::numeric_limits<int>::max());
 }
 
 TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogueNumbers) {

@@ -71,6 +71,16 @@ protected:
 scenario::GameScene* TownLayout::scene = nullptr;
 bool TownLayout::loaded = false;
 
+// The data ships the town's navigation bake (data/Scenes/Town Scene.navcache), so no phone
+// bakes it at the start of a mission: it must be the bake of the town as it is now. A change to
+// the town needs the cache baked again and committed with it (see the README).
+TEST_F(TownLayout, TheShippedNavigationCacheIsTheBakeOfTheTownAsItIs) {
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(nav().lastBakeFromCache())
+        << "data/Scenes/Town Scene.navcache is missing or was baked for another town: it was baked again now; "
+           "commit the new file";
+}
+
 TEST_F(TownLayout, EveryPlayerSpawnWalksToItsBombSiteByItsOwnRoute) {
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(nav().hasMesh());

@@ -7,6 +7,8 @@
 #include "engine/anim/legacy_animation.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/combat/npc_attack.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;
@@ -99,6 +101,32 @@ TEST(NpcLocomotion, AStandingNpcShowsIdleOnlyOnceItsLastShotIsTwoSecondsOld) {
     w.ai->SetSpeed(0);
     EXPECT_TRUE(w.animator().getBool("Idle"));
     EXPECT_FALSE(w.animator().getBool("Attacking"));
+}
+
+// After a shot a standing soldier holds still for 2 s: it neither walks back to its post nor
+// takes the idle pose until 2 s after the shot, then it does (walks when away from its post,
+// idles when at it).
+TEST(NpcLocomotion, AfterAShotASoldierHoldsTwoSecondsThenWalksOrIdles) {
+    for (bool awayFromPost : {true, false}) {
+        SCOPED_TRACE(awayFromPost ? "away from its post" : "at its post");
+        NpcWorld w;
+        w.arena();
+        game::AI& ai = w.spawnNpc({0, 0, 0}, R"("standWatch": true, "useMecanim": true, "shotDuration": 0, "randShotDelay": 0)");
+        w.h.stepSeconds(2);  // at its post, halted
+        game::NPCAttack& gun = *ai.NPCAttackComponent;
+        const float before = gun.shootStartTime;
+        ai.startRoutine(ai.Shoot());
+        ASSERT_TRUE(w.stepUntil(1, [&] { return gun.shootStartTime != before; }));
+        const float shot = w.now();
+        if (awayFromPost) ai.startPosition = {0, 0, 15};
+        const Vec3 at = ai.transform().position();
+        ASSERT_TRUE(w.stepUntil(1.9f, [&] { return w.now() >= shot + 1.9f; }));
+        EXPECT_LT(engine::math::distance(ai.transform().position(), at), 0.01f) << "moved within 2 s of its shot";
+        EXPECT_FALSE(ai.AnimatorComponent->getBool("Idle")) << "idled within 2 s of its shot";
+        w.h.stepSeconds(1);  // past the 2 s, and a decision (every 0.3 s) later
+        EXPECT_EQ(engine::math::distance(ai.transform().position(), at) > 0.3f, awayFromPost);
+        EXPECT_EQ(ai.AnimatorComponent->getBool("Idle"), !awayFromPost);
+    }
 }
 
 TEST(NpcLocomotion, FootstepsPlayOnlyWhileMovingAndOnlyWithClips) {

@@ -2,6 +2,8 @@
 // cast, hearing fights, and targets that are gone.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/physics/box_collider.h"
 #include "game/combat/player_weapons.h"
 #include "game/combat/weapon_behavior.h"
@@ -159,6 +161,25 @@ TEST(NpcPerception, APlayerBehindAnUnalertedNpcIsSeenOnlyWhenSprintingOrOnceItIs
         ai.CanSeeTarget();
         EXPECT_EQ(ai.targetVisible, c.seen);
         EXPECT_EQ(ai.playerIsBehind, !c.seen);
+    }
+}
+
+// The blind back is a cone behind the facing, wider than the straight line behind: an unalerted
+// soldier does not see a standing player about 120 degrees or more off its facing, and does
+// see him about 100 degrees off (beside and a little behind).
+TEST(NpcPerception, TheBlindBackIsAConeOfAbout117DegreesOffTheFacing) {
+    const std::pair<float, bool> cases[] = {{0, true},    {60, true},    {100, true},  {112, true},
+                                            {120, false}, {135, false},  {180, false}, {-100, true},
+                                            {-120, false}};
+    for (auto [off, seen] : cases) {
+        SCOPED_TRACE(std::to_string(off) + " degrees off its facing");
+        Sight w;
+        // At 8 m along +z the player lies at yaw 180 from the soldier.
+        game::AI& ai = w.spawnNpc({0, 0, 8}, "\"factionNum\": 2", 180.f - off, "", kSpawned);
+        w.targetPlayer(ai);
+        ai.CanSeeTarget();
+        EXPECT_EQ(ai.targetVisible, seen);
+        EXPECT_EQ(ai.playerIsBehind, !seen);
     }
 }
 

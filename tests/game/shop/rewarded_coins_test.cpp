@@ -46,6 +46,15 @@ TEST_F(RewardedCoins, AWatchedVideoGrantsTheCoinsWithADialog) {
     EXPECT_EQ(prefs().CurrentCash(), 125) << "one grant per video";
 }
 
+TEST_F(RewardedCoins, AGrantAtTheTopOfTheIntRangeKeepsTheCashThere) {
+    store().setInt("Cash", 2147483640);
+    auto& shop = open();
+    shop.coinsPerVideo = 25;
+    tap(*s.world().findPath("Canvas/TopBar/GetCoinsBtn"));
+    EXPECT_EQ(prefs().CurrentCash(), 2147483647);
+    EXPECT_EQ(cashLabel(), "2147483647");
+}
+
 TEST_F(RewardedCoins, AVideoNotCompletedChangesNothing) {
     store().setInt("Cash", 100);
     auto& shop = open();

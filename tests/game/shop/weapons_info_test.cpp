@@ -200,7 +200,11 @@ TEST_F(WeaponsInfoFiles, ABadCatalogueOnDiskIsReportedNotLoaded) {
     EXPECT_EQ(engine::Resources::load<WeaponsInfo>("Data/Weapons/WeaponsInfo", &error), nullptr);
     EXPECT_EQ(error, (root / "Data/Weapons/WeaponsInfo.json").string() + ": /weapons/2/inaccuracy: must be greater than 0");
 
+    // A failed load is remembered: the same reason again, without reading the file.
     fs::remove(root / "Data/Weapons/WeaponsInfo.json");
+    EXPECT_EQ(engine::Resources::load<WeaponsInfo>("Data/Weapons/WeaponsInfo", &error), nullptr);
+    EXPECT_NE(error.find("must be greater than 0"), std::string::npos) << error;
+    engine::Resources::clearCache();
     EXPECT_EQ(engine::Resources::load<WeaponsInfo>("Data/Weapons/WeaponsInfo", &error), nullptr);
     EXPECT_NE(error.find("WeaponsInfo.json: cannot be read"), std::string::npos) << error;
 
