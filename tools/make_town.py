@@ -1294,9 +1294,12 @@ with open(SCENE, "w") as f:
     f.write("\n")
 print(f"wrote {SCENE}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
 
-# The corner darkening of the town's blocks is baked beside the scene by the engine's own code.
-BAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "tools", "bake_darkening")
-if os.path.exists(BAKE):
+# The corner darkening of the town's blocks is baked beside the scene by the engine's own code,
+# from a build of scripts/build (build/) or scripts/test (build-test/).
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+BAKES = [os.path.join(ROOT, d, "tools", "bake_darkening") for d in ("build", "build-test")]
+BAKE = next((b for b in BAKES if os.path.exists(b)), None)
+if BAKE:
     subprocess.run([BAKE, "--data", DATA, "Town Scene"], check=True)
 else:
-    print("now bake its corner darkening: cmake --build build --target bake_data (a build of the game first)")
+    print("now bake its corner darkening: cmake --build build --target bake_data (after scripts/build)")
