@@ -46,7 +46,7 @@ public:
     bool floats(std::vector<float>& v, uint32_t n) {
         if ((b_.size() - at_) / 4 < n) return false;
         v.resize(n);
-        std::memcpy(v.data(), b_.data() + at_, size_t(n) * 4);
+        if (n > 0) std::memcpy(v.data(), b_.data() + at_, size_t(n) * 4);
         at_ += size_t(n) * 4;
         return true;
     }
@@ -85,7 +85,7 @@ std::string encodeDarkeningBake(const DarkeningBake& bake) {
             putU32(out, uint32_t(m.cuts.size()));
             for (uint32_t c : m.cuts) putU32(out, c);
             putU32(out, uint32_t(m.values.size()));
-            out.append(reinterpret_cast<const char*>(m.values.data()), m.values.size() * 4);
+            if (!m.values.empty()) out.append(reinterpret_cast<const char*>(m.values.data()), m.values.size() * 4);
         }
     }
     putU64(out, darkeningDigest(out));
