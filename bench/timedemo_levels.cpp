@@ -7,10 +7,14 @@
 // High P50 at most 2.5 x Low's. (Resident memory per level needs a process of its own: run
 // towndefuse --timedemo with --quality.) The replay must keep to its recorded state throughout.
 //
-//   bench_timedemo_levels [RECORDING]     default: tests/recordings/bot_mission_1.jsonl
+//   bench_timedemo_levels [--levels N] [RECORDING]
+//
+// RECORDING defaults to tests/recordings/bot_mission_1.jsonl; --levels 2 draws Low and Medium
+// only (for a build whose High does not finish).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,7 +51,12 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string file = argc > 1 ? argv[1] : TD_SOURCE_DIR "/tests/recordings/bot_mission_1.jsonl";
+    std::string file = TD_SOURCE_DIR "/tests/recordings/bot_mission_1.jsonl";
+    int levels = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--levels" && i + 1 < argc) levels = std::clamp(std::atoi(argv[++i]), 1, 3);
+        else file = argv[i];
+    }
     Recording rec;
     std::string error;
     if (!readRecording(file, rec, error)) {
@@ -87,15 +96,15 @@ int main(int argc, char** argv) {
     int turn = 0;
     while (!replay.done() && !w.quitRequested()) {
         const float dt = replay.beginNext();
-        const int first = turn++ % 3;
+        const int first = turn++ % levels;
         r.setQuality(QualitySetting(first));
         const auto t0 = SteadyClock::now();
         w.step(dt);
         const double step = msSince(t0), drawn = r.stats().submitMs + r.stats().finishMs;
         const double code = std::max(0.0, step - drawn);
         frame[first].push_back(step);
-        for (int k = 1; k < 3; ++k) {
-            const int q = (first + k) % 3;
+        for (int k = 1; k < levels; ++k) {
+            const int q = (first + k) % levels;
             r.setQuality(QualitySetting(q));
             r.render(w);
             frame[q].push_back(code + r.stats().submitMs + r.stats().finishMs);
@@ -104,13 +113,16 @@ int main(int argc, char** argv) {
     replay.finish();
     std::cout << replay.summary() << "\n\n";
     const char* names[] = {"low", "medium", "high"};
-    for (int q = 0; q < 3; ++q)
+    for (int q = 0; q < levels; ++q)
         std::printf("%-8s %zu frames, frame time P50 %7.2f ms, P90 %7.2f ms\n", names[q], frame[q].size(), percentile(frame[q], 0.5),
                     percentile(frame[q], 0.9));
     const double low = percentile(frame[0], 0.5);
-    const double medium = percentile(frame[1], 0.5) / low, high = percentile(frame[2], 0.5) / low;
     std::printf("\n%-58s %8s %8s\n", "ratio (same run)", "value", "goal");
-    std::printf("%-58s %8.2f %7s%.2f %s\n", "timedemo P50, medium / low", medium, "<= ", 1.6, medium <= 1.6 ? "ok" : "OVER");
-    std::printf("%-58s %8.2f %7s%.2f %s\n", "timedemo P50, high / low", high, "<= ", 2.5, high <= 2.5 ? "ok" : "OVER");
+    const double goals[] = {1, 1.6, 2.5};
+    for (int q = 1; q < levels; ++q) {
+        const double v = percentile(frame[q], 0.5) / low;
+        std::printf("%-58s %8.2f %7s%.2f %s\n", (std::string("timedemo P50, ") + names[q] + " / low").c_str(), v, "<= ", goals[q],
+                    v <= goals[q] ? "ok" : "OVER");
+    }
     return replay.diverged() ? 3 : 0;
 }
