@@ -76,6 +76,11 @@ double measure(const std::string& game, double seconds, const std::string& home)
     }
     posix_spawn_file_actions_destroy(&actions);
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    int early = 0;
+    if (waitpid(pid, &early, WNOHANG) == pid) {
+        std::fprintf(stderr, "%s ended before it could be measured (status %d)\n", game.c_str(), early);
+        return -1;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = cpuSeconds(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
