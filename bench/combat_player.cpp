@@ -7,11 +7,11 @@
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/runtime/engine_types.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/game_types.h"
+#include "game/npc/character_damage.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace {
 

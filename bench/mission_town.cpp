@@ -38,9 +38,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/static_mesh_batch.h"
 #include "engine/runtime/engine_types.h"
-#include "game/combat/fps_player.h"
 #include "game/game_types.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "bench/ratios.h"
 #include "engine/core/world.h"
+#include "engine/nav/crowd_tuning.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/box_collider.h"
@@ -106,13 +107,13 @@ void BM_NavLayerAndRawCrowd(benchmark::State& state) {
     auto* mesh = static_cast<dtNavMesh*>(s.nav->nativeMesh());
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtCrowd* crowd = dtAllocCrowd();
-    query->init(mesh, 2048);
-    crowd->init(512, 5.f, mesh);
+    query->init(mesh, engine::crowd::kQueryNodes);
+    crowd->init(engine::crowd::kMaxAgents, engine::crowd::kMaxAgentRadius, mesh);
     dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
+    oa.velBias = engine::crowd::kAvoidance.velocityBias;
+    oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
+    oa.adaptiveRings = engine::crowd::kAvoidance.rings;
+    oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
     crowd->setObstacleAvoidanceParams(0, &oa);
     dtQueryFilter filter;
     dtCrowdAgentParams p{};
@@ -120,11 +121,11 @@ void BM_NavLayerAndRawCrowd(benchmark::State& state) {
     p.height = 2;
     p.maxAcceleration = 60;
     p.maxSpeed = 4;
-    p.collisionQueryRange = p.radius * 12.f;
-    p.pathOptimizationRange = p.radius * 30.f;
-    p.separationWeight = 2.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius);
+    p.collisionQueryRange = steer.collisionQueryRange;
+    p.pathOptimizationRange = steer.pathOptimizationRange;
+    p.separationWeight = steer.separationWeight;
+    p.updateFlags = steer.updateFlags;
     auto target = [&](int slot) {
         Vec3 to = pick(nextRaw);
         const float ext[3] = {2, 4, 2};

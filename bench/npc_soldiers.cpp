@@ -31,24 +31,25 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ratios.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
+#include "engine/nav/crowd_tuning.h"
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
-#include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/static_geometry.h"
 #include "engine/runtime/engine_types.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/npc_registry.h"
 #include "game/game_types.h"
 #include "game/npc/ai.h"
-#include "bench/ratios.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ struct Town {
             engine::GameObject& go = engine::instantiate(*soldier, onMesh, engine::math::lookRotation(at - onMesh),
                                                          &holder.transform());
             game::AI* ai = go.component<game::AI>();
-            ai->huntPlayer = true;
+            ai->role.huntPlayer = true;
             go.transform().setParent(nullptr, true);
             soldiers.push_back(ai);
         }
@@ -141,14 +142,14 @@ public:
         mesh_ = dtAllocNavMesh();
         mesh_->init(data, int(blob.size()), DT_TILE_FREE_DATA);
         query_ = dtAllocNavMeshQuery();
-        query_->init(mesh_, 2048);
+        query_->init(mesh_, engine::crowd::kQueryNodes);
         crowd_ = dtAllocCrowd();
-        crowd_->init(std::max(1, int(t.soldiers.size())), 5.f, mesh_);
+        crowd_->init(std::max(1, int(t.soldiers.size())), engine::crowd::kMaxAgentRadius, mesh_);
         dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
-        oa.velBias = 0.5f;
-        oa.adaptiveDivs = 5;
-        oa.adaptiveRings = 2;
-        oa.adaptiveDepth = 2;
+        oa.velBias = engine::crowd::kAvoidance.velocityBias;
+        oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
+        oa.adaptiveRings = engine::crowd::kAvoidance.rings;
+        oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
         crowd_->setObstacleAvoidanceParams(0, &oa);
         dtQueryFilter filter;
         const float ext[3] = {2, 4, 2};
@@ -187,11 +188,11 @@ private:
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
         p.maxSpeed = a.speed;
-        p.collisionQueryRange = p.radius * 12;
-        p.pathOptimizationRange = p.radius * 30;
-        p.separationWeight = 2;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius);
+        p.collisionQueryRange = steer.collisionQueryRange;
+        p.pathOptimizationRange = steer.pathOptimizationRange;
+        p.separationWeight = steer.separationWeight;
+        p.updateFlags = steer.updateFlags;
         return p;
     }
     Town& t_;

@@ -12,11 +12,12 @@ margin keeps everything clear of rounded corners and camera cut-outs. On a 6-inc
 phone a canvas unit is 1.5 pixels, about 0.087 mm: the stick is about 23 mm across, the fire
 button 15 mm, the other buttons 10 mm, the pause button 8 mm.
 
-Run from anywhere: python3 tools/make_hud.py
+Run from anywhere: python3 tools/make_hud.py [data folder]
 """
 import json
 import math
 import os
+import sys
 
 from make_weapon_art import write_png
 
@@ -289,11 +290,12 @@ def template():
 
 
 def main():
-    pics = os.path.join(ROOT, "Pictures", "HUD")
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    pics = os.path.join(root, "Pictures", "HUD")
     os.makedirs(pics, exist_ok=True)
     for name, (size, layers) in pictures().items():
         write_png(os.path.join(pics, name + ".png"), size, size, render(size, layers))
-    with open(os.path.join(ROOT, "Templates", "UI", "GameUI.json"), "w") as f:
+    with open(os.path.join(root, "Templates", "UI", "GameUI.json"), "w") as f:
         json.dump(template(), f, indent=1)
         f.write("\n")
 

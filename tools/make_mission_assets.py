@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_shop_art import supersampled, write_png  # noqa: E402
 
-DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 SIZE = 64
 OUTLINE = 3.0
 
@@ -59,7 +59,8 @@ def bomb(cx, cy, r):
 
 
 def main():
-    pictures = os.path.join(DATA, "Pictures", "Minimap")
+    data = sys.argv[1] if len(sys.argv) > 1 else DATA
+    pictures = os.path.join(data, "Pictures", "Minimap")
     os.makedirs(pictures, exist_ok=True)
     c = SIZE / 2
     write_png(os.path.join(pictures, "Bomb.png"), SIZE, SIZE, icon(bomb(c, c + 4, 20)))

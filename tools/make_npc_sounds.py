@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_combat_sounds import shot  # noqa: E402
+from make_combat_sounds import shot  # noqa: E402
 from make_footstep_sounds import footstep  # noqa: E402
 from sound_synth import say, write_wav  # noqa: E402
 

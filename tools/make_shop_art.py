@@ -3,14 +3,15 @@
 button, the frame of the viewed weapon's button and the coin. The frames are white and take
 their colour from the image tint in the scene. Standard library only (zlib + struct).
 
-Run from anywhere: python3 tools/make_shop_art.py
+Run from anywhere: python3 tools/make_shop_art.py [data folder]
 """
 import math
 import os
 import struct
+import sys
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Pictures", "UI")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 SAMPLES = 4  # per axis, for smooth edges
 
 
@@ -95,12 +96,13 @@ def coin(size):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    write_png(os.path.join(OUT, "WeaponFrame.png"), 192, 128,
+    out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else DATA, "Pictures", "UI")
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "WeaponFrame.png"), 192, 128,
               frame(192, 128, 16, 3, 0.96, 0.80, 1.0))
-    write_png(os.path.join(OUT, "WeaponFrameSelected.png"), 192, 128,
+    write_png(os.path.join(out, "WeaponFrameSelected.png"), 192, 128,
               frame(192, 128, 16, 7, 1.0, 0.86, 0.62))
-    write_png(os.path.join(OUT, "Coin.png"), 64, 64, coin(64))
+    write_png(os.path.join(out, "Coin.png"), 64, 64, coin(64))
 
 
 if __name__ == "__main__":

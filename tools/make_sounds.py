@@ -7,8 +7,8 @@ import os
 import subprocess
 import sys
 
-GENERATORS = ("gen_combat_sounds.py", "make_explosion_sounds.py", "make_footstep_sounds.py", "make_npc_sounds.py",
-              "make_mission_sounds.py", "gen_music.py", "make_pet.py")
+GENERATORS = ("make_combat_sounds.py", "make_explosion_sounds.py", "make_footstep_sounds.py", "make_npc_sounds.py",
+              "make_mission_sounds.py", "make_music.py", "make_pet.py")
 
 
 def main():

@@ -8,13 +8,14 @@ The look is low-poly: flat colour fields of the palette with a little grain and 
 drawn crisp, nothing photographic. Light neutral textures (plaster, metal, concrete) are tinted
 per object by the mesh renderer's colour; coloured ones (brick, roof tiles, wood) carry theirs.
 
-Standard library only (zlib + struct). Run from anywhere: python3 tools/make_textures.py
+Standard library only (zlib + struct). Run from anywhere: python3 tools/make_textures.py [data folder]
 """
 import json
 import math
 import os
 import random
 import struct
+import sys
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -561,8 +562,9 @@ TEXTURES = {
 
 
 def main():
-    tex_dir = os.path.join(ROOT, "Textures")
-    mat_dir = os.path.join(ROOT, "Materials")
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    tex_dir = os.path.join(root, "Textures")
+    mat_dir = os.path.join(root, "Materials")
     os.makedirs(tex_dir, exist_ok=True)
     os.makedirs(mat_dir, exist_ok=True)
     for name, (make, fields) in TEXTURES.items():

@@ -27,8 +27,7 @@ import random
 import subprocess
 import sys
 
-DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-SCENE = os.path.join(DATA, "Scenes", "Town Scene.json")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")  # or the first argument
 
 # ------------------------------------------------------------------ palette
 
@@ -1269,37 +1268,48 @@ def props():
 
 # ------------------------------------------------------------------ write
 
-town = []
-town += ground_and_wall()
-town.append(streets())
-town.append(central_square())
-town += car_park()
-town.append(footbridge())
-town += warehouse_yard()
-town += town_hall()
-town += market()
-houses, yards = outer_blocks()
-town.append({"name": "Houses", "children": blocks_of(houses)})
-town.append(yard_ground(yards))
-town += street_props()
-town += props()
-town.append(street_furniture())
+def main():
+    global DATA, town  # the pieces read both: the data folder's materials, the town built so far
+    DATA = sys.argv[1] if len(sys.argv) > 1 else DATA
+    scene_file = os.path.join(DATA, "Scenes", "Town Scene.json")
+    town = []
+    town += ground_and_wall()
+    town.append(streets())
+    town.append(central_square())
+    town += car_park()
+    town.append(footbridge())
+    town += warehouse_yard()
+    town += town_hall()
+    town += market()
+    houses, yards = outer_blocks()
+    town.append({"name": "Houses", "children": blocks_of(houses)})
+    town.append(yard_ground(yards))
+    town += street_props()
+    town += props()
+    town.append(street_furniture())
 
-enemies = enemy_spawn_points(yards)
-scene = {"settings": {"navigation": {"agentRadius": 0.4, "agentHeight": 1.9, "agentClimb": 0.45, "walkableSlope": 40,
-                                     "cellSize": 0.3, "cellHeight": 0.2}},
-         "objects": scene_objects(enemies)}
-with open(SCENE, "w") as f:
-    json.dump(scene, f, separators=(",", ":"))
-    f.write("\n")
-print(f"wrote {SCENE}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+    enemies = enemy_spawn_points(yards)
+    scene = {"settings": {"navigation": {"agentRadius": 0.4, "agentHeight": 1.9, "agentClimb": 0.45, "walkableSlope": 40,
+                                         "cellSize": 0.3, "cellHeight": 0.2}},
+             "objects": scene_objects(enemies)}
+    with open(scene_file, "w") as f:
+        json.dump(scene, f, separators=(",", ":"))
+        f.write("\n")
+    print(f"wrote {scene_file}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+    bake_darkening()
 
-# The corner darkening of the town's blocks is baked beside the scene by the engine's own code,
-# from a build of scripts/build (build/) or scripts/test (build-test/).
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-BAKES = [os.path.join(ROOT, d, "tools", "bake_darkening") for d in ("build", "build-test")]
-BAKE = next((b for b in BAKES if os.path.exists(b)), None)
-if BAKE:
-    subprocess.run([BAKE, "--data", DATA, "Town Scene"], check=True)
-else:
-    print("now bake its corner darkening: cmake --build build --target bake_data (after scripts/build)")
+
+def bake_darkening():
+    """The corner darkening of the town's blocks, baked beside the scene by the engine's own code,
+    from a build of scripts/build (build/) or scripts/test (build-test/)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    bakes = [os.path.join(root, d, "tools", "bake_darkening") for d in ("build", "build-test")]
+    bake = next((b for b in bakes if os.path.exists(b)), None)
+    if bake:
+        subprocess.run([bake, "--data", DATA, "Town Scene"], check=True)
+    else:
+        print("now bake its corner darkening: cmake --build build --target bake_data (after scripts/build)")
+
+
+if __name__ == "__main__":
+    main()

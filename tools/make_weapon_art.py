@@ -3,11 +3,12 @@
 (data/Templates/Weapons/*.json) from one table of parts, so the shop's picture and the model on
 its display stand always show the same gun. Standard library only (zlib + struct).
 
-Run from anywhere: python3 tools/make_weapon_art.py
+Run from anywhere: python3 tools/make_weapon_art.py [data folder]
 """
 import json
 import os
 import struct
+import sys
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -150,8 +151,9 @@ def model(name, parts):
 
 
 def main():
-    pictures = os.path.join(ROOT, "Pictures", "Weapons")
-    templates = os.path.join(ROOT, "Templates", "Weapons")
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    pictures = os.path.join(root, "Pictures", "Weapons")
+    templates = os.path.join(root, "Templates", "Weapons")
     os.makedirs(pictures, exist_ok=True)
     os.makedirs(templates, exist_ok=True)
     for name, parts in WEAPONS.items():

@@ -1,4 +1,4 @@
-"""Small synthesis kit shared by the sound generators (tools/gen_*.py, tools/make_*_sounds.py):
+"""Small synthesis kit shared by the sound generators (tools/make_*_sounds.py, tools/make_music.py):
 noise, filters, damped partials, envelopes, mixing, a formant voice and a WAV writer that
 normalises the peak and fades the ends so no clip starts or stops with a click. Plain Python
 (no third-party modules); every random source is seeded by the caller, so output is the same

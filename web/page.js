@@ -8,6 +8,8 @@
 //   townDefuse.state                     'loading', 'running', 'ended', 'no-webgl2' or 'failed'
 //   townDefuse.audio()                   the states of the game's audio contexts (suspendAudio())
 //   townDefuse.timing                    milliseconds from navigation to the first frame drawn
+//   townDefuse.askMotion()               asks for the turn rates where the browser wants the player
+//                                        asked (call it inside a touch or click); -> 'granted', ...
 'use strict';
 (function () {
   var cover = document.getElementById('cover');
@@ -108,8 +110,47 @@
       lock();
     }
   }
+  // Turn rates for gyro aim, from the page's devicemotion events (degrees a second about the
+  // device's own axes; the screen's turn with them): summed here and taken by the game once a frame
+  // (engine/input/motion_web.cpp) while it wants them (Module.tdMotionWanted). Only a secure page
+  // gets them. A browser that asks the player first (iOS) answers only inside a touch or click:
+  // the question goes out at the first one after the game wants rates.
+  var motion = { x: 0, y: 0, z: 0, n: 0, angle: 0, present: false, asked: false };
+  var motionNeedsAsking = !!window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === 'function';
+  function onMotion(e) {
+    var r = e.rotationRate;
+    if (!r || (r.alpha === null && r.beta === null && r.gamma === null)) return;
+    motion.present = true;
+    if (!window.Module || !Module.tdMotionWanted) return;
+    motion.x += r.beta || 0;   // about the device's x (right)
+    motion.y += r.gamma || 0;  // about its y (up)
+    motion.z += r.alpha || 0;  // about its z (out of the screen)
+    motion.n += 1;
+    motion.angle = screen.orientation ? screen.orientation.angle : window.orientation || 0;
+  }
+  // Rates that come say there is a sensor. A touch screen's browser that asks first (a phone's)
+  // has one, though it sends nothing until allowed.
+  if (window.DeviceMotionEvent && window.isSecureContext) {
+    window.addEventListener('devicemotion', onMotion);
+    if (motionNeedsAsking && navigator.maxTouchPoints > 0) motion.present = true;
+  }
+  function askMotion() {
+    if (!motionNeedsAsking || !window.isSecureContext) return Promise.resolve(motion.present ? 'granted' : 'unavailable');
+    if (motion.asked) return Promise.resolve(motion.present ? 'granted' : 'denied');
+    motion.asked = true;
+    return DeviceMotionEvent.requestPermission().then(function (answer) {
+      if (answer !== 'granted') motion.present = false;
+      return answer;
+    }, function () {
+      motion.present = false;
+      return 'denied';
+    });
+  }
+  bridge.askMotion = askMotion;
+
   function gesture(e) {
     resumeAudio();
+    if (window.Module && Module.tdMotionWanted && !motion.asked) askMotion();
     if (e.type === 'touchend' || (e.type === 'pointerup' && e.pointerType === 'touch')) firstTouch();
   }
   ['pointerup', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
@@ -142,6 +183,7 @@
 
   window.Module = {
     canvas: canvas,
+    tdMotion: motion,
     locateFile: function (file) { return versioned(file); },
     arguments: argumentsFromAddress(),
     print: function (text) { console.log(text); },

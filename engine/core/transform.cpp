@@ -25,11 +25,10 @@ Vec3 Transform::lossyScale() const {
 void Transform::worldPose(Vec3& pos, Quat& rot, Vec3& scale) const {
     // Rotation and scale build from the root down, the position from here up, each in the
     // order of its own call.
-    constexpr int kMaxDepth = 32;
-    const Transform* chain[kMaxDepth];
+    const Transform* chain[kPoseChainDepth];
     int n = 0;
     for (const Transform* t = this; t; t = t->parent_) {
-        if (n == kMaxDepth) {
+        if (n == kPoseChainDepth) {
             pos = position();
             rot = rotation();
             scale = lossyScale();

@@ -40,7 +40,10 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
-    // All three in one walk up the parents, to the bit the same as the calls above.
+    // All three in one walk up the parents, to the bit the same as the calls above. The walk
+    // keeps up to kPoseChainDepth transforms; a deeper chain takes the three calls instead
+    // (slower, the same values).
+    static constexpr int kPoseChainDepth = 32;
     void worldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);

@@ -58,7 +58,6 @@ struct ObjectPlan {
     std::vector<ObjectPlan> children;
 };
 
-constexpr int kMaxDepth = 200;  // object nesting; deeper files are refused, not overflowed
 
 // The text of a scene file; false with an error naming it.
 bool readSceneText(const std::string& file, std::string& text, std::vector<std::string>& errors) {
@@ -93,7 +92,7 @@ public:
             error(ptr, "expected an object");
             return;
         }
-        if (depth > kMaxDepth) {
+        if (depth > kMaxObjectDepth) {
             error(ptr, "objects nested too deeply");
             return;
         }
@@ -209,6 +208,9 @@ public:
             const FieldInfo* f = TypeRegistry::instance().field(*ti, k);
             if (!f) {
                 error(kp, "unknown field '" + k + "' of " + name);
+                ok = false;
+            } else if (f->group) {
+                error(kp, "'" + k + "' of " + name + " groups values that a data file writes one by one");
                 ok = false;
             } else if (f->readOnly) {
                 error(kp, "field '" + k + "' of " + name + " is read-only");

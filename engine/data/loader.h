@@ -27,7 +27,8 @@
 // error naming the file and the JSON pointer of the fault, e.g.
 // "data/Scenes/X.json: /objects/0/components/1/speed: expected a number", or
 // "data/Scenes/X.json: syntax error at line 3, column 5: ...". Every fault of a file is
-// reported, not just the first.
+// reported, not just the first. The objects of one file nest at most kMaxObjectDepth deep; a
+// deeper object is an error at its pointer.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@
 #include "engine/data/resources.h"
 
 namespace engine {
+
+inline constexpr int kMaxObjectDepth = 200;
 
 struct LoadResult {
     bool ok = true;

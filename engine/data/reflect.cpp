@@ -237,6 +237,7 @@ TypeInfo& TypeRegistry::addInfo(const char* name, std::type_index t) {
         if (info->type == t) {
             // Registered twice (two registration calls): start the field list afresh.
             info->fields.clear();
+            info->groups.clear();
             info->methods.clear();
             return *info;
         }
@@ -264,6 +265,9 @@ const FieldInfo* TypeRegistry::field(const TypeInfo& t, std::string_view name) c
     for (const TypeInfo* cur = &t; cur; cur = base(*cur))
         for (auto& f : cur->fields)
             if (f.name == name) return &f;
+    for (const TypeInfo* cur = &t; cur; cur = base(*cur))
+        for (auto& g : cur->groups)
+            if (g.name == name) return &g;
     return nullptr;
 }
 
@@ -272,6 +276,12 @@ const MethodInfo* TypeRegistry::method(const TypeInfo& t, std::string_view name)
         for (auto& m : cur->methods)
             if (m.name == name) return &m;
     return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::allTypes() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
 }
 
 std::vector<const FieldInfo*> TypeRegistry::allFields(const TypeInfo& t) const {

@@ -16,6 +16,23 @@
 //           .method("Explode", &Bomb::Explode);
 //   }
 //
+// Authored values that belong together live in a member struct (a group) that lists its members
+// once; `group` registers each member as a field of the component under its own name, so data
+// files and the console write them flat, as before they were grouped:
+//
+//   struct Voice {
+//       float vocalVol = 0.7f;
+//       std::shared_ptr<AudioClip> stayFx1;
+//       template <class V> static void fields(V&& v) {
+//           v("vocalVol", &Voice::vocalVol);
+//           v("stayFx1", &Voice::stayFx1);
+//       }
+//   };
+//   r.add<AI>("AI").group("voice", &AI::voice);      // the fields "vocalVol" and "stayFx1"
+//
+// The group's own name reads and writes all its members at once on the console, as an object
+// (Codec<G>: absent keys keep their values); data files name the members, never the group.
+//
 // `property` reads and writes through member functions (an authored value whose setter does
 // more than store); `state` takes a getter and setter pair the same way; a property with a
 // null setter is read-only (state by nature: readable, never written from data or console).
@@ -67,6 +84,21 @@ public:
 
 template <class T, class Enable = void>
 struct Codec;  // static bool read(const Json&, T&, FieldContext&); static void write(const T&, Json&);
+
+// A struct that lists its members for `group` and its codec (see above).
+struct GroupMemberProbe {
+    template <class M, class G>
+    void operator()(const char*, M G::*) const {}
+};
+template <class G>
+concept FieldGroup = std::is_class_v<G> && requires { G::fields(GroupMemberProbe{}); };
+template <class P>
+struct MemberPointerOf;
+template <class M, class G>
+struct MemberPointerOf<M G::*> {
+    using Member = M;
+    using Owner = G;
+};
 
 #define TD_BASIC_CODEC(T)                                         \
     template <>                                                   \
@@ -276,12 +308,27 @@ private:
     Json& j_;
 };
 
+// A group as a JSON object, a key per member.
+template <class G>
+struct Codec<G, std::enable_if_t<FieldGroup<G>>> {
+    static bool read(const Json& j, G& out, FieldContext& c) {
+        ObjectReader r(j, c, "a group of values");
+        G::fields([&](const char* key, auto member) { r.field(key, out.*member); });
+        return r.finish();
+    }
+    static void write(const G& v, Json& j) {
+        ObjectWriter w(j);
+        G::fields([&](const char* key, auto member) { w.field(key, v.*member); });
+    }
+};
+
 // ------------------------------------------------------------------ type registry
 
 struct FieldInfo {
     std::string name;
     bool readOnly = false;  // the console reads it; nothing writes it by name
     bool state = false;     // run-time state: the console reads and writes it, data files may not name it
+    bool group = false;     // a group of fields, read and written at once by the console only
     std::function<bool(Component&, const Json&, FieldContext&)> read;
     std::function<void(const Component&, Json&)> write;
     // Float fields and properties also go without JSON (clip curves write them every frame):
@@ -309,6 +356,7 @@ struct TypeInfo {
     // are read and written through the object's transform (see TypeRegistry::addObjectView).
     bool objectView = false;
     std::vector<FieldInfo> fields;
+    std::vector<FieldInfo> groups;  // found by name like fields; never copied or listed as one
     std::vector<MethodInfo> methods;
 };
 
@@ -336,6 +384,27 @@ public:
     template <class M>
     TypeBuilder& state(const char* name, M C::*member) {
         return addMember(name, member, true);
+    }
+
+    // A group of authored values (see the top of this header): each member a field, in the
+    // group's order, and the group a console view of them all.
+    template <class G>
+    TypeBuilder& group(const char* name, G C::*member) {
+        static_assert(FieldGroup<G>, "a group lists its members in a static fields(visitor)");
+        G::fields([&](const char* key, auto inner) {
+            using M = typename MemberPointerOf<decltype(inner)>::Member;
+            addAccess<M>(key, false, [member, inner](C& c) -> M& { return (c.*member).*inner; },
+                         [member, inner](const C& c) -> const M& { return (c.*member).*inner; });
+        });
+        FieldInfo f;
+        f.name = name;
+        f.group = true;
+        f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
+            return Codec<G>::read(j, static_cast<C&>(c).*member, ctx);
+        };
+        f.write = [member](const Component& c, Json& j) { Codec<G>::write(static_cast<const C&>(c).*member, j); };
+        info_.groups.push_back(std::move(f));
+        return *this;
     }
 
     // A value read and written through member functions (a setter that raises an event).
@@ -390,16 +459,22 @@ public:
 private:
     template <class M>
     TypeBuilder& addMember(const char* name, M C::*member, bool state) {
+        return addAccess<M>(name, state, [member](C& c) -> M& { return c.*member; },
+                            [member](const C& c) -> const M& { return c.*member; });
+    }
+    // A field stored in the component: `ref` and `cref` reach it.
+    template <class M, class Ref, class CRef>
+    TypeBuilder& addAccess(const char* name, bool state, Ref ref, CRef cref) {
         FieldInfo f;
         f.name = name;
         f.state = state;
-        f.read = [member](Component& c, const Json& j, FieldContext& ctx) {
-            return Codec<M>::read(j, static_cast<C&>(c).*member, ctx);
+        f.read = [ref](Component& c, const Json& j, FieldContext& ctx) {
+            return Codec<M>::read(j, ref(static_cast<C&>(c)), ctx);
         };
-        f.write = [member](const Component& c, Json& j) { Codec<M>::write(static_cast<const C&>(c).*member, j); };
+        f.write = [cref](const Component& c, Json& j) { Codec<M>::write(cref(static_cast<const C&>(c)), j); };
         if constexpr (std::is_same_v<M, float>) {
-            f.getFloat = [member](const Component& c) { return static_cast<const C&>(c).*member; };
-            f.setFloat = [member](Component& c, float v) { static_cast<C&>(c).*member = v; };
+            f.getFloat = [cref](const Component& c) { return cref(static_cast<const C&>(c)); };
+            f.setFloat = [ref](Component& c, float v) { ref(static_cast<C&>(c)) = v; };
         }
         info_.fields.push_back(std::move(f));
         return *this;
@@ -522,11 +597,13 @@ public:
     const TypeInfo* of(std::type_index t) const;
     const TypeInfo* of(const Component& c) const { return of(std::type_index(typeid(c))); }
     const TypeInfo* base(const TypeInfo& t) const { return of(t.baseType); }
-    // Searches the type and its bases.
+    // Searches the type and its bases: fields, then groups.
     const FieldInfo* field(const TypeInfo& t, std::string_view name) const;
     const MethodInfo* method(const TypeInfo& t, std::string_view name) const;
     // Every field of the type, bases first.
     std::vector<const FieldInfo*> allFields(const TypeInfo& t) const;
+    // Every registered type, in the order of registration.
+    std::vector<const TypeInfo*> allTypes() const;
 
 private:
     TypeInfo& addInfo(const char* name, std::type_index t);

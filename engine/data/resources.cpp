@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/file_read.h"
+
 namespace engine {
 namespace {
 struct State {
@@ -30,6 +32,19 @@ void Resources::setDataRoot(std::string dir) {
 const std::string& Resources::dataRoot() { return state().root; }
 
 void Resources::registerLoader(std::type_index type, Loader loader) { state().loaders[type] = std::move(loader); }
+
+Resources::Loader Resources::textFileLoader(std::string suffix, FileKind kind, TextParser parse) {
+    return [suffix = std::move(suffix), kind, parse = std::move(parse)](const std::string&, const std::string& fileBase,
+                                                                        std::string& error) -> std::shared_ptr<Resource> {
+        const std::string file = fileBase + suffix;
+        std::string text, why;
+        if (FileRead got = readRegularFile(file, kind, text, why); got != FileRead::Ok) {
+            error = file + ": " + (got == FileRead::Missing ? std::string("cannot be read") : why);
+            return nullptr;
+        }
+        return parse(text, file, error);
+    };
+}
 
 std::shared_ptr<Resource> Resources::load(std::type_index type, const std::string& path, std::string* error) {
     State& s = state();

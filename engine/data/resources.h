@@ -11,6 +11,8 @@
 
 namespace engine {
 
+enum class FileKind;
+
 class Resource {
 public:
     virtual ~Resource() = default;
@@ -31,6 +33,11 @@ public:
     static const std::string& dataRoot();
     static void registerLoader(std::type_index type, Loader loader);
     template <class T> static void registerLoader(Loader loader) { registerLoader(std::type_index(typeid(T)), std::move(loader)); }
+    // A loader of assets kept as one text file, <data>/<path><suffix>, read as a file of `kind`
+    // (file_read.h: a regular file within its size limit): `parse` gets its text and the file's
+    // name for its messages, and says why it refuses.
+    using TextParser = std::function<std::shared_ptr<Resource>(const std::string& text, const std::string& file, std::string& error)>;
+    static Loader textFileLoader(std::string suffix, FileKind kind, TextParser parse);
 
     static std::shared_ptr<Resource> load(std::type_index type, const std::string& path, std::string* error = nullptr);
     template <class T> static std::shared_ptr<T> load(const std::string& path, std::string* error = nullptr) {

@@ -17,7 +17,35 @@ const char* touchPhaseName(TouchPhase p) {
     return "?";
 }
 
-Input::Input(World&) {}
+const char* inputDeviceName(InputDevice d) {
+    switch (d) {
+        case InputDevice::Touch: return "touch";
+        case InputDevice::Mouse: return "mouse";
+        case InputDevice::Keyboard: return "keyboard";
+        case InputDevice::Pad: return "pad";
+    }
+    return "?";
+}
+
+const char* inputKindName(InputKind k) {
+    switch (k) {
+        case InputKind::Touch: return "touch";
+        case InputKind::MouseKeyboard: return "mouseKeyboard";
+        case InputKind::Pad: return "pad";
+    }
+    return "?";
+}
+
+bool inputDeviceFromName(std::string_view name, InputDevice& out) {
+    for (InputDevice d : {InputDevice::Touch, InputDevice::Mouse, InputDevice::Keyboard, InputDevice::Pad})
+        if (name == inputDeviceName(d)) {
+            out = d;
+            return true;
+        }
+    return false;
+}
+
+Input::Input(World& w) : world_(w) {}
 
 namespace {
 
@@ -28,6 +56,7 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 }  // namespace
 
 std::string Input::norm(std::string_view key) {
+    if (auto b = padButtonFromName(key)) return std::string(padButtonKey(*b));  // "Joystick a" is "pad a"
     std::string s(key);
     for (char& c : s) c = lower(c);
     return s;
@@ -60,7 +89,22 @@ private:
 }  // namespace
 
 bool Input::holds(const NameSet& set, std::string_view key) {
-    return !set.empty() && set.find(LowerName(key).view()) != set.end();
+    if (set.empty()) return false;
+    LowerName lowered(key);
+    std::string_view k = lowered.view();
+    // The older pad names read the same keys as the new ones.
+    if (k.size() > 9 && k.substr(0, 9) == "joystick ")
+        if (auto b = padButtonFromName(k)) k = padButtonKey(*b);
+    return set.find(k) != set.end();
+}
+
+namespace {
+bool isPadKey(std::string_view lowered) { return lowered.size() > 4 && lowered.substr(0, 4) == "pad "; }
+bool isMouseKey(std::string_view lowered) { return lowered.size() > 6 && lowered.substr(0, 6) == "mouse "; }
+}  // namespace
+
+void Input::used(InputDevice d) {
+    if (!world_.walking()) queuedDevice_ = int(d);
 }
 
 namespace {
@@ -77,6 +121,10 @@ void Input::queueTouch(int id, TouchPhase phase, Vec2 pixels) {
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
     pixels = bounded(pixels);
     queuedTouches_.push_back({id, phase, pixels});
+    if (phase == TouchPhase::Began || phase == TouchPhase::Moved) {
+        if (id == kMouseTouchId) used(InputDevice::Mouse);
+        else if (id < kFirstBoundKeyTouchId) used(InputDevice::Touch);
+    }
     InputEvent e{InputEvent::Kind::Touch};
     e.id = id;
     e.phase = phase;
@@ -87,6 +135,10 @@ void Input::queueTouch(int id, TouchPhase phase, Vec2 pixels) {
 void Input::queueKey(std::string_view key, bool down) {
     if (key.empty()) return;
     queuedKeys_.emplace_back(norm(key), down);
+    if (down) {
+        const std::string& k = queuedKeys_.back().first;
+        used(isPadKey(k) ? InputDevice::Pad : isMouseKey(k) ? InputDevice::Mouse : InputDevice::Keyboard);
+    }
     InputEvent e{InputEvent::Kind::Key};
     e.name = std::string(key);
     e.on = down;
@@ -97,6 +149,7 @@ void Input::setAxis(std::string_view name, float value) {
     if (!std::isfinite(value)) return;
     value = bounded(value);
     queuedAxes_.emplace_back(norm(name), value);
+    if (padAxisFromName(name) && std::fabs(value) > padDeadZone_) used(InputDevice::Pad);
     InputEvent e{InputEvent::Kind::Axis};
     e.name = std::string(name);
     e.value = value;
@@ -108,6 +161,7 @@ void Input::queueAxisDelta(std::string_view name, float delta) {
     delta = bounded(delta);
     float& sum = queuedDeltas_[norm(name)];
     sum = bounded(sum + delta);
+    if (delta != 0 && isMouseKey(norm(name))) used(InputDevice::Mouse);  // "Mouse X", "Mouse Scroll Wheel"
     InputEvent e{InputEvent::Kind::AxisDelta};
     e.name = std::string(name);
     e.value = delta;
@@ -118,6 +172,10 @@ void Input::setMousePosition(Vec2 pixels) {
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
     queuedMouse_ = bounded(pixels);
     mouseQueued_ = true;
+    // A position the mouse already had is no move (a window reports one as it gains the focus).
+    if (!mouseCalled_ || queuedMouse_ != lastMouseCall_) used(InputDevice::Mouse);
+    lastMouseCall_ = queuedMouse_;
+    mouseCalled_ = true;
     InputEvent e{InputEvent::Kind::MousePosition};
     e.position = queuedMouse_;
     heard(e);
@@ -146,6 +204,7 @@ void Input::setMouseCaptureWanted(bool wanted) {
 
 bool Input::captureMouse() {
     if (captureWanted_) mouseCaptured_ = true;
+    used(InputDevice::Mouse);
     heard(InputEvent{InputEvent::Kind::CaptureMouse});
     return mouseCaptured_;
 }
@@ -163,6 +222,40 @@ void Input::setFocused(bool focused) {
     heard(e);
 }
 
+void Input::setPadConnected(bool connected) {
+    queuedPad_ = connected ? 1 : 0;
+    if (connected) queuedPadArrived_ = true;
+    else queuedPadLost_ = true;
+    InputEvent e{InputEvent::Kind::Pad};
+    e.on = connected;
+    heard(e);
+}
+
+void Input::setPadDeadZone(float v) { padDeadZone_ = std::isfinite(v) ? std::clamp(v, 0.f, 0.95f) : kDefaultPadDeadZone; }
+
+void Input::setGyroPresent(bool present) {
+    queuedGyroPresent_ = present ? 1 : 0;
+    InputEvent e{InputEvent::Kind::GyroPresent};
+    e.on = present;
+    heard(e);
+}
+
+void Input::setGyroRate(Vec3 r) {
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)) return;
+    queuedGyro_ = {bounded(r.x), bounded(r.y), bounded(r.z)};
+    gyroQueued_ = true;
+    InputEvent e{InputEvent::Kind::Gyro};
+    e.rate = queuedGyro_;
+    heard(e);
+}
+
+void Input::setActiveInput(InputDevice d) {
+    queuedDevice_ = int(d);
+    InputEvent e{InputEvent::Kind::Device};
+    e.id = int(d);
+    heard(e);
+}
+
 const Touch* Input::touchById(int fingerId) const {
     for (const Touch& t : touches_)
         if (t.fingerId == fingerId) return &t;
@@ -172,6 +265,18 @@ const Touch* Input::touchById(int fingerId) const {
 bool Input::getKey(std::string_view key) const { return holds(held_, key); }
 bool Input::getKeyDown(std::string_view key) const { return holds(down_, key); }
 bool Input::getKeyUp(std::string_view key) const { return holds(up_, key); }
+
+bool isKnownAxisName(std::string_view name) {
+    static constexpr std::string_view kAxes[] = {
+        "joystick move x", "joystick move y", "joystick look x", "joystick look y",
+        "joystick left trigger", "joystick right trigger", "xbox dpad x", "xbox dpad y",
+        "mouse x", "mouse y", "mouse scroll wheel", "horizontal", "vertical"};
+    if (padAxisFromName(name)) return true;
+    LowerName lower(name);
+    for (std::string_view a : kAxes)
+        if (lower.view() == a) return true;
+    return false;
+}
 
 float Input::getAxis(std::string_view name) const {
     if (deltas_.empty() && axes_.empty()) return 0.f;
@@ -245,39 +350,101 @@ void Input::applyTouches() {
     queuedTouches_ = std::move(later);
 }
 
-void Input::applyKeys() {
+void Input::applyKeys(std::vector<std::string>& changedKeys) {
     down_.clear();
     up_.clear();
     if (releaseAll_)
         for (const std::string& k : held_) queuedKeys_.emplace_back(k, false);
     std::vector<std::pair<std::string, bool>> later;
-    std::unordered_set<std::string> changed;
     for (auto& [k, down] : queuedKeys_) {
-        if (changed.count(k)) {  // a second change this frame waits for the next
-            later.emplace_back(k, down);
+        if (std::find(changedKeys.begin(), changedKeys.end(), k) != changedKeys.end()) {
+            later.emplace_back(k, down);  // a second change this frame waits for the next
             continue;
         }
         bool held = held_.count(k) > 0;
         if (down && !held) {
             held_.insert(k);
             down_.insert(k);
-            changed.insert(k);
+            changedKeys.push_back(k);
             if (k == "escape") mouseCaptured_ = false;
         } else if (!down && held) {
             held_.erase(k);
             up_.insert(k);
-            changed.insert(k);
+            changedKeys.push_back(k);
         }
     }
     queuedKeys_ = std::move(later);
 }
 
-void Input::beginFrame(World&) {
-    applyTouches();
-    applyKeys();
-    releaseAll_ = false;
-    for (auto& [name, v] : queuedAxes_) axes_[name] = v;
+void Input::applyAxes(std::vector<PadAxis>& changedTriggers) {
+    for (auto& [name, v] : queuedAxes_) {
+        axes_[name] = v;
+        if (auto a = padAxisFromName(name)) {
+            axes_[std::string(padAxisAlias(*a))] = v;
+            if (isPadTrigger(*a)) changedTriggers.push_back(*a);
+        }
+    }
     queuedAxes_.clear();
+}
+
+// Every pad button up (in this frame) and every pad axis at rest, the older ones with them.
+void Input::releasePad() {
+    for (const std::string& k : held_)
+        if (isPadKey(k)) queuedKeys_.emplace(queuedKeys_.begin(), k, false);
+    for (int i = 0; i < kPadAxisCount; ++i)
+        queuedAxes_.emplace(queuedAxes_.begin(), std::string(padAxisKey(PadAxis(i))), 0.f);
+    for (const char* a : {"xbox dpad x", "xbox dpad y"}) queuedAxes_.emplace(queuedAxes_.begin(), a, 0.f);
+}
+
+// What follows from this frame's pad keys and axes: the trigger buttons from their axes (past half
+// way holds, below two fifths lets go), the trigger axes from their buttons, the direction
+// pad's older axes from its buttons.
+void Input::applyPad(const std::vector<std::string>& changedKeys, const std::vector<PadAxis>& changedTriggers) {
+    auto changed = [&](std::string_view k) {
+        return std::find(changedKeys.begin(), changedKeys.end(), k) != changedKeys.end();
+    };
+    for (PadAxis a : {PadAxis::LeftTrigger, PadAxis::RightTrigger}) {
+        const std::string key(padButtonKey(a == PadAxis::LeftTrigger ? PadButton::LeftTrigger : PadButton::RightTrigger));
+        const std::string axis(padAxisKey(a));
+        if (changed(key)) {  // the button by name: the axis follows
+            const float v = held_.count(key) ? 1.f : 0.f;
+            axes_[axis] = v;
+            axes_[std::string(padAxisAlias(a))] = v;
+            continue;
+        }
+        if (std::find(changedTriggers.begin(), changedTriggers.end(), a) == changedTriggers.end()) continue;
+        const float v = axes_[axis];
+        const bool held = held_.count(key) > 0;
+        if (!held && v >= 0.5f) {
+            held_.insert(key);
+            down_.insert(key);
+        } else if (held && v < 0.4f) {
+            held_.erase(key);
+            up_.insert(key);
+        }
+    }
+    const PadButton dpad[] = {PadButton::DPadUp, PadButton::DPadDown, PadButton::DPadLeft, PadButton::DPadRight};
+    if (std::any_of(std::begin(dpad), std::end(dpad), [&](PadButton b) { return changed(padButtonKey(b)); })) {
+        auto held = [&](PadButton b) { return held_.count(std::string(padButtonKey(b))) ? 1.f : 0.f; };
+        axes_["xbox dpad x"] = held(PadButton::DPadRight) - held(PadButton::DPadLeft);
+        axes_["xbox dpad y"] = held(PadButton::DPadUp) - held(PadButton::DPadDown);
+    }
+}
+
+void Input::beginFrame(World&) {
+    padLost_ = std::exchange(queuedPadLost_, false);
+    padArrived_ = std::exchange(queuedPadArrived_, false);
+    if (queuedPad_ >= 0) padConnected_ = queuedPad_ == 1;
+    queuedPad_ = -1;
+    if (padLost_) releasePad();
+
+    applyTouches();
+    std::vector<std::string> changedKeys;
+    applyKeys(changedKeys);
+    releaseAll_ = false;
+    std::vector<PadAxis> changedTriggers;
+    applyAxes(changedTriggers);
+    applyPad(changedKeys, changedTriggers);
     deltas_ = std::move(queuedDeltas_);
     queuedDeltas_.clear();
     if (mouseQueued_) mouse_ = queuedMouse_;
@@ -285,6 +452,17 @@ void Input::beginFrame(World&) {
     if (queuedFocus_ >= 0) focused_ = queuedFocus_ == 1;
     focusLost_ = std::exchange(queuedFocusLost_, false);
     queuedFocus_ = -1;
+
+    const InputKind kindBefore = activeInput();
+    if (queuedDevice_ >= 0) device_ = InputDevice(queuedDevice_);
+    queuedDevice_ = -1;
+    kindChanged_ = activeInput() != kindBefore;
+
+    if (queuedGyroPresent_ >= 0) gyroPresent_ = queuedGyroPresent_ == 1;
+    queuedGyroPresent_ = -1;
+    if (gyroQueued_) gyroRate_ = queuedGyro_;
+    gyroQueued_ = false;
+    if (!gyroPresent_) gyroRate_ = Vec3(0.f);
 
     auto key = [&](std::string_view k) { return held_.count(k) ? 1.f : 0.f; };
     float h = key("d") + key("right") - key("a") - key("left");

@@ -36,10 +36,39 @@
 // game no longer wanting the mouse) are not calls and are not heard: a replay of the calls
 // reproduces them.
 //
-// Axes: absolute ones (controller sticks "Joystick Move X/Y", "Joystick Look X/Y", "Xbox Dpad X/Y")
-// hold the last value set; relative ones ("Mouse Scroll Wheel", "Mouse X", "Mouse Y") are the sum
-// of this frame's deltas and read 0 on a frame without events. "Horizontal" and "Vertical" combine
-// the arrow keys / WASD with the left stick, clamped to [-1, 1]. Unknown axes read 0.
+// Axes: absolute ones (the pad's, pad.h; the older "Joystick Move X/Y", "Joystick Look X/Y",
+// "Joystick Left/Right Trigger", "Xbox Dpad X/Y") hold the last value set; relative ones ("Mouse
+// Scroll Wheel", "Mouse X", "Mouse Y") are the sum of this frame's deltas and read 0 on a frame
+// without events. "Horizontal" and "Vertical" combine the arrow keys / WASD with "Joystick Move
+// X/Y", clamped to [-1, 1]. Unknown axes read 0.
+//
+// Pads (pad.h names the buttons and axes): buttons are keys, sticks and triggers axes. Setting a
+// pad axis sets the older axis that follows it too ("Pad Left X" also sets "Joystick Move X"),
+// and a change of the direction pad's buttons sets "Xbox Dpad X/Y" (right/up 1, left/down -1);
+// the older axes may still be set by themselves (the window driver sets "Joystick Move X/Y" from
+// the arrow keys and WASD), the last value set counts. A trigger axis past half way holds its
+// button ("Pad Left Trigger"), and the button pressed by name pulls the axis fully. The driver
+// says when pads come and go (setPadConnected): padLost() is true in the frame a pad went (even
+// when another is still there, or it came back within the same events) — the game pauses on it —
+// and then every pad button is released and every pad axis (with the older ones that follow
+// them, and "Xbox Dpad X/Y") reads 0. A pad plugged in is simply used: its buttons and axes work
+// from its first event on.
+//
+// Active input: the kind of input the player used last, readable every frame. A touch (a finger
+// going down or moving), the mouse (moved, a button, the wheel, captured) or a key of the
+// keyboard, and a pad (a button, a stick or trigger past the pad's dead zone) each switch it,
+// the last use before the frame winning; activeInputChanged() is true in the frame it switched.
+// lastDevice() tells the mouse from the keyboard (the UI shows its focus for keys, not for the
+// mouse). Only a player's input switches it: the game's own calls (made while the world steps),
+// the touches of bound keys (kFirstBoundKeyTouchId and up), key releases and the older
+// "Joystick Move/Look" axes (the window sets them from the keyboard) switch nothing. It starts as
+// touch; a driver that knows better says so (setActiveInput, heard like the rest). A replay of
+// the calls switches it the same way.
+//
+// Gyroscope: a driver reports whether there is one (setGyroPresent) and its turn rate
+// (setGyroRate, degrees a second in the screen's axes, motion.h), which holds until the next;
+// the game says whether it wants rates (setGyroWanted), so the drivers keep sensors off unless
+// it does. With no gyroscope the rate reads 0.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +78,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_event.h"
+#include "engine/input/pad.h"
 
 namespace engine {
 
@@ -67,8 +97,23 @@ inline constexpr int kMouseTouchId = -1;
 inline constexpr int kFirstBoundKeyTouchId = 1000;
 inline constexpr int kBoundKeyTouchIds = 1000;
 inline constexpr int kFirstConsolePointerId = 1000000;
+// The pointer of the UI focus's choices (focus.h), apart from all of the above.
+inline constexpr int kFocusPointerId = kFirstConsolePointerId - 1;
 
 const char* touchPhaseName(TouchPhase p);  // "began", "moved", "stationary", "ended", "canceled"
+
+// What the player used last (see above). The kinds are what the game shows controls for.
+enum class InputDevice { Touch, Mouse, Keyboard, Pad };
+enum class InputKind { Touch, MouseKeyboard, Pad };
+inline InputKind kindOf(InputDevice d) {
+    return d == InputDevice::Touch ? InputKind::Touch : d == InputDevice::Pad ? InputKind::Pad : InputKind::MouseKeyboard;
+}
+const char* inputDeviceName(InputDevice d);  // "touch", "mouse", "keyboard", "pad"
+const char* inputKindName(InputKind k);      // "touch", "mouseKeyboard", "pad"
+bool inputDeviceFromName(std::string_view name, InputDevice& out);
+
+// A pad's stick or trigger counts as used past this (and game code may read it as its dead zone).
+inline constexpr float kDefaultPadDeadZone = 0.25f;
 
 class Input : public System {
 public:
@@ -87,6 +132,12 @@ public:
     // (window focus lost).
     void releaseAll();
     void setFocused(bool focused);
+    // A pad came (true) or went (false); see above.
+    void setPadConnected(bool connected);
+    void setGyroPresent(bool present);
+    void setGyroRate(Vec3 degreesPerSecond);  // non-finite readings are dropped
+    // The input in use, as a driver judges it before any use (a desktop: the keyboard).
+    void setActiveInput(InputDevice d);
     // Mouse capture (see above). captureMouse captures only while it is wanted; it answers
     // whether the mouse is captured afterwards.
     void setMouseCaptureWanted(bool wanted);
@@ -113,6 +164,21 @@ public:
     bool focused() const { return focused_; }      // true until a driver reports a loss
     bool focusLost() const { return focusLost_; }  // a loss arrived for this frame
 
+    InputKind activeInput() const { return kindOf(device_); }
+    InputDevice lastDevice() const { return device_; }
+    bool activeInputChanged() const { return kindChanged_; }  // switched in this frame
+    bool padConnected() const { return padConnected_; }
+    bool padArrived() const { return padArrived_; }  // a pad came in this frame
+    bool padLost() const { return padLost_; }        // a pad went in this frame
+    // The pad's dead zone for telling its use (kDefaultPadDeadZone; clamped to 0..0.95).
+    void setPadDeadZone(float v);
+    float padDeadZone() const { return padDeadZone_; }
+    bool hasGyro() const { return gyroPresent_; }
+    Vec3 gyroRate() const { return gyroPresent_ ? gyroRate_ : Vec3(0.f); }  // degrees a second, screen axes
+    // The game wants turn rates now (the drivers turn the sensors on); not a call a replay needs.
+    void setGyroWanted(bool wanted) { gyroWanted_ = wanted; }
+    bool gyroWanted() const { return gyroWanted_; }
+
     void beginFrame(World&) override;
 
 private:
@@ -134,7 +200,11 @@ private:
         if (tap_) tap_->tapped(e);
     }
     void applyTouches();
-    void applyKeys();
+    void applyKeys(std::vector<std::string>& changedKeys);
+    void applyAxes(std::vector<PadAxis>& changedTriggers);
+    void applyPad(const std::vector<std::string>& changedKeys, const std::vector<PadAxis>& changedTriggers);
+    void releasePad();
+    void used(InputDevice d);  // a player's use, heard at the call
 
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<std::pair<std::string, bool>> queuedKeys_;
@@ -157,15 +227,42 @@ private:
     bool captureWanted_ = false;
     bool mouseCaptured_ = false;
     InputTap* tap_ = nullptr;
+
+    World& world_;
+    int queuedDevice_ = -1;  // the last use since the frame began, else -1
+    InputDevice device_ = InputDevice::Touch;
+    bool kindChanged_ = false;
+    Vec2 lastMouseCall_{0.f};
+    bool mouseCalled_ = false;
+    int queuedPad_ = -1;  // -1 none, else the last reported state
+    bool queuedPadLost_ = false, queuedPadArrived_ = false;
+    bool padConnected_ = false, padArrived_ = false, padLost_ = false;
+    float padDeadZone_ = kDefaultPadDeadZone;
+    int queuedGyroPresent_ = -1;
+    bool gyroQueued_ = false;
+    Vec3 queuedGyro_{0.f};
+    bool gyroPresent_ = false, gyroWanted_ = false;
+    Vec3 gyroRate_{0.f};
 };
 
 // Maps one SDL event (an SDL_Event*, passed as const void* so this header needs no SDL) onto
 // the input's queues: keys, mouse (as the touch kMouseTouchId and the keys "Mouse 0..2"), wheel,
-// fingers, game controllers (opened on connection) and window size. Android's back key is Escape.
+// fingers, game controllers (opened on connection, closed on removal, reported with
+// setPadConnected; their buttons and axes by the names of pad.h), gyroscope readings (summed for
+// pollSdlSensors, motion.h) and window size. Android's back key is Escape.
 void feedSdlEvent(Input& input, const void* sdlEvent);
+// The pad.h name of SDL's game controller button number ("Pad A" for SDL_CONTROLLER_BUTTON_A);
+// empty for a number SDL has no such button for.
+std::string_view sdlPadButtonName(int sdlButton);
+
+// Whether `name` is an axis the input has (case-insensitively): the pad's (pad.h), the older
+// ones that follow them, "Xbox Dpad X/Y", "Mouse X", "Mouse Y", "Mouse Scroll Wheel",
+// "Horizontal" and "Vertical". Bindings check their axis names with it, as they check keys with
+// isKnownKeyName.
+bool isKnownAxisName(std::string_view name);
 
 // Whether `key` is a name the SDL driver can produce (case-insensitively): a keyboard key as SDL
-// names it, "Mouse 0" to "Mouse 2", or "Joystick " and a controller button ("Joystick a").
+// names it, "Mouse 0" to "Mouse 2", a pad's button (pad.h: "Pad A", or the older "Joystick a").
 // Scripts and bindings check their key names with it, so a typo is an error, not a dead key.
 bool isKnownKeyName(std::string_view key);
 

@@ -25,6 +25,10 @@ struct InputEvent {
         PointerDown,    // id, position: a driven UI pointer (console, scripts)
         PointerMove,
         PointerUp,
+        Pad,            // on (a pad is connected; off: the last one or one of several went)
+        GyroPresent,    // on (a gyroscope gives turn rates)
+        Gyro,           // rate (degrees a second, in the screen's axes)
+        Device,         // id (an InputDevice: the input in use, as a driver guesses it at the start)
     };
     Kind kind = Kind::Touch;
     int id = 0;
@@ -33,6 +37,7 @@ struct InputEvent {
     bool on = false;
     Vec2 position{0.f};
     float value = 0;
+    Vec3 rate{0.f};
 };
 
 // Hears the calls (Input::setTap). Called synchronously from inside the call.

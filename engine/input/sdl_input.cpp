@@ -2,10 +2,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
 #include "engine/input/input.h"
+#include "engine/input/motion.h"
 
 namespace engine {
 
@@ -30,12 +33,73 @@ int fingerIndex(SDL_FingerID f, bool create) {
     return n;
 }
 
-struct Dpad {
-    bool left = false, right = false, up = false, down = false;
+// The pads SDL has open (by instance id), and the gyroscope readings of this frame, summed for
+// pollSdlSensors.
+struct Pads {
+    std::vector<SDL_JoystickID> open;
+    bool sensorsOn = false;          // the open pads' gyroscopes are on
+    SDL_Sensor* device = nullptr;    // the device's own gyroscope, open while wanted
+    SDL_SensorID deviceId = -1;
+    Vec3 padSum{0.f}, deviceSum{0.f};
+    int padSamples = 0, deviceSamples = 0;
+    int presentReported = -1;
+    bool rateGiven = false;          // a rate other than 0 was given since the sensors went on
 };
-Dpad& dpad() {
-    static Dpad d;
-    return d;
+Pads& pads() {
+    static Pads p;
+    return p;
+}
+
+std::optional<PadButton> padButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+        case SDL_CONTROLLER_BUTTON_MISC1: return PadButton::Misc;
+        case SDL_CONTROLLER_BUTTON_PADDLE1: return PadButton::Paddle1;
+        case SDL_CONTROLLER_BUTTON_PADDLE2: return PadButton::Paddle2;
+        case SDL_CONTROLLER_BUTTON_PADDLE3: return PadButton::Paddle3;
+        case SDL_CONTROLLER_BUTTON_PADDLE4: return PadButton::Paddle4;
+        case SDL_CONTROLLER_BUTTON_TOUCHPAD: return PadButton::Touchpad;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> padAxis(Uint8 sdlAxis) {
+    switch (sdlAxis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+        default: return std::nullopt;
+    }
+}
+
+constexpr float kDegreesPerRadian = 57.29577951308232f;
+
+// The display's turn from the device's natural (portrait) orientation, counter-clockwise.
+int screenAngle() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    switch (SDL_GetDisplayOrientation(0)) {
+        case SDL_ORIENTATION_LANDSCAPE: return 90;  // its right side up
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return 180;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return 270;
+        default: return 0;
+    }
 }
 
 const char* mouseKey(Uint8 button) {
@@ -49,16 +113,19 @@ const char* mouseKey(Uint8 button) {
 
 }  // namespace
 
+std::string_view sdlPadButtonName(int sdlButton) {
+    if (sdlButton < 0 || sdlButton > 255) return {};
+    auto b = padButton(Uint8(sdlButton));
+    return b ? padButtonName(*b) : std::string_view();
+}
+
 bool isKnownKeyName(std::string_view key) {
     std::string k(key);
     if (k.empty()) return false;
     if (SDL_GetKeyFromName(k.c_str()) != SDLK_UNKNOWN) return true;
     for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
         if (SDL_strcasecmp(k.c_str(), mouseKey(b)) == 0) return true;
-    constexpr std::string_view pad = "joystick ";
-    if (k.size() > pad.size() && SDL_strncasecmp(k.c_str(), pad.data(), pad.size()) == 0)
-        return SDL_GameControllerGetButtonFromString(k.c_str() + pad.size()) != SDL_CONTROLLER_BUTTON_INVALID;
-    return false;
+    return padButtonFromName(key).has_value();
 }
 
 void feedSdlEvent(Input& in, const void* event) {
@@ -117,46 +184,57 @@ void feedSdlEvent(Input& in, const void* event) {
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(e.cdevice.which);
+        case SDL_CONTROLLERDEVICEADDED: {
+            // SDL reports the pads already there at its start too; one opened twice stays one.
+            const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+            Pads& p = pads();
+            if (id < 0 || std::find(p.open.begin(), p.open.end(), id) != p.open.end()) break;
+            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) break;
+            p.open.push_back(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+            if (p.sensorsOn && SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO))
+                SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_GYRO, SDL_TRUE);
+            p.presentReported = -1;  // looked at again by the next poll
+            in.setPadConnected(true);
             break;
+        }
         case SDL_CONTROLLERDEVICEREMOVED: {
+            Pads& p = pads();
+            auto it = std::find(p.open.begin(), p.open.end(), e.cdevice.which);
+            if (it == p.open.end()) break;
+            p.open.erase(it);
             if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
-            for (const char* a : {"Joystick Move X", "Joystick Move Y", "Joystick Look X", "Joystick Look Y",
-                                  "Xbox Dpad X", "Xbox Dpad Y"})
-                in.setAxis(a, 0.f);
-            dpad() = Dpad{};
+            p.presentReported = -1;
+            // A pad that goes takes its held buttons with it: every pad's input starts again.
+            in.setPadConnected(false);
+            if (!p.open.empty()) in.setPadConnected(true);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             float v = stickValue(e.caxis.value);
-            switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: in.setAxis("Joystick Move X", v); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: in.setAxis("Joystick Move Y", -v); break;  // up is positive
-                case SDL_CONTROLLER_AXIS_RIGHTX: in.setAxis("Joystick Look X", v); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: in.setAxis("Joystick Look Y", -v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setAxis("Joystick Left Trigger", v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.setAxis("Joystick Right Trigger", v); break;
-                default: break;
+            if (auto a = padAxis(e.caxis.axis)) {
+                if (*a == PadAxis::LeftY || *a == PadAxis::RightY) v = -v;  // up is positive
+                in.setAxis(padAxisName(*a), v);
             }
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            Dpad& d = dpad();
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: d.left = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: d.right = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: d.up = down; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: d.down = down; break;
-                default:
-                    if (const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button)))
-                        in.queueKey(std::string("Joystick ") + n, down);
-                    return;
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = padButton(e.cbutton.button)) in.queueKey(padButtonName(*b), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (e.csensor.sensor == SDL_SENSOR_GYRO) {
+                Pads& p = pads();
+                p.padSum += Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) * kDegreesPerRadian;
+                ++p.padSamples;
             }
-            in.setAxis("Xbox Dpad X", float(int(d.right) - int(d.left)));
-            in.setAxis("Xbox Dpad Y", float(int(d.up) - int(d.down)));
+            break;
+        case SDL_SENSORUPDATE: {
+            Pads& p = pads();
+            if (!p.device || e.sensor.which != p.deviceId) break;
+            const Vec3 device = Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) * kDegreesPerRadian;
+            p.deviceSum += deviceRateToScreen(device, screenAngle());
+            ++p.deviceSamples;
             break;
         }
         case SDL_WINDOWEVENT:
@@ -178,6 +256,69 @@ void feedSdlEvent(Input& in, const void* event) {
             break;
         default: break;
     }
+}
+
+namespace {
+
+// The device's own gyroscope, if it has one (phones: SDL's sensor subsystem).
+SDL_SensorID findDeviceGyro() {
+    if (!SDL_WasInit(SDL_INIT_SENSOR)) return -1;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO) return SDL_SensorGetDeviceInstanceID(i);
+    return -1;
+}
+
+bool anyPadGyro(const Pads& p) {
+    for (SDL_JoystickID id : p.open)
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id); c && SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO))
+            return true;
+    return false;
+}
+
+void switchSensors(Pads& p, bool on) {
+    for (SDL_JoystickID id : p.open)
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id); c && SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO))
+            SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_GYRO, on ? SDL_TRUE : SDL_FALSE);
+    if (on && !p.device && p.deviceId >= 0) {
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceInstanceID(i) == p.deviceId) p.device = SDL_SensorOpen(i);
+    } else if (!on && p.device) {
+        SDL_SensorClose(p.device);
+        p.device = nullptr;
+    }
+    p.sensorsOn = on;
+}
+
+}  // namespace
+
+void pollSdlSensors(Input& in) {
+    Pads& p = pads();
+    if (p.presentReported < 0) {
+        p.deviceId = findDeviceGyro();
+        const bool present = p.deviceId >= 0 || anyPadGyro(p);
+        p.presentReported = present ? 1 : 0;
+        if (present != in.hasGyro()) in.setGyroPresent(present);
+    }
+    const bool want = in.gyroWanted() && p.presentReported == 1;
+    if (want != p.sensorsOn) {
+        switchSensors(p, want);
+        if (!want && p.rateGiven) in.setGyroRate(Vec3(0.f));  // no stale turn once they are off
+        p.rateGiven = false;
+    }
+    if (want) {
+        const bool padFirst = in.activeInput() == InputKind::Pad && p.padSamples > 0;
+        Vec3 rate{0.f};
+        bool any = true;
+        if (padFirst || (p.deviceSamples == 0 && p.padSamples > 0)) rate = p.padSum / float(p.padSamples);
+        else if (p.deviceSamples > 0) rate = p.deviceSum / float(p.deviceSamples);
+        else any = false;
+        if (any) {
+            in.setGyroRate(rate);
+            p.rateGiven = true;
+        }
+    }
+    p.padSum = p.deviceSum = Vec3(0.f);
+    p.padSamples = p.deviceSamples = 0;
 }
 
 }  // namespace engine

@@ -16,20 +16,29 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/nav/crowd_tuning.h"
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace engine {
 
 namespace {
-constexpr int kMaxAgents = 512;
-constexpr float kMaxAgentRadius = 5.f;
-constexpr int kMaxPath = 256;
-constexpr float kArriveEpsilon = 0.05f;
+using crowd::kMaxAgentRadius;
+using crowd::kMaxAgents;
+using crowd::kMaxPath;
 
 const float* f3(const Vec3& v) { return &v.x; }
 Vec3 v3(const float* p) { return Vec3(p[0], p[1], p[2]); }
 }  // namespace
+
+crowd::AgentSteering crowd::agentSteering(float radius) {
+    AgentSteering s;
+    s.collisionQueryRange = radius * 12.f;
+    s.pathOptimizationRange = radius * 30.f;
+    s.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    return s;
+}
 
 struct NavSystem::Impl {
     dtNavMesh* mesh = nullptr;
@@ -56,11 +65,11 @@ struct NavSystem::Impl {
         p.height = std::max(a.height, 0.1f);
         p.maxAcceleration = std::max(a.acceleration, 0.f);
         p.maxSpeed = std::max(a.speed, 0.f);
-        p.collisionQueryRange = p.radius * 12.f;
-        p.pathOptimizationRange = p.radius * 30.f;
-        p.separationWeight = 2.f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        const crowd::AgentSteering steer = crowd::agentSteering(p.radius);
+        p.collisionQueryRange = steer.collisionQueryRange;
+        p.pathOptimizationRange = steer.pathOptimizationRange;
+        p.separationWeight = steer.separationWeight;
+        p.updateFlags = steer.updateFlags;
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         a.applied_[0] = a.speed;
@@ -201,17 +210,17 @@ bool NavSystem::loadData(std::vector<unsigned char> bytes) {
     }
     m.query = dtAllocNavMeshQuery();
     m.crowd = dtAllocCrowd();
-    if (!m.query || dtStatusFailed(m.query->init(m.mesh, 2048)) || !m.crowd ||
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh, crowd::kQueryNodes)) || !m.crowd ||
         !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
         Log::warning("navigation: out of memory for the mesh queries");
         m.freeAll();
         return false;
     }
     dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
+    oa.velBias = crowd::kAvoidance.velocityBias;
+    oa.adaptiveDivs = crowd::kAvoidance.divisions;
+    oa.adaptiveRings = crowd::kAvoidance.rings;
+    oa.adaptiveDepth = crowd::kAvoidance.depth;
     m.crowd->setObstacleAvoidanceParams(0, &oa);
     // Agents that were waiting for a mesh (or were on the old one) are placed again.
     for (NavMeshAgent* a : m.agents) {
@@ -339,7 +348,7 @@ void NavSystem::afterTick(World& w) {
         if (a->hasDestination_ && !a->arrived_ && !a->stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
             // A path is never shorter than the straight line to its end: only an agent that
             // close to the end can have arrived, so only then is the path measured.
-            const float stop = std::max(a->stoppingDistance, kArriveEpsilon);
+            const float stop = std::max(a->stoppingDistance, crowd::kArriveDistance);
             if (dtVdist(ag->npos, ag->corridor.getTarget()) <= stop && m.remaining(*a) <= stop) {
                 a->arrived_ = true;
                 m.halt(*a);

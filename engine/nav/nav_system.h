@@ -6,7 +6,8 @@
 // scene's "navigation" settings while the scene loads (nav_types.h): a scene's bake is cached
 // beside the scene file. Agents are moved in afterTick by the frame's scaled time (a time
 // scale of 0 freezes them). A scene change drops the mesh; agents that survive it are off the
-// mesh until the next bake.
+// mesh until the next bake. The crowd's limits (agents at once, polygons of a path) and its
+// steering are in crowd_tuning.h.
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ public:
     bool samplePosition(const Vec3& p, float maxDistance, Vec3* out) const;
     // True when `p` lies over the mesh (seen from above) within `verticalRange` of its surface.
     bool isOnMesh(const Vec3& p, float verticalRange = 2.f) const;
-    // The corner points of the shortest path (start and end included); false if none.
+    // The corner points of the shortest path (start and end included); false if none, and for a
+    // path across more than crowd::kMaxPath polygons.
     bool calculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
     size_t agentCount() const;

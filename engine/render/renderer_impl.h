@@ -51,6 +51,7 @@ struct UiBatch {
 };
 
 class Camera;
+class UiFocus;
 class Light;
 class Mesh;
 class MeshRenderer;
@@ -226,6 +227,7 @@ struct Renderer::Impl {
     void planEffects(const Camera& cam, CameraView& view);
     void collectUi(glm::ivec2 size);
     void collectMinimap(glm::ivec2 size);
+    void focusRing(const UiFocus& focus);
     void text(const std::string& font, const std::string& s, float px, const Rect& r, int anchor, uint32_t color);
     // Drawing it.
     void drawPlan();

@@ -1,7 +1,9 @@
 // The UI pass: canvases in draw order (images with sprites, colours and fill amounts; texts),
-// the minimap overlay, then this frame's debug labels — all as screen-pixel quads.
+// the minimap overlay, the UI focus's ring, then this frame's debug labels — all as screen-pixel
+// quads.
 #include "engine/render/gl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/debug_label.h"
@@ -9,6 +11,7 @@
 #include "engine/platform/minimap.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
@@ -131,6 +134,7 @@ void Renderer::Impl::collectUi(glm::ivec2 size) {
         }
     }
     if (!mapDrawn) collectMinimap(size);
+    if (const UiFocus* focus = world.findSystem<UiFocus>()) focusRing(*focus);
     if (auto* labels = world.findSystem<DebugLabels>())
         for (const auto& l : labels->labels()) {
             Rect r = l.rect;
@@ -139,6 +143,24 @@ void Renderer::Impl::collectUi(glm::ivec2 size) {
         }
     // Uploaded now (a text's new glyphs grow its atlas), so the frame's plan names them as drawn.
     for (auto& run : ui.runs) run.id = run.texture ? cache.texture(run.texture) : cache.white();
+}
+
+// The focus's ring: a band in the focus's colour inside a darker one, so it reads on light and
+// dark screens alike.
+void Renderer::Impl::focusRing(const UiFocus& focus) {
+    Rect r;
+    float stroke = 0;
+    if (!focus.ringRect(r, stroke)) return;
+    auto band = [&](Rect o, float w, uint32_t color) {
+        ui.quad({o.x, o.y, o.width, w}, {0, 0}, {1, 1}, color);
+        ui.quad({o.x, o.y + o.height - w, o.width, w}, {0, 0}, {1, 1}, color);
+        ui.quad({o.x, o.y + w, w, o.height - 2 * w}, {0, 0}, {1, 1}, color);
+        ui.quad({o.x + o.width - w, o.y + w, w, o.height - 2 * w}, {0, 0}, {1, 1}, color);
+    };
+    const float edge = UiFocus::ringEdge(stroke);
+    ui.begin(nullptr);
+    band(r, stroke + 2 * edge, packColor(Color{0.f, 0.f, 0.f, 0.7f}));
+    band({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, stroke, packColor(focus.ringColor));
 }
 
 void Renderer::Impl::flushUi(glm::ivec2 size) {

@@ -31,6 +31,7 @@
 #include "engine/platform/persistent_storage.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/platform/share.h"
+#include "engine/platform/vibration.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/static_mesh_batch.h"
@@ -442,6 +443,16 @@ int runInner(AppOptions opts, const std::function<void()>& registerGameTypes) {
         Ads::setInstance(makeDesktopAds());
         AddressOpener::setInstance(makeDesktopAddressOpener());
         ShareBridge::setInstance(makeDesktopShareBridge());
+#endif
+    }
+
+    // A window's player feels the game's vibrations (pads, a phone); what was asked is listed
+    // either way. A replay's viewer is not the player.
+    if (!headless && !replaying) {
+#ifdef __EMSCRIPTEN__
+        Vibration::setInstance(makeWebVibration());
+#else
+        Vibration::setInstance(makeSdlVibration());
 #endif
     }
 

@@ -387,11 +387,15 @@ bool cmdFields(World& w, const Json& req, Json& a, std::string& error) {
         fields[f->name] = readField(t, *f);
         if (f->state) state.push_back(f->name);
     }
-    for (const TypeInfo* ti = t.type; ti; ti = TypeRegistry::instance().base(*ti))
+    Json groups = Json::array();  // names that read and write several of `fields` at once
+    for (const TypeInfo* ti = t.type; ti; ti = TypeRegistry::instance().base(*ti)) {
         for (const auto& m : ti->methods) methods.push_back(m.name);
+        for (const auto& g : ti->groups) groups.push_back(g.name);
+    }
     a["fields"] = std::move(fields);
     a["state"] = std::move(state);
     a["methods"] = std::move(methods);
+    if (!groups.empty()) a["groups"] = std::move(groups);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/file_read.h"
 #include "engine/data/json_access.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -56,7 +57,9 @@ constexpr KindName kKinds[] = {
     {InputEvent::Kind::ReleaseAll, "releaseAll"}, {InputEvent::Kind::Focus, "focus"},
     {InputEvent::Kind::CaptureMouse, "capture"},  {InputEvent::Kind::ReleaseMouse, "release"},
     {InputEvent::Kind::PointerDown, "down"},      {InputEvent::Kind::PointerMove, "move"},
-    {InputEvent::Kind::PointerUp, "up"},
+    {InputEvent::Kind::PointerUp, "up"},          {InputEvent::Kind::Pad, "pad"},
+    {InputEvent::Kind::GyroPresent, "gyroPresent"}, {InputEvent::Kind::Gyro, "gyro"},
+    {InputEvent::Kind::Device, "device"},
 };
 
 const char* kindName(InputEvent::Kind k) {
@@ -95,7 +98,15 @@ Json encodeEvent(const InputEvent& e) {
         case K::AxisDelta: a.push_back(e.name); a.push_back(num(e.value)); break;
         case K::MousePosition:
         case K::ScreenSize: a.push_back(num(e.position.x)); a.push_back(num(e.position.y)); break;
-        case K::Focus: a.push_back(e.on); break;
+        case K::Focus:
+        case K::Pad:
+        case K::GyroPresent: a.push_back(e.on); break;
+        case K::Gyro:
+            a.push_back(num(e.rate.x));
+            a.push_back(num(e.rate.y));
+            a.push_back(num(e.rate.z));
+            break;
+        case K::Device: a.push_back(inputDeviceName(InputDevice(e.id))); break;
         case K::ReleaseAll:
         case K::CaptureMouse:
         case K::ReleaseMouse: break;
@@ -171,10 +182,25 @@ bool decodeEvent(const Json& a, InputEvent& e, std::string& why) {
             if (!toFloat(a[1], e.position.x) || !toFloat(a[2], e.position.y)) return bad("expected two numbers");
             return true;
         case K::Focus:
+        case K::Pad:
+        case K::GyroPresent:
             if (!size(2)) return false;
             if (!a[1].is_boolean()) return bad("expected true or false");
             e.on = a[1].get<bool>();
             return true;
+        case K::Gyro:
+            if (!size(4)) return false;
+            if (!toFloat(a[1], e.rate.x) || !toFloat(a[2], e.rate.y) || !toFloat(a[3], e.rate.z))
+                return bad("expected three turn rates (degrees a second)");
+            return true;
+        case K::Device: {
+            if (!size(2)) return false;
+            InputDevice d;
+            if (!a[1].is_string() || !inputDeviceFromName(a[1].get<std::string>(), d))
+                return bad("expected \"touch\", \"mouse\", \"keyboard\" or \"pad\"");
+            e.id = int(d);
+            return true;
+        }
         case K::ReleaseAll:
         case K::CaptureMouse:
         case K::ReleaseMouse: return size(1);

@@ -24,7 +24,10 @@
 // Events, one array each: ["touch", id, "began"|"moved"|"ended"|"canceled", x, y],
 // ["key", name, down], ["axis", name, value], ["delta", name, value], ["mouse", x, y],
 // ["screen", w, h], ["releaseAll"], ["focus", focused], ["capture"], ["release"],
-// ["down"|"move"|"up", pointer id, x, y] (a driven UI pointer). Pixels count from the bottom left.
+// ["down"|"move"|"up", pointer id, x, y] (a driven UI pointer), ["pad", connected],
+// ["gyroPresent", present], ["gyro", x, y, z] (degrees a second, the screen's axes),
+// ["device", "touch"|"mouse"|"keyboard"|"pad"] (the input a driver guessed in use). Pixels count
+// from the bottom left. Pads' buttons are keys and their sticks axes, by the names of pad.h.
 #include <cstdint>
 #include <fstream>
 #include <optional>

@@ -74,6 +74,10 @@ void applyInputEvent(World& w, const InputEvent& e) {
         case K::Focus: in.setFocused(e.on); break;
         case K::CaptureMouse: in.captureMouse(); break;
         case K::ReleaseMouse: in.releaseMouse(); break;
+        case K::Pad: in.setPadConnected(e.on); break;
+        case K::GyroPresent: in.setGyroPresent(e.on); break;
+        case K::Gyro: in.setGyroRate(e.rate); break;
+        case K::Device: in.setActiveInput(InputDevice(e.id)); break;
         case K::PointerDown:
         case K::PointerMove:
         case K::PointerUp: {

@@ -1,5 +1,5 @@
-// Console commands that drive the UI through the event system as a finger would, and read or
-// script the advertising kit.
+// Console commands that drive the UI through the event system as a finger would, read or move
+// the UI's focus, read or script the advertising kit and list the vibrations asked for.
 #include "engine/runtime/ui_commands.h"
 
 #include <map>
@@ -8,8 +8,10 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
+#include "engine/platform/vibration.h"
 #include "engine/runtime/console.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_layout.h"
 
@@ -132,6 +134,36 @@ void registerUiConsoleCommands() {
         return true;
     });
 
+    // {"cmd":"ui_focus"}: the focused selectable's path (null: none), whether its ring shows and
+    // whether the focus rests (a view being played). "path" moves the focus there first, refused
+    // when that element cannot take the focus now.
+    registerConsoleCommand("ui_focus", [](World& w, const Json& req, Json& ans, std::string& error) {
+        UiFocus& focus = w.system<UiFocus>();
+        if (auto p = req.find("path"); p != req.end()) {
+            if (!p->is_string()) {
+                error = "field 'path' must be an object path";
+                return false;
+            }
+            GameObject* g = w.findPath(p->get<std::string>());
+            Selectable* s = g ? g->component<Selectable>() : nullptr;
+            if (!s) {
+                error = (g ? "no selectable (button or slider) at " : "no such object: ") + p->get<std::string>();
+                return false;
+            }
+            layoutUi(w);
+            if (!focus.focus(*s)) {
+                error = "cannot take the focus now (inactive, not interactable, covered, or on a canvas without focus "
+                        "navigation): " + p->get<std::string>();
+                return false;
+            }
+        }
+        const Selectable* f = focus.focused();
+        ans["focused"] = f ? Json(World::pathOf(f->gameObject())) : Json(nullptr);
+        ans["visible"] = focus.ringVisible();
+        ans["resting"] = focus.resting();
+        return true;
+    });
+
     registerConsoleCommand("ads", [](World&, const Json&, Json& ans, std::string&) {
         const AdsRecord& r = Ads::instance().record();
         ans["initialised"] = r.initialized;
@@ -147,6 +179,28 @@ void registerUiConsoleCommands() {
             ans["rewardedReady"] = h->rewardedReady();
             ans["rewardedCompletes"] = h->rewardedCompletes();
         }
+        return true;
+    });
+
+    // {"cmd":"vibrations","since":N}: what the vibration kit was asked, as `ads` shows the
+    // advertising kit's requests: "count" (every request so far) and the latest requests numbered
+    // above `since` (default 0), each {n, strength, seconds, frame}.
+    registerConsoleCommand("vibrations", [](World&, const Json& req, Json& ans, std::string& error) {
+        uint64_t since = 0;
+        if (auto it = req.find("since"); it != req.end()) {
+            if (!it->is_number_unsigned()) {
+                error = "field 'since' must be a request number (a whole number >= 0)";
+                return false;
+            }
+            since = it->get<uint64_t>();
+        }
+        const Vibration& v = Vibration::instance();
+        Json list = Json::array();
+        for (const VibrationRequest& r : v.requests())
+            if (r.number > since)
+                list.push_back({{"n", r.number}, {"strength", r.strength}, {"seconds", r.seconds}, {"frame", r.frame}});
+        ans["count"] = v.count();
+        ans["vibrations"] = std::move(list);
         return true;
     });
 

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/motion.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/renderer.h"
@@ -191,6 +192,21 @@ struct WindowRun {
             std::chrono::duration<double>(opts.idleFps > 0 ? 1.0 / opts.idleFps : 0.0));
         idleAfter = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(opts.idleAfter));
         last = nextFrame = lastInput = SteadyClock::now();
+        if (opts.takeInput) in.setActiveInput(startingDevice());
+    }
+
+    // The input a player most likely holds before touching anything: a phone's (or a browser's
+    // on a touch screen) is the touch screen, a desktop's the mouse.
+    static InputDevice startingDevice() {
+#if defined(__ANDROID__)
+        return InputDevice::Touch;
+#elif defined(__EMSCRIPTEN__)
+        return EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; })
+                   ? InputDevice::Touch
+                   : InputDevice::Mouse;
+#else
+        return InputDevice::Mouse;
+#endif
     }
 
     Vec2 updateSize() {
@@ -272,9 +288,18 @@ struct WindowRun {
                 }
             }
             if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) desk.tap("Wheel");
+            if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP)
+                if (const std::string_view pad = sdlPadButtonName(e.cbutton.button); !pad.empty())
+                    desk.boundKey(std::string(pad), e.type == SDL_CONTROLLERBUTTONDOWN);
             scaleToPixels(e, dpi);
             feedSdlEvent(in, &e);
         }
+        if (!opts.takeInput) return;
+#ifdef __EMSCRIPTEN__
+        pollWebMotion(in);
+#else
+        pollSdlSensors(in);
+#endif
     }
 
     // One frame: the desktop conveniences' input, then the world's step (or the pump's).
@@ -367,6 +392,9 @@ std::unique_ptr<WindowRun> openWindow(World& w, const WindowOptions& opts, int& 
         Log::error(fmt::format("window: SDL cannot start its video: {}", SDL_GetError()));
         return nullptr;
     }
+    // A phone's own gyroscope; the game plays without it.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        Log::info(fmt::format("window: no sensors ({})", SDL_GetError()));
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

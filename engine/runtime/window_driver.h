@@ -20,7 +20,8 @@
 //                       its centre (fire, reload, zoom, switch, pause, defuse buttons). Key
 //                       names as the input system spells them ("R", "Q", "Escape", "Space");
 //                       "Mouse 0"/"Mouse 1" are the buttons while the mouse is captured;
-//                       "Wheel" taps the element once per wheel notch.
+//                       "Wheel" taps the element once per wheel notch; a pad's buttons by
+//                       their pad.h names ("Pad X"; not the triggers).
 #include <functional>
 #include <memory>
 #include <string>

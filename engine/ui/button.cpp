@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {
@@ -12,8 +13,10 @@ void Button::click() {
     onClick.raise();
 }
 
-void Button::onPointerDown(const PointerEvent&) {
-    if (interactable) ++pressCount_;
+void Button::onPointerDown(const PointerEvent& e) {
+    if (!interactable) return;
+    ++pressCount_;
+    if (e.pointerId != kFocusPointerId) pointerChose();
 }
 
 void Button::onPointerUp(const PointerEvent&) {
@@ -23,6 +26,7 @@ void Button::onPointerUp(const PointerEvent&) {
 void Button::onPointerClick(const PointerEvent&) { click(); }
 
 void Button::onDisable() {
+    Selectable::onDisable();
     if (EventSystem* es = world().findSystem<EventSystem>()) es->cancelPresses(gameObject());
     pressCount_ = 0;
 }

@@ -2,7 +2,7 @@
 // A clickable element. A click (pointer down and up on it, while interactable and active) runs
 // the handlers bound in data ("onClick", a list of HandlerBinding) and then the listeners added
 // in code, each in the order added. A button needs a raycast-target graphic on its object or
-// below it to be hit.
+// below it to be hit. The UI's focus chooses it with a click as a pointer's (selectable.h).
 #include <functional>
 #include <vector>
 
@@ -10,12 +10,12 @@
 #include "engine/core/event.h"
 #include "engine/ui/handler_binding.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button : public Selectable, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
 public:
-    bool interactable = true;
     std::vector<HandlerBinding> onClickBindings;  // "onClick" in data
     Event<> onClick;                              // listeners added in code
 
@@ -32,6 +32,7 @@ public:
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
     void onPointerClick(const PointerEvent& e) override;
+    bool chosenByClick() const override { return true; }
 
 protected:
     // A press under way ends without a click (see EventSystem::cancelPresses).

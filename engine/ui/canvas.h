@@ -3,7 +3,8 @@
 // it has a RectTransform. With ScaleWithScreenSize, one canvas unit is `scaleFactor()` screen
 // pixels, blended (logarithmically) between fitting the reference width (match 0) and the
 // reference height (match 1). Canvases draw in ascending sortOrder (equal: scene order); later
-// drawn is on top and receives the pointer first.
+// drawn is on top and receives the pointer first. With focusNavigation off, nothing under the
+// canvas takes the UI's focus (focus.h): for a layer whose keys the game reads itself.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -17,13 +18,15 @@ public:
     Vec2 referenceResolution{1280.f, 720.f};
     float matchWidthOrHeight = 0.5f;  // 0: width, 1: height
     int sortOrder = 0;
+    bool focusNavigation = true;
 
     float scaleFactor() const;
     // Screen size in pixels (from the input system; 1280x720 before any is known).
     Vec2 screenSize() const;
 
 protected:
-    // Makes sure the world has an EventSystem, so any scene with UI gets pointer events.
+    // Makes sure the world has an EventSystem and a UiFocus, so any scene with UI gets pointer
+    // events and the keys' focus.
     void onCreate() override;
 };
 

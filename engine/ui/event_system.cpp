@@ -45,8 +45,9 @@ GameObject* EventSystem::interactiveAt(GameObject* hit) {
 
 EventSystem::EventSystem(World& w) : world_(w), input_(w.system<Input>()) {}
 
-GameObject* EventSystem::hitTest(Vec2 screen) const {
-    std::vector<UiDrawItem> items = uiDrawList(world_);
+GameObject* EventSystem::hitTest(Vec2 screen) const { return hitTest(uiDrawList(world_), screen); }
+
+GameObject* EventSystem::hitTest(const std::vector<UiDrawItem>& items, Vec2 screen) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget) continue;
@@ -159,6 +160,15 @@ void EventSystem::up(int id, Vec2 screen) {
     if (c && hit && hit->transform().isChildOf(c->transform()))
         send<PointerClickHandler>(c, [&](PointerClickHandler& h) { h.onPointerClick(e); });
     send<DragHandler>(drag.get(), [&](DragHandler& h) { h.onEndDrag(e); });
+}
+
+GameObject* EventSystem::clickAtCentre(GameObject& element) {
+    const RectTransform* rt = element.component<RectTransform>();
+    if (!rt) return nullptr;
+    const Vec2 c = rt->screenRect().center();
+    GameObject* got = down(kFocusPointerId, c, true);
+    up(kFocusPointerId, c);
+    return got;
 }
 
 void EventSystem::cancelPresses(GameObject& element) {

@@ -41,6 +41,8 @@ public:
     bool isPointerOverElement(int fingerId) const;
     // Topmost raycast-target graphic's object under a screen point (null: none).
     GameObject* hitTest(Vec2 screen) const;
+    // The same among `items` (this frame's uiDrawList), for many points at once.
+    static GameObject* hitTest(const std::vector<UiDrawItem>& items, Vec2 screen);
     // The nearest object at or above `hit` that handles any pointer event (null: none).
     static GameObject* interactiveAt(GameObject* hit);
 
@@ -55,6 +57,10 @@ public:
     // the screen but press nothing: their later moves and lifts reach no element. An element being
     // destroyed is told nothing.
     void cancelPresses(GameObject& element);
+    // A click on `element` at its centre, as a finger's (down, up and click on the pointer
+    // kFocusPointerId), made by the game itself (the UI's focus choosing it): the input's tap does
+    // not hear it. Returns the object that took the down (null: none).
+    GameObject* clickAtCentre(GameObject& element);
 
     void beginFrame(World& w) override;
     void afterLateTick(World& w) override;

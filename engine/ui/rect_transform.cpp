@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -19,7 +20,10 @@ Vec2 Canvas::screenSize() const {
     return {1280.f, 720.f};
 }
 
-void Canvas::onCreate() { gameObject().world().system<EventSystem>(); }
+void Canvas::onCreate() {
+    gameObject().world().system<EventSystem>();
+    gameObject().world().system<UiFocus>();
+}
 
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.f;

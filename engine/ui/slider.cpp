@@ -1,5 +1,6 @@
 #include "engine/ui/slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -79,9 +80,21 @@ void Slider::layoutInputs(std::vector<float>& out) const {
     }
 }
 
-void Slider::onEnable() { world().system<EventSystem>().addLayoutItem(*this); }
+void Slider::onEnable() {
+    Selectable::onEnable();
+    world().system<EventSystem>().addLayoutItem(*this);
+}
 void Slider::onDisable() {
+    Selectable::onDisable();
     if (auto* es = world().findSystem<EventSystem>()) es->removeLayoutItem(*this);
+}
+
+bool Slider::stepBy(int direction) {
+    if (!interactable) return false;
+    float step = keyStep > 0 && std::isfinite(keyStep) ? keyStep : (max_ - min_) / 20;
+    if (whole_) step = std::max(1.f, std::round(step));
+    setValue(value_ + step * float(direction));
+    return true;
 }
 
 void Slider::setFromPointer(const PointerEvent& e) {
@@ -93,7 +106,10 @@ void Slider::setFromPointer(const PointerEvent& e) {
     setNormalizedValue((e.position.x - r.x) / r.width);
 }
 
-void Slider::onPointerDown(const PointerEvent& e) { setFromPointer(e); }
+void Slider::onPointerDown(const PointerEvent& e) {
+    setFromPointer(e);
+    if (interactable) pointerChose();
+}
 void Slider::onDrag(const PointerEvent& e) { setFromPointer(e); }
 
 }  // namespace engine

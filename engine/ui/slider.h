@@ -5,7 +5,8 @@
 // onValueChanged with the new value: first the handlers bound in data ("onValueChanged", a list
 // of HandlerBinding taking the value), then the listeners added in code. Values read from data
 // before creation are taken as authored and clamped once, silently, at creation.
-// fillRect and handleRect (optional) are laid out to show the value.
+// fillRect and handleRect (optional) are laid out to show the value. Focused (focus.h), Left and
+// Right step the value by keyStep (0: a twentieth of the range, at least 1 for whole numbers).
 #include <functional>
 #include <vector>
 
@@ -15,15 +16,16 @@
 #include "engine/ui/handler_binding.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
 
-class Slider : public Component, public PointerDownHandler, public DragHandler, public UiLayoutItem {
+class Slider : public Selectable, public PointerDownHandler, public DragHandler, public UiLayoutItem {
 public:
     Handle<RectTransform> fillRect;
     Handle<RectTransform> handleRect;
-    bool interactable = true;
+    float keyStep = 0;
     std::vector<HandlerBinding> onValueChangedBindings;  // "onValueChanged" in data
     Event<float> onValueChanged;                         // listeners added in code
 
@@ -44,6 +46,8 @@ public:
 
     void onPointerDown(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
+    bool chosenByClick() const override { return false; }
+    bool stepBy(int direction) override;
 
     void layoutInputs(std::vector<float>& out) const override;
     void place() override { updateVisuals(); }

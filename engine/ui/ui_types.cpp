@@ -29,6 +29,7 @@ void registerUiTypes() {
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("sortOrder", &Canvas::sortOrder)
+        .field("focusNavigation", &Canvas::focusNavigation)
         .method("scaleFactor", &Canvas::scaleFactor);
     r.add<RectTransform>("RectTransform")
         .field("anchorMin", &RectTransform::anchorMin)
@@ -52,14 +53,23 @@ void registerUiTypes() {
         .field("imageType", &Image::type)  // "type" names the component in data files
         .field("fillMethod", &Image::fillMethod)
         .property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
+    r.add<Selectable>("Selectable")
+        .field("interactable", &Selectable::interactable)
+        .field("navUp", &Selectable::navUp)
+        .field("navDown", &Selectable::navDown)
+        .field("navLeft", &Selectable::navLeft)
+        .field("navRight", &Selectable::navRight)
+        .field("focusFirst", &Selectable::focusFirst)
+        .property("focused", &Selectable::isFocused, nullptr);
     r.add<Button>("Button")
-        .field("interactable", &Button::interactable)
+        .base<Selectable>()
         .field("onClick", &Button::onClickBindings)
         .method("click", &Button::click);
     r.add<Slider>("Slider")
+        .base<Selectable>()
         .field("fillRect", &Slider::fillRect)
         .field("handleRect", &Slider::handleRect)
-        .field("interactable", &Slider::interactable)
+        .field("keyStep", &Slider::keyStep)
         .property("minValue", &Slider::minValue, &Slider::setMinValue)
         .property("maxValue", &Slider::maxValue, &Slider::setMaxValue)
         .property("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)

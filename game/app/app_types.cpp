@@ -4,8 +4,8 @@
 #include "game/app/level_text.h"
 #include "game/app/loading_indicator.h"
 #include "game/app/loading_screen_manager.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/app/route_buttons.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void registerAppTypes() {
     registerLoadingScreenManagerTypes();
     registerLoadingIndicatorTypes();
     registerLevelTextTypes();
-    registerRouteButtonsTypes();
+    registerPopupTypes();
 }
 
 }  // namespace game

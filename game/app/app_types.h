@@ -1,6 +1,6 @@
 #pragma once
 // Registers the application shell's component types (Prefs, LevelLoader, LoadingScreenManager,
-// LoadingIndicator, LevelText, RouteButtons).
+// LoadingIndicator, LevelText, PopupHandler).
 namespace game {
 void registerAppTypes();
 }

@@ -9,15 +9,15 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/memory_usage.h"
 #include "engine/ui/text.h"
+#include "game/app/popup_handler.h"
 #include "game/bot/bot_player.h"
 #include "game/bot/fingers.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/input_control.h"
-#include "game/frontend/popup_handler.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_screen.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/input_control.h"
 
 namespace game {
 
@@ -143,8 +143,8 @@ void Bot::follow(engine::World& w) {
     if (started_ && lm->missionConcluded && !concluded_) {
         concluded_ = true;
         endTime_ = now;
-        kills_ = lm->cashPerKill > 0 ? lm->killCash / lm->cashPerKill : 0;
-        headshots_ = lm->cashPerHeadshot > 0 ? lm->headshotCash / lm->cashPerHeadshot : 0;
+        kills_ = lm->rewards.cashPerKill > 0 ? lm->killCash / lm->rewards.cashPerKill : 0;
+        headshots_ = lm->rewards.cashPerHeadshot > 0 ? lm->headshotCash / lm->rewards.cashPerHeadshot : 0;
     }
     if (!concluded_) return;
     // The result screen: read it a moment, then Next or Retry (or end the run).

@@ -9,17 +9,18 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/bot/fingers.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/input_control.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/smooth_mouse_look.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/explosives/bomb.h"
-#include "game/hud/controls.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/level_manager.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
+#include "game/player/controls.h"
+#include "game/player/fps_player.h"
+#include "game/player/input_control.h"
+#include "game/player/smooth_mouse_look.h"
+#include "game/rules/rules.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr int kSightMask = (1 << 0) | (1 << 1);  // scenery and props hide what is behind them
+constexpr int kSightMask = mask::BotSight;  // scenery and props hide what is behind them
 constexpr float kViewHalfAngle = 50;              // degrees either side of the view it notices
 constexpr float kNoticeSeconds = 3;               // a shot from out of view keeps it in mind so long
 constexpr float kDefuseThreat = 25;               // metres: a soldier in sight this near stops a defusal
@@ -63,7 +64,7 @@ Vec3 aimPoint(const AI& ai, float headAim) {
 }
 bool alive(const AI& ai) {
     const CharacterDamage* cd = ai.CharacterDamageComponent.get();
-    return ai.isActiveAndEnabled() && !ai.nonCombatant && ai.factionNum != 1 && (!cd || cd->hitPoints > 0);
+    return ai.isActiveAndEnabled() && !ai.role.nonCombatant && ai.role.factionNum != Faction::Friendly && (!cd || cd->hitPoints > 0);
 }
 }  // namespace
 
@@ -282,7 +283,7 @@ bool BotPlayer::play(engine::World& w, Fingers& fingers, const SceneScan& scan) 
     see(scan.soldiers, view, now, hurt);
     wander(now);
 
-    const PlayerWeapons* pw = p->PlayerWeaponsComponent.get();
+    const PlayerWeapons* pw = PlayerWeapons::Of(*p);
     const WeaponBehavior* weapon = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr;
     const Controls* controls = Controls::Current();
     auto button = [&](const char* name) -> engine::GameObject* {

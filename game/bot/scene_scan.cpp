@@ -1,7 +1,7 @@
 #include "game/bot/scene_scan.h"
 
 #include "engine/core/game_object.h"
-#include "game/frontend/popup_handler.h"
+#include "game/app/popup_handler.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/hud/pause_screen.h"

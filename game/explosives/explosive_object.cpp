@@ -12,17 +12,12 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/camera/camera_control.h"
-#include "game/combat/apple_fall.h"
-#include "game/combat/arrow_object.h"
-#include "game/combat/breakable_object.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fade_out_decals.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/location_damage.h"
-#include "game/combat/mine_explosion.h"
-#include "game/combat/orv_object_pool.h"
-#include "game/combat/weapon_effects.h"
+#include "game/effects/arrow_object.h"
+#include "game/effects/fade_out_decals.h"
+#include "game/effects/orv_object_pool.h"
+#include "game/player/find_player.h"
+#include "game/player/fps_player.h"
+#include "game/player/player_effects.h"
 
 namespace game {
 
@@ -33,15 +28,12 @@ using engine::Vec3;
 namespace math = engine::math;
 
 namespace {
-constexpr int kPropLayer = 0;
-constexpr int kPlayerLayer = 11;
-constexpr int kNpcLayer = 13;
 constexpr float kUpwardLift = 3;
 constexpr float kSoundPollSeconds = 0.2f;
 }  // namespace
 
 void ExplosiveObject::onStart() {
-    if (FPSPlayer* player = CameraControl::FindPlayer().fpsPlayer())
+    if (FPSPlayer* player = findPlayer().fpsPlayer())
         WeaponEffectsComponent = player->WeaponEffectsComponent;
     myTransform = &transform();
     initialHitPoints = hitPoints;
@@ -66,7 +58,7 @@ void ExplosiveObject::Detonate(bool playExplosionFX) {
 engine::Routine ExplosiveObject::DetonateCo(bool playExplosionFX) {
     co_await engine::waitSeconds(damageDelay);
     if (playExplosionFX) {
-        if (WeaponEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(transform().position());
+        if (PlayerEffects* fx = WeaponEffectsComponent.get()) fx->ExplosionEffect(transform().position());
         if (auto* r = component<engine::MeshRenderer>()) r->setEnabled(false);
         if (engine::AudioSource* src = aSource.get()) {
             const float ts = world().clock().timeScale;
@@ -97,7 +89,9 @@ void ExplosiveObject::Blast() {
         hitCollider = target.component<Collider>();
         const float d = math::distance(centre, c->transform().position());
         explosionDamageAmt = explosionDamage * math::clamp01(1.f - d / radius);
-        if (explosionDamageAmt >= 1) DamageReceivers(target, explosionDamageAmt, centre);
+        // Each collider in range is hurt at its own distance: an NPC's body and its parts apart.
+        if (explosionDamageAmt >= 1)
+            routeDamage(target, DamageInfo{explosionDamageAmt, Vec3(0.f), centre, nullptr, DamageKind::BarrelBlast});
 
         // The receivers may have removed the collider; its object lives until the frame ends.
         if (!h) continue;
@@ -124,31 +118,6 @@ bool ExplosiveObject::InSight(const Collider& target, const Vec3& centre) const 
         return false;
     }
     return true;
-}
-
-void ExplosiveObject::DamageReceivers(GameObject& go, float amount, const Vec3& centre) {
-    switch (go.layer()) {
-        case kPropLayer:
-            // Only the first receiver present takes the damage.
-            if (auto* b = go.component<BreakableObject>()) b->ApplyDamage(amount);
-            else if (auto* e = go.component<ExplosiveObject>()) e->ApplyDamage(amount);
-            else if (auto* m = go.component<MineExplosion>()) m->ApplyDamage(amount);
-            else if (auto* a = go.component<AppleFall>()) a->ApplyDamage(amount);
-            break;
-        case kPlayerLayer:
-            if (auto* p = go.component<FPSPlayer>()) p->ApplyDamage(amount, nullptr, false);
-            break;
-        case kNpcLayer: {
-            // An NPC's body and each of its parts in range are hurt, each at its own distance.
-            Handle<LocationDamage> part = go.component<LocationDamage>();
-            if (auto* cd = go.component<CharacterDamage>())
-                cd->ApplyDamage(amount, Vec3(0.f), centre, &transform(), false, true, nullptr, 0);
-            if (LocationDamage* ld = part.get()) ld->ApplyDamage(amount, Vec3(0.f), centre, &transform(), false, true);
-            break;
-        }
-        default:
-            break;
-    }
 }
 
 engine::Routine ExplosiveObject::DetectDestroyed() {

@@ -4,6 +4,7 @@
 #include "game/explosives/camera_shake.h"
 #include "game/explosives/explosion_visual.h"
 #include "game/explosives/explosive_object.h"
+#include "game/explosives/mine_explosion.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void registerExplosivesTypes() {
     registerBombTypes();
     registerExplosionVisualTypes();
     registerCameraShakeTypes();
+    registerMineExplosionTypes();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the explosives' component types: ExplosiveObject, Bomb, ExplosionVisual, CameraShake.
+// Registers the explosives' component types: ExplosiveObject, Bomb, ExplosionVisual, CameraShake,
+// MineExplosion.
 namespace game {
 void registerExplosivesTypes();
 }

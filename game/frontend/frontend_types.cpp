@@ -1,13 +1,13 @@
 #include "game/frontend/frontend_types.h"
 
 #include "game/frontend/main_menu.h"
-#include "game/frontend/popup_handler.h"
+#include "game/frontend/route_buttons.h"
 #include "game/frontend/settings.h"
 
 namespace game {
 
 void registerFrontendTypes() {
-    registerPopupTypes();
+    registerRouteButtonsTypes();
     registerSettingsTypes();
     registerMainMenuTypes();
 }

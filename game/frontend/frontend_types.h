@@ -1,5 +1,5 @@
 #pragma once
-// Registers the front end's component types (PopupHandler, Settings, MainMenu).
+// Registers the front end's component types (RouteButtons, Settings, MainMenu).
 namespace game {
 void registerFrontendTypes();
 }

@@ -13,9 +13,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/app/level_loader.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/frontend/popup_handler.h"
 #include "game/frontend/settings.h"
+#include "game/rules/input_bindings.h"
 #include "game/services/app_store_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/share_manager.h"
@@ -38,6 +39,7 @@ void goToWeaponSelection() {
 }  // namespace
 
 void MainMenu::onStart() {
+    keys_ = InputBindings::Load();
     // A kit that reaches no advertising network (the browser's) has nothing to ask consent for.
     if (engine::PrefsStore::instance().getInt(Prefs::k_gdpr, 0) == 1 || !engine::Ads::instance().needsConsent()) StartAds();
     else if (engine::GameObject* panel = GdprPopUp.get()) panel->setActive(true);
@@ -104,7 +106,7 @@ bool MainMenu::IsOtherDialogUp() const {
 }
 
 void MainMenu::onTick() {
-    if (!world().system<engine::Input>().getKeyDown("Escape")) return;
+    if (!keys_ || !keys_->Down(Action::Back, world().system<engine::Input>())) return;
     PopupHandler* exit = exitPopupHandler.get();
     if (exit && exit->IsVisible()) {
         exit->SetPopupVisibility(false);

@@ -32,6 +32,7 @@ class Text;
 
 namespace game {
 
+class InputBindings;
 class PopupHandler;
 class WeaponsInfo;
 
@@ -76,6 +77,7 @@ private:
     // A dialog other than the exit dialog is up (one answered in this frame counts).
     bool IsOtherDialogUp() const;
     void CloseSettings();
+    std::shared_ptr<InputBindings> keys_;
 };
 
 void registerMainMenuTypes();

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-#include "game/camera/camera_control.h"
-#include "game/combat/fps_player.h"
+#include "game/player/find_player.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void show(const engine::Handle<engine::GameObject>& h, bool on) {
 }  // namespace
 
 void Crosshair::onTick() {
-    if (!player) player = CameraControl::FindPlayer().fpsPlayer();
+    if (!player) player = findPlayer().fpsPlayer();
     const FPSPlayer* p = player.get();
     show(mark, !(p && p->zoomed));
     show(hitMarker, p && world().clock().time - double(p->hitMarkerTime) < double(hitMarkerDuration));

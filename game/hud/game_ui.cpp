@@ -17,6 +17,7 @@
 #include "game/explosives/bomb.h"
 #include "game/hud/pause_keys.h"
 #include "game/hud/pause_screen.h"
+#include "game/rules/input_bindings.h"
 
 namespace game {
 
@@ -152,8 +153,10 @@ void GameUI::onStart() {
     ShowDefuseBtn(false);
     ShowDefuseInfo(false);
     if (const Prefs* prefs = Prefs::Instance()) SetHudScale(prefs->HudScale());  // the player's HUD size
-    // Desktops: E holds the defuse button as a finger would.
-    if (engine::GameObject* btn = defuseBtn.get()) engine::bindKeyToElement("E", engine::World::pathOf(*btn));
+    // Desktops: the defuse key holds the defuse button as a finger would.
+    if (engine::GameObject* btn = defuseBtn.get())
+        if (auto keys = InputBindings::Load())
+            for (const std::string& key : keys->Keys(Action::Defuse)) engine::bindKeyToElement(key, engine::World::pathOf(*btn));
 }
 
 void registerGameUITypes() {

@@ -1,6 +1,5 @@
 #include "game/hud/hud_types.h"
 
-#include "game/hud/controls.h"
 #include "game/hud/crosshair.h"
 #include "game/hud/fps_display.h"
 #include "game/hud/game_ui.h"
@@ -18,7 +17,6 @@ void registerHudTypes() {
     registerFPSDisplayTypes();
     registerPauseKeysTypes();
     registerGameUITypes();
-    registerControlsTypes();
     registerCrosshairTypes();
 }
 

@@ -4,15 +4,18 @@
 #include "engine/data/reflect.h"
 #include "engine/input/input.h"
 #include "game/app/loading_screen_manager.h"
+#include "game/app/popup_handler.h"
 #include "game/app/singleton.h"
-#include "game/frontend/popup_handler.h"
 #include "game/hud/pause_screen.h"
+#include "game/rules/input_bindings.h"
 
 namespace game {
 
 engine::Handle<PauseKeys> PauseKeys::instance;
 
-void PauseKeys::onCreate() { claimInstance(*this, instance); }
+void PauseKeys::onCreate() {
+    if (claimInstance(*this, instance)) keys_ = InputBindings::Load();
+}
 
 namespace {
 bool dialogUp(const engine::World& w) { return w.findComponent<PopupHandler>() != nullptr; }
@@ -33,7 +36,7 @@ void PauseKeys::onTick() {
     PauseScreen* screen = PauseScreen::Current();
     if (!screen) return;
     const engine::Input& in = world().system<engine::Input>();
-    if (in.getKeyDown("Escape")) {
+    if (keys_ && keys_->Down(Action::Back, in)) {
         if (screen->IsShown()) {
             if (!dialogUp(world())) screen->ResumeBtn_OnClick();
         } else if (CanPause()) {

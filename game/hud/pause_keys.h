@@ -9,6 +9,8 @@
 // loading screen is up: a dialog answers Escape itself, and nothing pauses under a loading screen
 // (it would never hide, and would cover the pause screen). A focus lost under the loading screen
 // pauses once the loading screen is gone, if the focus has not come back by then.
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
@@ -22,6 +24,8 @@ namespace game {
 // so neither pauses under a dialog, the loading screen, a result screen or a pause already on.
 bool MissionCanPause(const engine::World& w);
 
+class InputBindings;
+
 class PauseKeys : public engine::Component {
 public:
     // The mission can be paused now (see above).
@@ -32,6 +36,7 @@ protected:
     void onTick() override;
 
 private:
+    std::shared_ptr<InputBindings> keys_;
     static engine::Handle<PauseKeys> instance;
 };
 

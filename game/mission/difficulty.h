@@ -11,12 +11,32 @@ namespace game {
 float ProgressToLevel(int level, int thresholdLevel);
 float ProgressToLevel(int level, float thresholdLevel);
 
+// The designer's difficulty values (LevelManager's `difficulty`): each pair is the first mission's
+// end and the final end, and the mission from which the final one holds.
 struct DifficultySettings {
     int minEnemiesToSpawnPerTrigger = 0, maxEnemiesToSpawnPerTrigger = 0, maxEnemiesPerTriggerAtLevel = 0;
     int minSpawnPointsPerTrigger = 0, maxSpawnPointsPerTrigger = 0, maxSpawnPointsPerTriggerAtLevel = 0;
-    float maxSpawnDelay = 0, minSpawnDelay = 0;
+    float maxSpawnDelay = 0, minSpawnDelay = 0;  // seconds between two spawns, first and final
     int minSpawnDelayAtLevel = 0;
-    float maxTimeForBombExplosion = 0, minTimeForBombExplosion = 0, minTimeForBombExplosionAtLevel = 0;
+    float maxTimeForBombExplosion = 0, minTimeForBombExplosion = 0;  // countdown seconds, first and final
+    float minTimeForBombExplosionAtLevel = 0;  // a float, unlike the other thresholds
+
+    template <class V>
+    static void fields(V&& v) {
+        using S = DifficultySettings;
+        v("minEnemiesToSpawnPerTrigger", &S::minEnemiesToSpawnPerTrigger);
+        v("maxEnemiesToSpawnPerTrigger", &S::maxEnemiesToSpawnPerTrigger);
+        v("maxEnemiesPerTriggerAtLevel", &S::maxEnemiesPerTriggerAtLevel);
+        v("minSpawnPointsPerTrigger", &S::minSpawnPointsPerTrigger);
+        v("maxSpawnPointsPerTrigger", &S::maxSpawnPointsPerTrigger);
+        v("maxSpawnPointsPerTriggerAtLevel", &S::maxSpawnPointsPerTriggerAtLevel);
+        v("maxSpawnDelay", &S::maxSpawnDelay);
+        v("minSpawnDelay", &S::minSpawnDelay);
+        v("minSpawnDelayAtLevel", &S::minSpawnDelayAtLevel);
+        v("maxTimeForBombExplosion", &S::maxTimeForBombExplosion);
+        v("minTimeForBombExplosion", &S::minTimeForBombExplosion);
+        v("minTimeForBombExplosionAtLevel", &S::minTimeForBombExplosionAtLevel);
+    }
 };
 
 struct Difficulty {

@@ -11,17 +11,17 @@
 #include "engine/ui/sprite.h"
 #include "game/app/loading_screen_manager.h"
 #include "game/app/prefs.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/input_control.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/difficulty.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/player/input_control.h"
 #include "game/services/audio_manager.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
@@ -61,23 +61,10 @@ void LevelManager::onCreate() {
 
     engine::AudioSource& timer = gameObject().addComponent<engine::AudioSource>();
     timer.playOnCreate = false;
-    timer.clip = bombTimerSound;
+    timer.clip = bombSite.bombTimerSound;
     timerAudioSource = &timer;
 
-    DifficultySettings s;
-    s.minEnemiesToSpawnPerTrigger = minEnemiesToSpawnPerTrigger;
-    s.maxEnemiesToSpawnPerTrigger = maxEnemiesToSpawnPerTrigger;
-    s.maxEnemiesPerTriggerAtLevel = maxEnemiesPerTriggerAtLevel;
-    s.minSpawnPointsPerTrigger = minSpawnPointsPerTrigger;
-    s.maxSpawnPointsPerTrigger = maxSpawnPointsPerTrigger;
-    s.maxSpawnPointsPerTriggerAtLevel = maxSpawnPointsPerTriggerAtLevel;
-    s.maxSpawnDelay = maxSpawnDelay;
-    s.minSpawnDelay = minSpawnDelay;
-    s.minSpawnDelayAtLevel = minSpawnDelayAtLevel;
-    s.maxTimeForBombExplosion = maxTimeForBombExplosion;
-    s.minTimeForBombExplosion = minTimeForBombExplosion;
-    s.minTimeForBombExplosionAtLevel = minTimeForBombExplosionAtLevel;
-    const Difficulty d = DeriveDifficulty(s, currentLvl);
+    const Difficulty d = DeriveDifficulty(difficulty, currentLvl);
     totalEnemiesToSpawnPerTrigger = d.totalEnemiesToSpawnPerTrigger;
     spawnPointsPerTrigger = d.spawnPointsPerTrigger;
     enemySpawnDelay = d.enemySpawnDelay;
@@ -113,25 +100,25 @@ void LevelManager::SpawnPlayer() {
         playerWalker = p->component<FPSRigidBodyWalker>();
     }
     // The player's own inventory (the only one in the scene).
-    PlayerWeapons* weapons = p ? p->PlayerWeaponsComponent.get() : nullptr;
+    PlayerWeapons* weapons = p ? PlayerWeapons::Of(*p) : nullptr;
     playerWeaponsComponent = weapons ? weapons : world().findComponent<PlayerWeapons>(true);
     if (engine::Minimap* map = miniMap.get()) map->setTarget(p ? &p->transform() : &go.transform());
 }
 
 void LevelManager::SpawnBomb() {
     Transform* at = size_t(keyLocationsIdx) < bombSpawnPoints.size() ? bombSpawnPoints[keyLocationsIdx].get() : nullptr;
-    if (!bombPrefab || !at) {
+    if (!bombSite.bombPrefab || !at) {
         engine::Log::error("LevelManager: no bomb template or bomb spawn point; no bomb");
         return;
     }
-    GameObject& go = engine::instantiate(*bombPrefab, at->position() + Vec3(0, bombSpawnOffsetY, 0), at->rotation());
+    GameObject& go = engine::instantiate(*bombSite.bombPrefab, at->position() + Vec3(0, bombSite.bombSpawnOffsetY, 0), at->rotation());
     bomb = go.component<Bomb>();
     if (engine::Minimap* map = miniMap.get()) {
         engine::MinimapItemDesc desc;
         desc.position = go.transform().position();  // fixed where the bomb was placed
         desc.size = 30;
         desc.color = kRed;
-        desc.icon = bombIcon;
+        desc.icon = bombSite.bombIcon;
         desc.effect = engine::MinimapEffect::Pulse;
         engine::MinimapItem& item = map->createItem(desc);
         item.setOffscreenSize(30);
@@ -199,7 +186,7 @@ engine::Routine LevelManager::StartUpCo() {
         ConcludeMission(false, LevelConclusion::BOMB_EXPLODED);
     }));
     if (engine::MinimapItem* item = miniMapBombItem.get()) item->setCircleArea(8, kRed);
-    if (bombHeightMatters) startRoutine(CheckBombHeightCo(0.5f));
+    if (bombSite.bombHeightMatters) startRoutine(CheckBombHeightCo(0.5f));
 }
 
 void LevelManager::onTick() {
@@ -222,39 +209,12 @@ void registerLevelManagerTypes() {
         .add<LevelManager>("LevelManager")
         .field("playerPrefab", &L::playerPrefab)
         .field("enemyPrefab", &L::enemyPrefab)
-        .field("minEnemiesToSpawnPerTrigger", &L::minEnemiesToSpawnPerTrigger)
-        .field("maxEnemiesToSpawnPerTrigger", &L::maxEnemiesToSpawnPerTrigger)
-        .field("maxEnemiesPerTriggerAtLevel", &L::maxEnemiesPerTriggerAtLevel)
-        .field("minSpawnPointsPerTrigger", &L::minSpawnPointsPerTrigger)
-        .field("maxSpawnPointsPerTrigger", &L::maxSpawnPointsPerTrigger)
-        .field("maxSpawnPointsPerTriggerAtLevel", &L::maxSpawnPointsPerTriggerAtLevel)
-        .field("maxSpawnDelay", &L::maxSpawnDelay)
-        .field("minSpawnDelay", &L::minSpawnDelay)
-        .field("minSpawnDelayAtLevel", &L::minSpawnDelayAtLevel)
-        .field("maxTimeForBombExplosion", &L::maxTimeForBombExplosion)
-        .field("minTimeForBombExplosion", &L::minTimeForBombExplosion)
-        .field("minTimeForBombExplosionAtLevel", &L::minTimeForBombExplosionAtLevel)
-        .field("bombPrefab", &L::bombPrefab)
-        .field("timeRequiredToDefuseBomb", &L::timeRequiredToDefuseBomb)
-        .field("bombDefuseTickSound", &L::bombDefuseTickSound)
-        .field("bombDefuseSuccessSound", &L::bombDefuseSuccessSound)
-        .field("bombTimerSound", &L::bombTimerSound)
-        .field("bombDefuseTickSoundInterval", &L::bombDefuseTickSoundInterval)
-        .field("bombIcon", &L::bombIcon)
-        .field("bombAboveIcon", &L::bombAboveIcon)
-        .field("bombBelowIcon", &L::bombBelowIcon)
-        .field("bombSpawnOffsetY", &L::bombSpawnOffsetY)
-        .field("playBombTimerSoundAt", &L::playBombTimerSoundAt)
-        .field("bombHeightToConsiderAbove", &L::bombHeightToConsiderAbove)
-        .field("bombHeightMatters", &L::bombHeightMatters)
-        .field("cashPerKill", &L::cashPerKill)
-        .field("cashPerHeadshot", &L::cashPerHeadshot)
         .field("miniMapEnemyIcon", &L::miniMapEnemyIcon)
-        .field("levelClearScreenPrefab", &L::levelClearScreenPrefab)
-        .field("levelFailScreenPrefab", &L::levelFailScreenPrefab)
-        .field("popupPrefab", &L::popupPrefab)
-        .field("startingInfoHeading", &L::startingInfoHeading)
-        .field("startingInfoMsg", &L::startingInfoMsg)
+        .group("difficulty", &L::difficulty)
+        .group("bombSite", &L::bombSite)
+        .group("defusal", &L::defusal)
+        .group("rewards", &L::rewards)
+        .group("screens", &L::screens)
         .field("inGameBGMusicVolume", &L::inGameBGMusicVolume)
         .state("player", &L::player)
         .state("playerInput", &L::playerInput)

@@ -15,7 +15,7 @@
 // mission number and the cash earned, frozen at the conclusion, and shows the clear screen 1 s
 // later; a failed one shows the fail screen with its reason. Both stop the game clock first.
 //
-// Where it differs from a literal reading of its design, for the sake of the game:
+// Choices made for the sake of the game:
 //   - one defusal runs at a time; none starts for a dead player or after the conclusion;
 //   - ending a defusal releases the crouch through the walker (which stands up when there is
 //     head room), never by writing the walker's state;
@@ -39,6 +39,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/id.h"
+#include "game/mission/difficulty.h"
 #include "game/shop/weapons_info.h"
 
 namespace engine {
@@ -67,42 +68,78 @@ public:
     enum class LevelConclusion { OUT_OF_AMMO = 0, PLAYER_DIED = 1, ALL_ENEMIES_KILLED = 2, BOMB_EXPLODED = 3,
                                  BOMB_DEFUSED = 4 };
 
-    // --- authored ---
+    // --- designer-set values, in groups (each member a field of its own name in data files) ---
+    // The bomb: where and how it is placed, its countdown warning and the height hint.
+    struct BombSite {
+        std::shared_ptr<engine::Template> bombPrefab;
+        float bombSpawnOffsetY = 0;                     // metres above the bomb spawn point
+        std::shared_ptr<engine::Sprite> bombIcon;       // the bomb on the player's level
+        std::shared_ptr<engine::Sprite> bombAboveIcon;
+        std::shared_ptr<engine::Sprite> bombBelowIcon;
+        std::shared_ptr<engine::AudioClip> bombTimerSound;  // the warning near the end
+        float playBombTimerSoundAt = 0;                 // seconds left when the warning starts
+        float bombHeightToConsiderAbove = 0;            // metres of height that make another level
+        bool bombHeightMatters = false;                 // run the height hint
+        template <class V>
+        static void fields(V&& v) {
+            v("bombPrefab", &BombSite::bombPrefab);
+            v("bombTimerSound", &BombSite::bombTimerSound);
+            v("bombIcon", &BombSite::bombIcon);
+            v("bombAboveIcon", &BombSite::bombAboveIcon);
+            v("bombBelowIcon", &BombSite::bombBelowIcon);
+            v("bombSpawnOffsetY", &BombSite::bombSpawnOffsetY);
+            v("playBombTimerSoundAt", &BombSite::playBombTimerSoundAt);
+            v("bombHeightToConsiderAbove", &BombSite::bombHeightToConsiderAbove);
+            v("bombHeightMatters", &BombSite::bombHeightMatters);
+        }
+    };
+    struct Defusal {
+        float timeRequiredToDefuseBomb = 0;  // seconds the defuse button is held
+        std::shared_ptr<engine::AudioClip> bombDefuseTickSound;
+        std::shared_ptr<engine::AudioClip> bombDefuseSuccessSound;
+        float bombDefuseTickSoundInterval = 0;  // seconds between ticks
+        template <class V>
+        static void fields(V&& v) {
+            v("timeRequiredToDefuseBomb", &Defusal::timeRequiredToDefuseBomb);
+            v("bombDefuseTickSound", &Defusal::bombDefuseTickSound);
+            v("bombDefuseSuccessSound", &Defusal::bombDefuseSuccessSound);
+            v("bombDefuseTickSoundInterval", &Defusal::bombDefuseTickSoundInterval);
+        }
+    };
+    // Cash for a cleared mission.
+    struct Rewards {
+        int cashPerKill = 0;
+        int cashPerHeadshot = 0;
+        template <class V>
+        static void fields(V&& v) {
+            v("cashPerKill", &Rewards::cashPerKill);
+            v("cashPerHeadshot", &Rewards::cashPerHeadshot);
+        }
+    };
+    // The result screens and the briefing popup.
+    struct Screens {
+        std::shared_ptr<engine::Template> levelClearScreenPrefab;
+        std::shared_ptr<engine::Template> levelFailScreenPrefab;
+        std::shared_ptr<engine::Template> popupPrefab;
+        std::string startingInfoHeading;  // the briefing popup's heading and message
+        std::string startingInfoMsg;
+        template <class V>
+        static void fields(V&& v) {
+            v("levelClearScreenPrefab", &Screens::levelClearScreenPrefab);
+            v("levelFailScreenPrefab", &Screens::levelFailScreenPrefab);
+            v("popupPrefab", &Screens::popupPrefab);
+            v("startingInfoHeading", &Screens::startingInfoHeading);
+            v("startingInfoMsg", &Screens::startingInfoMsg);
+        }
+    };
     std::shared_ptr<engine::Template> playerPrefab;
     std::shared_ptr<engine::Template> enemyPrefab;
-    int minEnemiesToSpawnPerTrigger = 0;       // at mission 1
-    int maxEnemiesToSpawnPerTrigger = 0;       // from maxEnemiesPerTriggerAtLevel on
-    int maxEnemiesPerTriggerAtLevel = 0;
-    int minSpawnPointsPerTrigger = 0;
-    int maxSpawnPointsPerTrigger = 0;
-    int maxSpawnPointsPerTriggerAtLevel = 0;
-    float maxSpawnDelay = 0;                   // seconds between two spawns at mission 1
-    float minSpawnDelay = 0;                   // from minSpawnDelayAtLevel on
-    int minSpawnDelayAtLevel = 0;
-    float maxTimeForBombExplosion = 0;         // countdown seconds at mission 1
-    float minTimeForBombExplosion = 0;         // from minTimeForBombExplosionAtLevel on
-    float minTimeForBombExplosionAtLevel = 0;  // a float, unlike the other thresholds
-    std::shared_ptr<engine::Template> bombPrefab;
-    float timeRequiredToDefuseBomb = 0;        // seconds the defuse button is held
-    std::shared_ptr<engine::AudioClip> bombDefuseTickSound;
-    std::shared_ptr<engine::AudioClip> bombDefuseSuccessSound;
-    std::shared_ptr<engine::AudioClip> bombTimerSound;  // the warning near the end
-    float bombDefuseTickSoundInterval = 0;     // seconds between ticks
-    std::shared_ptr<engine::Sprite> bombIcon;       // the bomb on the player's level
-    std::shared_ptr<engine::Sprite> bombAboveIcon;
-    std::shared_ptr<engine::Sprite> bombBelowIcon;
-    float bombSpawnOffsetY = 0;                // metres above the bomb spawn point
-    float playBombTimerSoundAt = 0;            // seconds left when the warning starts
-    float bombHeightToConsiderAbove = 0;       // metres of height that make another level
-    bool bombHeightMatters = false;            // run the height hint
-    int cashPerKill = 0;
-    int cashPerHeadshot = 0;
     std::shared_ptr<engine::Sprite> miniMapEnemyIcon;
-    std::shared_ptr<engine::Template> levelClearScreenPrefab;
-    std::shared_ptr<engine::Template> levelFailScreenPrefab;
-    std::shared_ptr<engine::Template> popupPrefab;
-    std::string startingInfoHeading;           // the briefing popup's heading and message
-    std::string startingInfoMsg;
+    DifficultySettings difficulty;  // enemies per wave, spawn points, spawn delay, countdown
+    BombSite bombSite;
+    Defusal defusal;
+    Rewards rewards;
+    Screens screens;
     float inGameBGMusicVolume = 0.2f;
 
     // --- events (the sender is the outcome) ---

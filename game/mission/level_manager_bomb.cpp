@@ -5,11 +5,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/minimap.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/input_control.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/input_control.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ engine::Routine LevelManager::BombTimerCo(std::function<void()> explosionCallbac
     bool timerSoundPlaying = false;
     while (timer > 0) {
         if (GameUI* ui = gameUI.get()) ui->UpdateBombTimer(timer);
-        if (timer < playBombTimerSoundAt && !timerSoundPlaying) {
+        if (timer < bombSite.playBombTimerSoundAt && !timerSoundPlaying) {
             if (engine::AudioSource* s = timerAudioSource.get()) s->play();
             timerSoundPlaying = true;
         }
@@ -35,13 +35,13 @@ engine::Routine LevelManager::BombTimerCo(std::function<void()> explosionCallbac
 }
 
 engine::Routine LevelManager::BombDefuseCo(std::function<void()> successCallback) {
-    float timer = timeRequiredToDefuseBomb;
+    float timer = defusal.timeRequiredToDefuseBomb;
     float soundTimer = 0;
     while (timer > 0) {
-        if (GameUI* ui = gameUI.get()) ui->SetBombDefuseProgress((timeRequiredToDefuseBomb - timer) / timeRequiredToDefuseBomb);
+        if (GameUI* ui = gameUI.get()) ui->SetBombDefuseProgress((defusal.timeRequiredToDefuseBomb - timer) / defusal.timeRequiredToDefuseBomb);
         timer -= frameStep(*this);
-        if (soundTimer >= bombDefuseTickSoundInterval) {
-            if (Bomb* b = bomb.get()) engine::AudioSource::playClipAtPoint(bombDefuseTickSound, b->transform().position());
+        if (soundTimer >= defusal.bombDefuseTickSoundInterval) {
+            if (Bomb* b = bomb.get()) engine::AudioSource::playClipAtPoint(defusal.bombDefuseTickSound, b->transform().position());
             soundTimer = 0;
         }
         soundTimer += frameStep(*this);
@@ -67,7 +67,7 @@ void LevelManager::OnBombDefusalStarted() {
 
 void LevelManager::OnBombDefused() {
     if (bombTimerCo) stopRoutine(bombTimerCo);
-    if (Bomb* b = bomb.get()) engine::AudioSource::playClipAtPoint(bombDefuseSuccessSound, b->transform().position());
+    if (Bomb* b = bomb.get()) engine::AudioSource::playClipAtPoint(defusal.bombDefuseSuccessSound, b->transform().position());
     if (engine::AudioSource* s = timerAudioSource.get()) s->stop();
     if (GameUI* ui = gameUI.get()) {
         ui->ShowDefuseBtn(false);
@@ -107,13 +107,13 @@ engine::Routine LevelManager::CheckBombHeightCo(float checkInterval) {
         const float bombHeightFromPlayer =
             (body ? body->transform().position().y : b->transform().position().y) - p->transform().position().y;
         const char* text = kBombOnLevelTxt;
-        std::shared_ptr<engine::Sprite> icon = bombIcon;
-        if (bombHeightFromPlayer >= bombHeightToConsiderAbove) {
+        std::shared_ptr<engine::Sprite> icon = bombSite.bombIcon;
+        if (bombHeightFromPlayer >= bombSite.bombHeightToConsiderAbove) {
             text = kBombAboveTxt;
-            icon = bombAboveIcon;
-        } else if (bombHeightFromPlayer <= -bombHeightToConsiderAbove) {
+            icon = bombSite.bombAboveIcon;
+        } else if (bombHeightFromPlayer <= -bombSite.bombHeightToConsiderAbove) {
             text = kBombBelowTxt;
-            icon = bombBelowIcon;
+            icon = bombSite.bombBelowIcon;
         }
         if (GameUI* ui = gameUI.get()) ui->SetBombHeightInfoTxt(text);
         if (engine::MinimapItem* item = miniMapBombItem.get()) item->setIcon(icon);

@@ -8,13 +8,13 @@
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/combat/fps_player.h"
-#include "game/frontend/popup_handler.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
 #include "game/services/audio_manager.h"
 
 namespace game {
@@ -81,15 +81,15 @@ engine::Routine LevelManager::LevelClearScreenCo(float delay) {
     co_await engine::waitSeconds(delay);
     setTimeScale(*this, 0);
     if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
-    if (levelClearScreenPrefab) {
-        engine::GameObject& screen = engine::instantiate(*levelClearScreenPrefab);
+    if (screens.levelClearScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*screens.levelClearScreenPrefab);
         if (LevelClearScreen* clear = screen.component<LevelClearScreen>()) {
             const Prefs* prefs = Prefs::Instance();
-            const int64_t rewards = int64_t(rewardKillCash) + rewardHeadshotCash;
-            const int total = engine::math::saturatingAdd(prefs ? prefs->CurrentCash() : 0, prefs ? 0 : rewards);
-            clear->SetTotalCashTxt(std::to_string(engine::math::saturatingAdd(total, -rewards)));
-            clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, cashPerKill),
-                              countOf(rewardHeadshotCash, cashPerHeadshot), total);
+            const int64_t earned = int64_t(rewardKillCash) + rewardHeadshotCash;
+            const int total = engine::math::saturatingAdd(prefs ? prefs->CurrentCash() : 0, prefs ? 0 : earned);
+            clear->SetTotalCashTxt(std::to_string(engine::math::saturatingAdd(total, -earned)));
+            clear->SetRewards(rewardKillCash, rewardHeadshotCash, countOf(rewardKillCash, rewards.cashPerKill),
+                              countOf(rewardHeadshotCash, rewards.cashPerHeadshot), total);
         }
     }
     setMusicVolume(1);
@@ -100,8 +100,8 @@ engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay)
     co_await engine::waitSeconds(delay);
     setTimeScale(*this, 0);
     if (GameUI* ui = gameUI.get()) ui->EnableUI(false);
-    if (levelFailScreenPrefab) {
-        engine::GameObject& screen = engine::instantiate(*levelFailScreenPrefab);
+    if (screens.levelFailScreenPrefab) {
+        engine::GameObject& screen = engine::instantiate(*screens.levelFailScreenPrefab);
         if (LevelFailScreen* fail = screen.component<LevelFailScreen>()) fail->SetReasonTxt(reason);
     }
     setMusicVolume(1);
@@ -110,7 +110,7 @@ engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay)
 
 void LevelManager::ShowStartingMsg() {
     PopupHandler* popup = nullptr;
-    if (popupPrefab) popup = engine::instantiate(*popupPrefab).component<PopupHandler>();
+    if (screens.popupPrefab) popup = engine::instantiate(*screens.popupPrefab).component<PopupHandler>();
     if (!popup) {
         // Nothing to answer: the game must not stay frozen behind a dialog that is not there.
         engine::Log::error("LevelManager: the popup template has no PopupHandler; no briefing");
@@ -118,7 +118,7 @@ void LevelManager::ShowStartingMsg() {
     }
     setTimeScale(*this, 0);
     engine::Handle<PopupHandler> handle(popup);
-    popup->SetupPopup(startingInfoHeading, startingInfoMsg, [handle] {
+    popup->SetupPopup(screens.startingInfoHeading, screens.startingInfoMsg, [handle] {
         playButtonSound();
         if (PopupHandler* p = handle.get()) p->DestroyPopup();
         engine::gameClock().timeScale = 1;

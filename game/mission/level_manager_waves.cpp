@@ -3,7 +3,7 @@
 // player stood and marked on the minimap; a death pays the kill cash and removes the marker,
 // a headshot on a hostile soldier pays the headshot cash.
 //
-// Where it differs from a literal reading of its design, for the sake of the game:
+// Choices made for the sake of the game:
 //   - a wave with no point to spawn at (no enemy spawn point, or none used per trigger) spawns
 //     nothing and says so, instead of reading past the end of its list;
 //   - an enemy that the spawn chance removes on its first frame loses its marker without
@@ -43,7 +43,7 @@ void LevelManager::SpawnEnemies(SpawnTrigger* trigger) {
 }
 
 std::vector<Handle<Transform>> LevelManager::GetNearestSpawnPoints(SpawnTrigger* trigger, int count) {
-    // 1. The manager's own list, sorted in place by the straight distance to the trigger (a
+    // The manager's own list, sorted in place by the straight distance to the trigger (a
     //    point whose object is gone sorts last). The next trigger sorts this order again.
     const Vec3 at = trigger->transform().position();
     auto distance = [&](const Handle<Transform>& p) {
@@ -52,7 +52,7 @@ std::vector<Handle<Transform>> LevelManager::GetNearestSpawnPoints(SpawnTrigger*
     };
     std::sort(enemySpawnPoints.begin(), enemySpawnPoints.end(),
               [&](const Handle<Transform>& a, const Handle<Transform>& b) { return distance(a) < distance(b); });
-    // 2. The first `count` of them, or all.
+    // The first `count` of them, or all.
     const size_t n = std::min(enemySpawnPoints.size(), size_t(std::max(count, 0)));
     return {enemySpawnPoints.begin(), enemySpawnPoints.begin() + std::ptrdiff_t(n)};
 }
@@ -111,7 +111,7 @@ void LevelManager::RemoveEnemyFromMiniMap(AI* enemy) {
 
 void LevelManager::OnNPCDied(AI* sender) {
     // Every death of a spawned enemy counts, whatever killed it, and only once.
-    killCash = engine::math::saturatingAdd(killCash, cashPerKill);
+    killCash = engine::math::saturatingAdd(killCash, rewards.cashPerKill);
     if (!sender) return;
     sender->Died.unsubscribe(this, &LevelManager::OnNPCDied);
     sender->Removed.unsubscribe(this, &LevelManager::OnNPCRemoved);
@@ -126,7 +126,8 @@ void LevelManager::OnNPCRemoved(AI* sender) {
 }
 
 void LevelManager::OnHeadshotDelivered(AI* npc) {
-    if (npc && npc->factionNum == 2) headshotCash = engine::math::saturatingAdd(headshotCash, cashPerHeadshot);
+    if (npc && npc->role.factionNum == Faction::Hostile)
+        headshotCash = engine::math::saturatingAdd(headshotCash, rewards.cashPerHeadshot);
 }
 
 int LevelManager::EnemyMarkerCount() const { return int(miniMapEnemies.size()); }

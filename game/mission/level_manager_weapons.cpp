@@ -7,12 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/app/prefs.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/smooth_mouse_look.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/smooth_mouse_look.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 

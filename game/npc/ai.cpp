@@ -11,22 +11,20 @@
 #include "engine/nav/nav_system.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
-#include "game/camera/camera_control.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/npc_registry.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/find_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
 using engine::Vec3;
 
 namespace {
-// Layers 0, 10, 11, 13 and 20: what sight and shots test.
-constexpr int kSearchMask = (1 << 0) | (1 << 10) | (1 << 11) | (1 << 13) | (1 << 20);
 
 engine::AudioSource& addVoice(engine::GameObject& go, float volume) {
     engine::AudioSource& src = go.addComponent<engine::AudioSource>();
@@ -44,7 +42,7 @@ engine::AudioSource& addVoice(engine::GameObject& go, float volume) {
 
 float AI::Now() const { return float(world().clock().time); }
 
-Vec3 AI::EyePoint() const { return transform().position() + upVec * eyeHeight; }
+Vec3 AI::EyePoint() const { return transform().position() + upVec * combat.eyeHeight; }
 
 engine::Transform* AI::LeanTransform() const {
     FPSRigidBodyWalker* w = FPSWalker.get();
@@ -76,31 +74,30 @@ bool AI::TargetNpcValid() const {
 }
 
 void AI::TakePlayerReferences() {
-    PlayerLookup p = CameraControl::FindPlayer();
+    PlayerLookup p = findPlayer();
     playerObj = p.player;
     playerTransform = p.player ? &p.player->transform() : nullptr;
-    PlayerWeaponsComponent = p.weapons();
+    PlayerWeaponsComponent = PlayerWeapons::OfPlayer(p);
     FPSWalker = p.walker();
 }
 
 void AI::onEnable() {
-    // 1.-3.
+    // The behaviour's clocks and flags start afresh.
     myTransform = &transform();
     upVec = engine::math::kUp;
     startPosition = transform().position();
     timeout = 0;
     attackedTime = -16;
-    if (jokeFx) jokePlaying = -2 * jokeFx->length();
+    if (voice.jokeFx) jokePlaying = -2 * voice.jokeFx->length();
     collisionState = false;
-    // 4. The step and voice sources; a re-enabled NPC keeps the ones it made before.
-    if (!footstepsFx) footstepsFx = &addVoice(gameObject(), footStepVol);
-    if (!vocalFx) vocalFx = &addVoice(gameObject(), vocalVol);
-    // 5.
-    searchMask = kSearchMask;
-    // 6. The animation component.
-    if (!objectWithAnims) objectWithAnims = &transform();
-    engine::GameObject& anims = objectWithAnims->gameObject();
-    if (useMecanim) {
+    // The step and voice sources; a re-enabled NPC keeps the ones it made before.
+    if (!footstepsFx) footstepsFx = &addVoice(gameObject(), body.footStepVol);
+    if (!vocalFx) vocalFx = &addVoice(gameObject(), voice.vocalVol);
+    searchMask = mask::NpcSight;
+    // The animation component.
+    if (!body.objectWithAnims) body.objectWithAnims = &transform();
+    engine::GameObject& anims = body.objectWithAnims->gameObject();
+    if (body.useMecanim) {
         AnimatorComponent = anims.component<engine::Animator>();
     } else if (engine::LegacyAnimation* la = anims.component<engine::LegacyAnimation>()) {
         AnimationComponent = la;
@@ -110,28 +107,28 @@ void AI::onEnable() {
             la->addClip(clip);
             if (engine::AnimState* st = la->state(clip->name)) fn(*st);
         };
-        setUp(shootAnim, [&](engine::AnimState& st) {
+        setUp(body.shootAnim, [&](engine::AnimState& st) {
             st.wrapMode = engine::WrapMode::Once;
-            st.speed = shootAnimSpeed;
+            st.speed = body.shootAnimSpeed;
         });
-        setUp(idleAnim, [](engine::AnimState& st) { st.layer = -1; });
-        setUp(walkAnim, [&](engine::AnimState& st) {
+        setUp(body.idleAnim, [](engine::AnimState& st) { st.layer = -1; });
+        setUp(body.walkAnim, [&](engine::AnimState& st) {
             st.layer = -1;
-            st.speed = walkAnimSpeed;
+            st.speed = body.walkAnimSpeed;
         });
-        setUp(runAnim, [&](engine::AnimState& st) {
+        setUp(body.runAnim, [&](engine::AnimState& st) {
             st.layer = -1;
-            st.speed = runAnimSpeed;
+            st.speed = body.runAnimSpeed;
         });
         la->stop();
     }
-    // 7.-9.
+    // What it works with: the player, its weapon, hit points and agent, its colliders.
     TakePlayerReferences();
     NPCAttackComponent = component<NPCAttack>();
     CharacterDamageComponent = component<CharacterDamage>();
     agent = component<engine::NavMeshAgent>();
     if (engine::NavMeshAgent* a = agent.get()) {
-        a->speed = runSpeed;
+        a->speed = movement.runSpeed;
         a->acceleration = 60;
         // An agent listed after us on the object is enabled after us: put it on the mesh now,
         // so that SpawnNPC sees where it stands (adding it twice is harmless).
@@ -139,14 +136,13 @@ void AI::onEnable() {
     }
     colliders.clear();
     for (engine::Collider* c : gameObject().componentsInChildren<engine::Collider>(true)) colliders.emplace_back(c);
-    attackRangeAmt = attackRange;
-    // 10.
+    attackRangeAmt = combat.attackRange;
     IdlePose(true);
     // A shot cycle or a turn cut off while the NPC was switched off would otherwise leave the
     // NPC waiting for it for ever.
     if (!isRoutineRunning(shootRoutine_)) attackFinished = true;
     if (!isRoutineRunning(rotateRoutine_)) turning = cancelRotate = false;
-    // 11.
+    // Enabled before any spawner started it: it spawns itself.
     if (!spawned) {
         stopAllRoutines();
         behaviourRoutine_ = attackRoutine_ = shootRoutine_ = rotateRoutine_ = yawRoutine_ = footstepRoutine_ = {};
@@ -162,7 +158,7 @@ void AI::onStart() {
     NPCRegistryComponent = NPCMgrObj ? NPCMgrObj->component<NPCRegistry>() : nullptr;
     if (NPCRegistry* reg = NPCRegistryComponent.get()) reg->RegisterNPC(this);
     if (!self) return;  // a registration handler removed us
-    if (engine::Random::value() > randomSpawnChance) {
+    if (engine::Random::value() > role.randomSpawnChance) {
         world().destroy(gameObject());
         if (!Removed.empty()) Removed.raise(this);
     }
@@ -188,35 +184,35 @@ void AI::SpawnNPC() {
     spawnTime = Now();
     // The footstep and model-yaw routines live as long as the NPC; a second call keeps them.
     if (!isRoutineRunning(footstepRoutine_)) footstepRoutine_ = startRoutine(PlayFootSteps());
-    if (objectWithAnims && objectWithAnims.get() != &transform() && !isRoutineRunning(yawRoutine_))
+    if (body.objectWithAnims && body.objectWithAnims.get() != &transform() && !isRoutineRunning(yawRoutine_))
         yawRoutine_ = startRoutine(UpdateModelYaw());
 
-    if (!huntPlayer) {
-        WaypointGroup* group = waypointGroup.get();
-        engine::Transform* first = group ? group->At(firstWaypoint - 1) : nullptr;
-        if (standWatch || !first) {
+    if (!role.huntPlayer) {
+        WaypointGroup* group = route.waypointGroup.get();
+        engine::Transform* first = group ? group->At(route.firstWaypoint - 1) : nullptr;
+        if (route.standWatch || !first) {
             TravelToPoint(startPosition);
             StartBehaviour(StandWatch());
             return;
         }
         curWayPoint = first;
-        speedAmt = runSpeed;
+        speedAmt = movement.runSpeed;
         startPosition = first->position();
         TravelToPoint(startPosition);
         StartBehaviour(Patrol());
         return;
     }
     TakePlayerReferences();
-    factionNum = 2;
+    role.factionNum = Faction::Hostile;
     target = playerTransform;
     targetEyeHeight = PlayerEyeHeight();
     if (engine::Transform* t = target.get()) lastVisibleTargetPosition = t->position() + t->up() * targetEyeHeight;
-    attackRange = 2048;
+    combat.attackRange = 2048;
     stopRoutine(attackRoutine_);
     attackRoutine_ = {};
     StartBehaviour(AttackTarget());
     attackRoutine_ = behaviourRoutine_;
-    speedAmt = runSpeed;
+    speedAmt = movement.runSpeed;
     if (engine::Transform* p = playerTransform.get()) TravelToPoint(p->position());
 }
 
@@ -225,9 +221,9 @@ void AI::BroadcastDeathMsg() {
     Died.raise(this);
 }
 
-void AI::ChangeFaction(int factionChange) {
+void AI::ChangeFaction(Faction factionChange) {
     target.reset();
-    factionNum = factionChange;
+    role.factionNum = factionChange;
 }
 
 void registerAITypes() {
@@ -247,88 +243,38 @@ void registerAITypes() {
         .state("agent", &A::agent)
         .state("colliders", &A::colliders)
         .state("collisionState", &A::collisionState)
-        .field("factionNum", &A::factionNum)
-        .field("huntPlayer", &A::huntPlayer)
+        .group("role", &A::role)
+        .group("movement", &A::movement)
+        .group("route", &A::route)
+        .group("voice", &A::voice)
+        .group("body", &A::body)
+        .group("combat", &A::combat)
+        .field("drawDebugGizmos", &A::drawDebugGizmos)
         .state("spawned", &A::spawned)  // set by a spawner in code: an authored true would never start
         .state("playerAttacked", &A::playerAttacked)
-        .field("ignoreFriendlyFire", &A::ignoreFriendlyFire)
         .state("attackedTime", &A::attackedTime)
         .state("damaged", &A::damaged)
-        .field("randomSpawnChance", &A::randomSpawnChance)
-        .field("nonCombatant", &A::nonCombatant)
-        .field("runSpeed", &A::runSpeed)
-        .field("walkSpeed", &A::walkSpeed)
         .state("speedAmt", &A::speedAmt)
         .state("lastRunTime", &A::lastRunTime)
         .state("startPosition", &A::startPosition)
         .state("upVec", &A::upVec)
         .state("spawnTime", &A::spawnTime)
-        .field("pickNextDestDist", &A::pickNextDestDist)
-        .field("waypointGroup", &A::waypointGroup)
-        .field("firstWaypoint", &A::firstWaypoint)
         .state("curWayPoint", &A::curWayPoint)
-        .field("patrolOnce", &A::patrolOnce)
-        .field("walkOnPatrol", &A::walkOnPatrol)
         .state("countBackwards", &A::countBackwards)
-        .field("standWatch", &A::standWatch)
-        .field("followPlayer", &A::followPlayer)
-        .field("followOnUse", &A::followOnUse)
-        .field("leadPlayer", &A::leadPlayer)
         .state("orderedMove", &A::orderedMove)
         .state("commandedTime", &A::commandedTime)
         .state("talkedTime", &A::talkedTime)
         .state("vocalFx", &A::vocalFx)
-        .field("vocalVol", &A::vocalVol)
-        .field("stayFx1", &A::stayFx1)
-        .field("stayFx2", &A::stayFx2)
-        .field("followFx1", &A::followFx1)
-        .field("followFx2", &A::followFx2)
-        .field("moveToFx1", &A::moveToFx1)
-        .field("moveToFx2", &A::moveToFx2)
-        .field("jokeFx", &A::jokeFx)
-        .field("jokeFx2", &A::jokeFx2)
-        .field("jokeActivate", &A::jokeActivate)
         .state("jokePlaying", &A::jokePlaying)
         .state("jokeCount", &A::jokeCount)
-        .field("tauntSnds", &A::tauntSnds)
-        .field("alertSnds", &A::alertSnds)
-        .field("cancelAttackTaunt", &A::cancelAttackTaunt)
         .state("lastTauntTime", &A::lastTauntTime)
-        .field("tauntDelay", &A::tauntDelay)
-        .field("tauntChance", &A::tauntChance)
-        .field("tauntVol", &A::tauntVol)
-        .field("alertVol", &A::alertVol)
         .state("alertTaunt", &A::alertTaunt)
         .state("footstepsFx", &A::footstepsFx)
-        .field("footSteps", &A::footSteps)
-        .field("footStepVol", &A::footStepVol)
-        .field("walkStepTime", &A::walkStepTime)
-        .field("runStepTime", &A::runStepTime)
         .state("stepInterval", &A::stepInterval)
-        .field("useMecanim", &A::useMecanim)
         .state("AnimatorComponent", &A::AnimatorComponent)
         .state("AnimationComponent", &A::AnimationComponent)
-        .field("objectWithAnims", &A::objectWithAnims)
-        .field("shootAnim", &A::shootAnim)
-        .field("idleAnim", &A::idleAnim)
-        .field("walkAnim", &A::walkAnim)
-        .field("runAnim", &A::runAnim)
-        .field("walkAnimSpeed", &A::walkAnimSpeed)
-        .field("runAnimSpeed", &A::runAnimSpeed)
-        .field("shootAnimSpeed", &A::shootAnimSpeed)
-        .field("idleYaw", &A::idleYaw)
-        .field("movingYaw", &A::movingYaw)
         .state("yawAmt", &A::yawAmt)
-        .field("eyeHeight", &A::eyeHeight)
-        .field("shootRange", &A::shootRange)
-        .field("attackRange", &A::attackRange)
         .state("attackRangeAmt", &A::attackRangeAmt)
-        .field("listenRange", &A::listenRange)
-        .field("sneakRangeMod", &A::sneakRangeMod)
-        .field("shootAngle", &A::shootAngle)
-        .field("delayShootTime", &A::delayShootTime)
-        .field("shotDuration", &A::shotDuration)
-        .field("randShotDelay", &A::randShotDelay)
         .state("searchMask", &A::searchMask)
         .state("target", &A::target)
         .state("TargetAIComponent", &A::TargetAIComponent)
@@ -351,7 +297,6 @@ void registerAITypes() {
         .state("turning", &A::turning)
         .state("cancelRotate", &A::cancelRotate)
         .state("headshotReceived", &A::headshotReceived)
-        .field("drawDebugGizmos", &A::drawDebugGizmos)
         .state("sightCasts", &A::sightCasts)
         .method("BroadcastDeathMsg", &A::BroadcastDeathMsg)
         .method("ChangeFaction", &A::ChangeFaction);

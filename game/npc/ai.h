@@ -1,7 +1,9 @@
 #pragma once
 // AI: the behaviour and state of every non-player character (soldiers, the pet).
 //
-// This header is the data model, in its order, and the operations. The behaviour is split by
+// This header is the data model and the operations: the designer's values in groups (role,
+// movement, route, voice, body, combat; data files and the console name their members flat, as
+// "runSpeed"), then the run-time state. The behaviour is split by
 // concern: set-up, spawning and death (ai.cpp), perception (ai_perception.cpp), watch, patrol
 // and commanded travel (ai_travel.cpp), attack, shot cycle and turning (ai_attack.cpp), speed,
 // animation and footsteps (ai_locomotion.cpp).
@@ -24,6 +26,8 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/data/reflect.h"
+#include "game/player/use_target.h"
+#include "game/rules/rules.h"
 
 namespace engine {
 struct RaycastHit;
@@ -52,7 +56,7 @@ struct AIHitRecord {
     engine::Handle<engine::Collider> collider;
 };
 
-class AI : public engine::Component {
+class AI : public engine::Component, public UseTarget {
 public:
     // --- collaborators and player references (run time) ---
     engine::Handle<engine::Transform> myTransform;
@@ -69,91 +73,180 @@ public:
     std::vector<engine::Handle<engine::Collider>> colliders;
     bool collisionState = false;
 
-    // --- faction and role ---
-    int factionNum = 1;  // 1 friendly, 2 hostile, 3 hostile to all
-    bool huntPlayer = false;
+    // --- designer-set values, in groups (each member a field of its own name in data files) ---
+    struct Role {
+        Faction factionNum = Faction::Friendly;
+        bool huntPlayer = false;          // goes for the player from the start, as a hostile
+        bool ignoreFriendlyFire = false;  // a player's shot does not turn it on the player
+        float randomSpawnChance = 1;      // chance of staying in the scene on its first frame
+        // A companion that only goes where it is sent (the pet): it never looks for, hears or
+        // engages a target, and no NPC ever picks it as one.
+        bool nonCombatant = false;
+        template <class V>
+        static void fields(V&& v) {
+            v("factionNum", &Role::factionNum);
+            v("huntPlayer", &Role::huntPlayer);
+            v("ignoreFriendlyFire", &Role::ignoreFriendlyFire);
+            v("randomSpawnChance", &Role::randomSpawnChance);
+            v("nonCombatant", &Role::nonCombatant);
+        }
+    };
+    struct Movement {
+        float runSpeed = 6;             // metres a second
+        float walkSpeed = 1;
+        float pickNextDestDist = 2.5f;  // metres from a waypoint at which the next one is taken
+        template <class V>
+        static void fields(V&& v) {
+            v("runSpeed", &Movement::runSpeed);
+            v("walkSpeed", &Movement::walkSpeed);
+            v("pickNextDestDist", &Movement::pickNextDestDist);
+        }
+    };
+    // Waypoints and commands.
+    struct Route {
+        engine::Handle<WaypointGroup> waypointGroup;
+        int firstWaypoint = 1;  // 1-based; one outside the route means standing watch
+        bool patrolOnce = false;
+        bool walkOnPatrol = true;
+        bool standWatch = false;
+        bool followPlayer = false;  // also set and cleared by commands while the game runs
+        bool followOnUse = false;   // the player's use toggles following
+        bool leadPlayer = false;    // runs ahead of the player (the pet)
+        template <class V>
+        static void fields(V&& v) {
+            v("waypointGroup", &Route::waypointGroup);
+            v("firstWaypoint", &Route::firstWaypoint);
+            v("patrolOnce", &Route::patrolOnce);
+            v("walkOnPatrol", &Route::walkOnPatrol);
+            v("standWatch", &Route::standWatch);
+            v("followPlayer", &Route::followPlayer);
+            v("followOnUse", &Route::followOnUse);
+            v("leadPlayer", &Route::leadPlayer);
+        }
+    };
+    struct Voice {
+        float vocalVol = 0.7f;
+        std::shared_ptr<engine::AudioClip> stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2;
+        std::shared_ptr<engine::AudioClip> jokeFx, jokeFx2;
+        int jokeActivate = 33;  // quick uses in a row before a joke
+        std::vector<std::shared_ptr<engine::AudioClip>> tauntSnds, alertSnds;
+        bool cancelAttackTaunt = false;
+        float tauntDelay = 2;     // seconds at least between two taunts
+        float tauntChance = 0.5f;
+        float tauntVol = 0.7f;
+        float alertVol = 0.7f;
+        template <class V>
+        static void fields(V&& v) {
+            v("vocalVol", &Voice::vocalVol);
+            v("stayFx1", &Voice::stayFx1);
+            v("stayFx2", &Voice::stayFx2);
+            v("followFx1", &Voice::followFx1);
+            v("followFx2", &Voice::followFx2);
+            v("moveToFx1", &Voice::moveToFx1);
+            v("moveToFx2", &Voice::moveToFx2);
+            v("jokeFx", &Voice::jokeFx);
+            v("jokeFx2", &Voice::jokeFx2);
+            v("jokeActivate", &Voice::jokeActivate);
+            v("tauntSnds", &Voice::tauntSnds);
+            v("alertSnds", &Voice::alertSnds);
+            v("cancelAttackTaunt", &Voice::cancelAttackTaunt);
+            v("tauntDelay", &Voice::tauntDelay);
+            v("tauntChance", &Voice::tauntChance);
+            v("tauntVol", &Voice::tauntVol);
+            v("alertVol", &Voice::alertVol);
+        }
+    };
+    // Footsteps, animation and the model.
+    struct Body {
+        std::vector<std::shared_ptr<engine::AudioClip>> footSteps;
+        float footStepVol = 0.5f;
+        float walkStepTime = 1;  // seconds between steps walking, and running
+        float runStepTime = 1;
+        bool useMecanim = false;  // an Animator with boolean parameters, else clip animation
+        engine::Handle<engine::Transform> objectWithAnims;  // the animated model (this object when unset)
+        std::shared_ptr<engine::AnimClip> shootAnim, idleAnim, walkAnim, runAnim;
+        float walkAnimSpeed = 1;
+        float runAnimSpeed = 1;
+        float shootAnimSpeed = 1;
+        float idleYaw = 0;    // degrees the model turns standing, and moving
+        float movingYaw = 0;
+        template <class V>
+        static void fields(V&& v) {
+            v("footSteps", &Body::footSteps);
+            v("footStepVol", &Body::footStepVol);
+            v("walkStepTime", &Body::walkStepTime);
+            v("runStepTime", &Body::runStepTime);
+            v("useMecanim", &Body::useMecanim);
+            v("objectWithAnims", &Body::objectWithAnims);
+            v("shootAnim", &Body::shootAnim);
+            v("idleAnim", &Body::idleAnim);
+            v("walkAnim", &Body::walkAnim);
+            v("runAnim", &Body::runAnim);
+            v("walkAnimSpeed", &Body::walkAnimSpeed);
+            v("runAnimSpeed", &Body::runAnimSpeed);
+            v("shootAnimSpeed", &Body::shootAnimSpeed);
+            v("idleYaw", &Body::idleYaw);
+            v("movingYaw", &Body::movingYaw);
+        }
+    };
+    // Perception and attack.
+    struct Combat {
+        float eyeHeight = 0.4f;      // metres above the object's origin
+        float shootRange = 15;       // metres
+        float attackRange = 30;
+        float listenRange = 30;
+        float sneakRangeMod = 0.4f;  // share of the range at which a crouching player is noticed
+        float shootAngle = 3;        // degrees off the target that still shoot
+        float delayShootTime = 0.35f;
+        float shotDuration = 0;
+        float randShotDelay = 0.75f;
+        template <class V>
+        static void fields(V&& v) {
+            v("eyeHeight", &Combat::eyeHeight);
+            v("shootRange", &Combat::shootRange);
+            v("attackRange", &Combat::attackRange);
+            v("listenRange", &Combat::listenRange);
+            v("sneakRangeMod", &Combat::sneakRangeMod);
+            v("shootAngle", &Combat::shootAngle);
+            v("delayShootTime", &Combat::delayShootTime);
+            v("shotDuration", &Combat::shotDuration);
+            v("randShotDelay", &Combat::randShotDelay);
+        }
+    };
+    Role role;
+    Movement movement;
+    Route route;
+    Voice voice;
+    Body body;
+    Combat combat;
+    bool drawDebugGizmos = false;  // draws the sight lines
+
+    // --- run-time state ---
     bool spawned = false;
     bool playerAttacked = false;
-    bool ignoreFriendlyFire = false;
     float attackedTime = -16;
     bool damaged = false;
-    float randomSpawnChance = 1;
-    // A companion that only goes where it is sent (the pet): it never looks for, hears or
-    // engages a target, and no NPC ever picks it as one.
-    bool nonCombatant = false;
-
-    // --- movement ---
-    float runSpeed = 6;
-    float walkSpeed = 1;
     float speedAmt = 1;
     float lastRunTime = 0;
     engine::Vec3 startPosition{0.f};
     engine::Vec3 upVec{0, 1, 0};
     float spawnTime = 0;
-    float pickNextDestDist = 2.5f;
-
-    // --- waypoints and commands ---
-    engine::Handle<WaypointGroup> waypointGroup;
-    int firstWaypoint = 1;
     engine::Handle<engine::Transform> curWayPoint;
-    bool patrolOnce = false;
-    bool walkOnPatrol = true;
     bool countBackwards = false;
-    bool standWatch = false;
-    bool followPlayer = false;
-    bool followOnUse = false;
-    bool leadPlayer = false;
     bool orderedMove = false;
     float commandedTime = 0;
     float talkedTime = 0;
-
-    // --- voice ---
     engine::Handle<engine::AudioSource> vocalFx;
-    float vocalVol = 0.7f;
-    std::shared_ptr<engine::AudioClip> stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2;
-    std::shared_ptr<engine::AudioClip> jokeFx, jokeFx2;
-    int jokeActivate = 33;
     float jokePlaying = 0;
     int jokeCount = 0;
-    std::vector<std::shared_ptr<engine::AudioClip>> tauntSnds, alertSnds;
-    bool cancelAttackTaunt = false;
     float lastTauntTime = 0;
-    float tauntDelay = 2;
-    float tauntChance = 0.5f;
-    float tauntVol = 0.7f;
-    float alertVol = 0.7f;
     bool alertTaunt = false;
-
-    // --- footsteps, animation and model ---
     engine::Handle<engine::AudioSource> footstepsFx;
-    std::vector<std::shared_ptr<engine::AudioClip>> footSteps;
-    float footStepVol = 0.5f;
-    float walkStepTime = 1;
-    float runStepTime = 1;
     float stepInterval = -1;
-    bool useMecanim = false;
     engine::Handle<engine::Animator> AnimatorComponent;
     engine::Handle<engine::LegacyAnimation> AnimationComponent;
-    engine::Handle<engine::Transform> objectWithAnims;
-    std::shared_ptr<engine::AnimClip> shootAnim, idleAnim, walkAnim, runAnim;
-    float walkAnimSpeed = 1;
-    float runAnimSpeed = 1;
-    float shootAnimSpeed = 1;
-    float idleYaw = 0;
-    float movingYaw = 0;
     float yawAmt = 0;
-
-    // --- perception and attack ---
-    float eyeHeight = 0.4f;
-    float shootRange = 15;
-    float attackRange = 30;
     float attackRangeAmt = 30;
-    float listenRange = 30;
-    float sneakRangeMod = 0.4f;
-    float shootAngle = 3;
-    float delayShootTime = 0.35f;
-    float shotDuration = 0;
-    float randShotDelay = 0.75f;
     int searchMask = 0;
     engine::Handle<engine::Transform> target;
     engine::Handle<AI> TargetAIComponent;
@@ -176,7 +269,6 @@ public:
     bool turning = false;
     bool cancelRotate = false;
     bool headshotReceived = false;
-    bool drawDebugGizmos = false;
     int sightCasts = 0;  // casts made by CanSeeTarget since creation (tests, benchmarks)
 
     // Raised by BroadcastDeathMsg with this NPC as sender.
@@ -190,7 +282,7 @@ public:
     // stays inert.
     void SpawnNPC();
     // Clears the target and takes the new faction.
-    void ChangeFaction(int factionChange);
+    void ChangeFaction(Faction factionChange);
     // Raises Died (with this NPC) when anyone listens; otherwise does nothing.
     void BroadcastDeathMsg();
 
@@ -211,6 +303,9 @@ public:
     // The player used this NPC: a friendly that follows on use toggles following (and jokes
     // after many quick uses).
     void CommandNPC();
+    // The player's use ray: a friendly that follows on use (and is enabled) takes the command;
+    // true when it did.
+    bool Use() override;
     engine::Routine StandWatch();
     engine::Routine Patrol();
 

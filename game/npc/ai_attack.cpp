@@ -8,8 +8,8 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/combat/npc_attack.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_attack.h"
 
 namespace game {
 
@@ -36,56 +36,56 @@ void AI::StartRotateTowards(const Vec3& position, float rotationSpeed, float tur
 
 engine::Routine AI::AttackTarget() {
     for (;;) {
-        // 1. Not in the first second after the scene loaded.
+        // Not in the first second after the scene loaded.
         if (world().clock().timeSinceLevelLoad < 1) co_await engine::waitSeconds(1);
         const float now = Now();
 
-        // 2. Lost target.
-        if (!target || (TargetAIComponent.id() && !TargetNpcValid() && !huntPlayer)) {
+        // A lost target.
+        if (!target || (TargetAIComponent.id() && !TargetNpcValid() && !role.huntPlayer)) {
             timeout = 0;
             heardPlayer = heardTarget = damaged = false;
             TargetAIComponent.reset();
             co_return;
         }
 
-        // 3.-4. Taunt, and the alert cry of a new engagement.
-        engine::AudioSource* voice = vocalFx.get();
-        if (now > lastTauntTime + tauntDelay) {
+        // A taunt now and then, and the alert cry of a new engagement.
+        engine::AudioSource* mouth = vocalFx.get();
+        if (now > lastTauntTime + voice.tauntDelay) {
             const float roll = engine::Random::value();
-            if (roll < tauntChance && (alertTaunt || alertSnds.empty()) && !tauntSnds.empty() && voice) {
-                voice->volume = tauntVol;
-                voice->pitch = engine::Random::range(0.94f, 1.f);
-                voice->spatialBlend = 1;
-                voice->playOneShot(pick(tauntSnds), 1);
+            if (roll < voice.tauntChance && (alertTaunt || voice.alertSnds.empty()) && !voice.tauntSnds.empty() && mouth) {
+                mouth->volume = voice.tauntVol;
+                mouth->pitch = engine::Random::range(0.94f, 1.f);
+                mouth->spatialBlend = 1;
+                mouth->playOneShot(pick(voice.tauntSnds), 1);
                 lastTauntTime = now;
             }
         }
-        if (!alertTaunt && !alertSnds.empty() && voice) {
-            voice->volume = alertVol;
-            voice->pitch = engine::Random::range(0.94f, 1.f);
-            voice->spatialBlend = 0;
-            voice->playOneShot(pick(alertSnds), 1);
+        if (!alertTaunt && !voice.alertSnds.empty() && mouth) {
+            mouth->volume = voice.alertVol;
+            mouth->pitch = engine::Random::range(0.94f, 1.f);
+            mouth->spatialBlend = 0;
+            mouth->playOneShot(pick(voice.alertSnds), 1);
             lastTauntTime = now;
             alertTaunt = true;
         }
 
-        // 5.-6. Distance and movement before looking.
+        // Distance and movement before looking.
         const float distance = engine::math::distance(transform().position(), target->position());
-        if (huntPlayer) {
+        if (role.huntPlayer) {
             target = playerTransform;
-            speedAmt = runSpeed;
+            speedAmt = movement.runSpeed;
             if (engine::Transform* p = playerTransform.get()) TravelToPoint(p->position());
         } else {
             if (heardPlayer && (TargetIsPlayer() || TargetIsLeanObject())) {
-                speedAmt = runSpeed;
+                speedAmt = movement.runSpeed;
                 SearchTarget();
             }
             if (heardTarget) {
-                speedAmt = runSpeed;
+                speedAmt = movement.runSpeed;
                 SearchTarget();
             }
             if (distance > attackRangeAmt) {
-                speedAmt = walkSpeed;
+                speedAmt = movement.walkSpeed;
                 target.reset();
                 co_return;
             }
@@ -93,28 +93,28 @@ engine::Routine AI::AttackTarget() {
         engine::Transform* tgt = target.get();
         if (!tgt) co_return;  // a hunt without a player
 
-        // 7.-8. Where to look, then look.
+        // Where to look, then look.
         engine::Transform* lean = LeanTransform();
         lastVisibleTargetPosition =
             pursueTarget && lean ? lean->position() : tgt->position() + tgt->up() * targetEyeHeight;
         CanSeeTarget();
 
         if (target && targetVisible) {
-            // 9. Seen: close in, or stand, turn and shoot.
+            // Seen: close in, or stand, turn and shoot.
             timeout = now + 6;
-            if (distance > shootRange) {
-                if (!huntPlayer) SearchTarget();
+            if (distance > combat.shootRange) {
+                if (!role.huntPlayer) SearchTarget();
             } else {
                 if (!turning) StartRotateTowards(lastVisibleTargetPosition, 20, 2, true);
                 speedAmt = 0;
                 SetSpeed(0);
                 if (engine::NavMeshAgent* a = agent.get()) a->speed = 0;
             }
-            speedAmt = runSpeed;
+            speedAmt = movement.runSpeed;
             Vec3 flat = lastVisibleTargetPosition - EyePoint();
             flat.y = 0;
             const float angle = engine::math::angle(flat, transform().forward());
-            if (distance < shootRange && angle < shootAngle) {
+            if (distance < combat.shootRange && angle < combat.shootAngle) {
                 if (attackFinished) {
                     shootRoutine_ = startRoutine(Shoot());
                     co_await shootRoutine_;
@@ -124,8 +124,8 @@ engine::Routine AI::AttackTarget() {
                     StopAgent();
                 }
             }
-        } else if (!huntPlayer && attackFinished) {
-            // 10. Not seen: search until the timeout, then give up.
+        } else if (!role.huntPlayer && attackFinished) {
+            // Not seen: search until the timeout, then give up.
             if (timeout <= now) {
                 heardPlayer = heardTarget = alertTaunt = false;
                 speedAmt = 0;
@@ -134,8 +134,8 @@ engine::Routine AI::AttackTarget() {
                 target.reset();
                 co_return;
             }
-            speedAmt = runSpeed;
-            SetSpeed(runSpeed);
+            speedAmt = movement.runSpeed;
+            SetSpeed(movement.runSpeed);
             SearchTarget();
         }
         co_await engine::waitSeconds(kTick);
@@ -144,35 +144,35 @@ engine::Routine AI::AttackTarget() {
 
 engine::Routine AI::Shoot() {
     attackFinished = false;
-    if (useMecanim) {
+    if (body.useMecanim) {
         SetAnimBool("Idle", false);
         SetAnimBool("Walk", false);
         SetAnimBool("Run", false);
         SetAnimBool("Attacking", true);
     } else {
-        CrossFade(shootAnim, 0.3f);
+        CrossFade(body.shootAnim, 0.3f);
     }
     speedAmt = 0;
     SetSpeed(0);
     StopAgent();
-    co_await engine::waitSeconds(delayShootTime);
+    co_await engine::waitSeconds(combat.delayShootTime);
 
     // An NPC without a weapon goes through the motions and fires nothing.
     if (NPCAttack* weapon = NPCAttackComponent.get()) weapon->Fire();
-    if (cancelAttackTaunt)
+    if (voice.cancelAttackTaunt)
         if (engine::AudioSource* voice = vocalFx.get()) voice->stop();
     attackTime = Now() + 2;
 
     float recovery = 0;
-    if (useMecanim)
-        recovery = delayShootTime + engine::Random::range(shotDuration, shotDuration + 0.75f);
+    if (body.useMecanim)
+        recovery = combat.delayShootTime + engine::Random::range(combat.shotDuration, combat.shotDuration + 0.75f);
     else
-        recovery = (shootAnim ? shootAnim->length : 0.f) + delayShootTime +
-                   engine::Random::range(shotDuration, shotDuration + randShotDelay);
+        recovery = (body.shootAnim ? body.shootAnim->length : 0.f) + combat.delayShootTime +
+                   engine::Random::range(combat.shotDuration, combat.shotDuration + combat.randShotDelay);
     co_await engine::waitSeconds(recovery);
 
     attackFinished = true;
-    if (useMecanim) SetAnimBool("Attacking", false);
+    if (body.useMecanim) SetAnimBool("Attacking", false);
 }
 
 engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
@@ -207,8 +207,8 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
 
 engine::Routine AI::UpdateModelYaw() {
     for (;;) {
-        if (engine::Transform* model = objectWithAnims.get()) {
-            const float wanted = stepInterval > 0 ? movingYaw : idleYaw;
+        if (engine::Transform* model = body.objectWithAnims.get()) {
+            const float wanted = stepInterval > 0 ? body.movingYaw : body.idleYaw;
             yawAmt = engine::math::moveTowards(yawAmt, wanted, 180 * world().clock().deltaTime);
             model->setLocalRotation(engine::math::euler(0, yawAmt, 0));
         }

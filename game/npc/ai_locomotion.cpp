@@ -27,40 +27,40 @@ void AI::CrossFade(const std::shared_ptr<engine::AnimClip>& clip, float fadeLeng
 }
 
 void AI::IdlePose(bool always) {
-    if (useMecanim) {
+    if (body.useMecanim) {
         if (always || (attackFinished && attackTime < Now())) SetAnimBool("Idle", true);
         SetAnimBool("Walk", false);
         SetAnimBool("Run", false);
     } else {
-        CrossFade(idleAnim, 0.3f);
+        CrossFade(body.idleAnim, 0.3f);
     }
 }
 
 void AI::SetSpeed(float speed) {
     engine::NavMeshAgent* a = agent.get();
     const bool moving = a && (a->hasPath() || (replanning_ && a->pathPending()));
-    if (speed > walkSpeed && moving) {
-        if (useMecanim) {
+    if (speed > movement.walkSpeed && moving) {
+        if (body.useMecanim) {
             SetAnimBool("Attacking", false);
             SetAnimBool("Run", true);
             SetAnimBool("Walk", false);
             SetAnimBool("Idle", false);
         } else {
-            CrossFade(runAnim);
+            CrossFade(body.runAnim);
         }
-        stepInterval = runStepTime;
+        stepInterval = body.runStepTime;
     } else if (speed > 0 && moving) {
-        if (useMecanim) {
+        if (body.useMecanim) {
             SetAnimBool("Attacking", false);
             SetAnimBool("Walk", true);
             SetAnimBool("Idle", false);
             SetAnimBool("Run", false);
         } else {
-            CrossFade(walkAnim);
+            CrossFade(body.walkAnim);
         }
-        stepInterval = walkStepTime;
+        stepInterval = body.walkStepTime;
     } else {
-        if (useMecanim) {
+        if (body.useMecanim) {
             // Within 2 s of a shot the shooting pose stays up.
             if (attackFinished && attackTime < Now()) {
                 SetAnimBool("Idle", true);
@@ -71,7 +71,7 @@ void AI::SetSpeed(float speed) {
             SetAnimBool("Walk", false);
             SetAnimBool("Run", false);
         } else {
-            CrossFade(idleAnim);
+            CrossFade(body.idleAnim);
         }
         stepInterval = -1;
     }
@@ -80,10 +80,10 @@ void AI::SetSpeed(float speed) {
 engine::Routine AI::PlayFootSteps() {
     for (;;) {
         engine::AudioSource* fx = footstepsFx.get();
-        if (!footSteps.empty() && stepInterval > 0 && fx) {
+        if (!body.footSteps.empty() && stepInterval > 0 && fx) {
             fx->pitch = 1;
-            fx->volume = footStepVol;
-            if (const auto& clip = footSteps[size_t(engine::Random::range(0, int(footSteps.size())))]) {
+            fx->volume = body.footStepVol;
+            if (const auto& clip = body.footSteps[size_t(engine::Random::range(0, int(body.footSteps.size())))]) {
                 fx->clip = clip;
                 fx->play();
             }

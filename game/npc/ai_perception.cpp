@@ -8,10 +8,10 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/npc/ai.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 
@@ -23,16 +23,16 @@ bool below(const engine::Transform* t, const engine::Transform* root) { return t
 
 void AI::DropTriggerHits(std::vector<engine::RaycastHit>& hits) {
     std::erase_if(hits, [](const engine::RaycastHit& h) {
-        return h.collider && h.collider->isTrigger() && h.collider->gameObject().layer() != 20;
+        return h.collider && h.collider->isTrigger() && !isLayer(h.collider->gameObject().layer(), Layer::PlayerLean);
     });
 }
 
 void AI::CanSeeTarget() {
     const float now = Now();
-    // 1. Grace period after spawning.
+    // Grace period after spawning.
     if (now < spawnTime + 1) return;
 
-    // 2. A target that is gone: an NPC switched off or dead, or an object switched off.
+    // A target that is gone: an NPC switched off or dead, or an object switched off.
     AI* targetAI = TargetAIComponent.get();
     engine::Transform* tgt = target.get();
     const bool npcLost = TargetAIComponent && (!targetAI || !targetAI->enabled() || targetAI->IsDead());
@@ -44,17 +44,17 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 3. The player: hearing shots, hunting, peeking.
+    // The player: hearing shots, hunting, peeking.
     FPSRigidBodyWalker* walker = FPSWalker.get();
     engine::Transform* player = playerTransform.get();
     engine::Transform* lean = LeanTransform();
-    if ((factionNum != 1 || playerAttacked) && walker && walker->capsule && player) {
+    if ((role.factionNum != Faction::Friendly || playerAttacked) && walker && walker->capsule && player) {
         const float bodyHeight = PlayerEyeHeight();
         const Vec3 body = player->position() + upVec * bodyHeight;
         const float d = engine::math::distance(EyePoint(), body);
         const bool targetIsPlayerSide = !target || target.get() == player || (lean && target.get() == lean);
 
-        if (!heardPlayer && !huntPlayer && now > walker->dropTime + 2.5f && d < listenRange && targetIsPlayerSide) {
+        if (!heardPlayer && !role.huntPlayer && now > walker->dropTime + 2.5f && d < combat.listenRange && targetIsPlayerSide) {
             if (!PlayerWeaponsComponent) TakePlayerReferences();  // the camera names the weapons on its first frame
             PlayerWeapons* pw = PlayerWeaponsComponent.get();
             if (WeaponBehavior* w = pw ? pw->CurrentWeaponBehaviorComponent.get() : nullptr) {
@@ -73,7 +73,7 @@ void AI::CanSeeTarget() {
                 }
             }
         }
-        if (huntPlayer) {
+        if (role.huntPlayer) {
             targetEyeHeight = bodyHeight;
             target = player;
         }
@@ -90,7 +90,7 @@ void AI::CanSeeTarget() {
         }
     }
 
-    // 4. Only the player, its peeking head or a live NPC is worth looking at.
+    // Only the player, its peeking head or a live NPC is worth looking at.
     tgt = target.get();
     const bool isPlayer = tgt && tgt == player;
     const bool isLean = tgt && lean && tgt == lean;
@@ -99,7 +99,7 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 5.-6. Geometry and range.
+    // Geometry and range.
     const Vec3 eye = EyePoint();
     targetPos = tgt->position() + tgt->up() * targetEyeHeight;
     targetDistance = engine::math::distance(eye, targetPos);
@@ -110,7 +110,7 @@ void AI::CanSeeTarget() {
         return;
     }
 
-    // 7. One cast over the exact distance, all hits (nearest first).
+    // One cast over the exact distance, all hits (nearest first).
     const float agentRadius = agent ? agent->radius : 0.5f;
     std::vector<engine::RaycastHit> found;
     if (isPlayer)
@@ -128,8 +128,8 @@ void AI::CanSeeTarget() {
     for (const engine::RaycastHit& h : found) hits.push_back({h.point, h.normal, h.distance, h.collider});
     sightBlocked = false;
 
-    // 8. The blind back of an NPC that has no reason to look round.
-    if (!huntPlayer && timeout < now && now > attackedTime + 6 && isPlayer && !heardPlayer && !walker->sprintActive) {
+    // The blind back of an NPC that has no reason to look round.
+    if (!role.huntPlayer && timeout < now && now > attackedTime + 6 && isPlayer && !heardPlayer && !walker->sprintActive) {
         if (glm::dot(targetDirection, transform().forward()) < -0.45f) {
             sightBlocked = true;
             playerIsBehind = true;
@@ -138,7 +138,7 @@ void AI::CanSeeTarget() {
         }
     }
 
-    // 9. The first hit that is not our own decides.
+    // The first hit that is not our own decides.
     playerIsBehind = false;
     for (size_t i = 0; i < found.size(); ++i) {
         const engine::Transform* t = found[i].collider ? &found[i].collider->transform() : found[i].transform;
@@ -151,18 +151,18 @@ void AI::CanSeeTarget() {
         break;
     }
 
-    // 10. Blocked: an NPC target that is shooting is heard nearby.
+    // Blocked: an NPC target that is shooting is heard nearby.
     if (sightBlocked) {
         AI* other = TargetAIComponent.get();
-        if (other && !huntPlayer && other->attackTime > now &&
-            engine::math::distance(transform().position(), tgt->position()) < listenRange) {
+        if (other && !role.huntPlayer && other->attackTime > now &&
+            engine::math::distance(transform().position(), tgt->position()) < combat.listenRange) {
             timeout = now + 6;
             heardTarget = true;
         }
         targetVisible = false;
         return;
     }
-    // 11. Seen.
+    // Seen.
     pursueTarget = isLean;
     targetVisible = true;
 }
@@ -175,8 +175,8 @@ void AI::SearchTarget() {
         damaged = false;
         return;
     }
-    if (huntPlayer) return;
-    speedAmt = runSpeed;
+    if (role.huntPlayer) return;
+    speedAmt = movement.runSpeed;
     TravelToPoint(tgt->position());
 }
 

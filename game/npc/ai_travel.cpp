@@ -7,9 +7,9 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
 
 namespace game {
@@ -34,7 +34,7 @@ void AI::TravelToPoint(const Vec3& position) {
 }
 
 engine::Transform* AI::PickNextWaypoint(engine::Transform*, int n) {
-    WaypointGroup* group = waypointGroup.get();
+    WaypointGroup* group = route.waypointGroup.get();
     if (!group) return nullptr;
     const int count = int(group->wayPoints.size());
     if (countBackwards) {
@@ -53,7 +53,7 @@ void AI::GoToPosition(const Vec3& position, bool runToPos) {
     startPosition = position;
 }
 
-void AI::RefreshRange() { attackRangeAmt = Now() < attackedTime + 6 ? attackRange * 6 : attackRange; }
+void AI::RefreshRange() { attackRangeAmt = Now() < attackedTime + 6 ? combat.attackRange * 6 : combat.attackRange; }
 
 void AI::IgnorePlayerCollision() {
     engine::GameObject* player = playerObj.get();
@@ -66,11 +66,11 @@ void AI::IgnorePlayerCollision() {
 }
 
 bool AI::LookForTarget() {
-    if (nonCombatant) return false;
+    if (role.nonCombatant) return false;
     CanSeeTarget();
     if ((target && targetVisible) || heardPlayer || heardTarget) return true;
     if (NPCRegistry* reg = NPCRegistryComponent.get())
-        reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+        reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, role.factionNum);
     return false;
 }
 
@@ -85,22 +85,22 @@ void AI::FollowPlayer() {
     engine::Transform* player = playerTransform.get();
     if (!player) return;
     const float d = engine::math::distance(player->position(), transform().position());
-    if (d <= pickNextDestDist) {
+    if (d <= movement.pickNextDestDist) {
         Halt();
         return;
     }
-    if (d > 2 * pickNextDestDist) {
-        speedAmt = runSpeed;
+    if (d > 2 * movement.pickNextDestDist) {
+        speedAmt = movement.runSpeed;
         lastRunTime = Now();
     } else if (Now() > lastRunTime + 2) {
-        speedAmt = walkSpeed;
+        speedAmt = movement.walkSpeed;
     }
     TravelToPoint(player->position());
 }
 
 engine::Routine AI::StandWatch() {
     for (;;) {
-        if (huntPlayer) {
+        if (role.huntPlayer) {
             SpawnNPC();
             co_return;
         }
@@ -113,11 +113,11 @@ engine::Routine AI::StandWatch() {
         if (attackTime < Now()) {
             engine::Transform* player = playerTransform.get();
             const float fromHome = engine::math::distance(startPosition, transform().position());
-            if ((!followPlayer || orderedMove) && fromHome > pickNextDestDist) {
-                speedAmt = orderedMove ? runSpeed : walkSpeed;
+            if ((!route.followPlayer || orderedMove) && fromHome > movement.pickNextDestDist) {
+                speedAmt = orderedMove ? movement.runSpeed : movement.walkSpeed;
                 TravelToPoint(startPosition);
-            } else if (followPlayer && !orderedMove && player &&
-                       engine::math::distance(player->position(), transform().position()) > pickNextDestDist) {
+            } else if (route.followPlayer && !orderedMove && player &&
+                       engine::math::distance(player->position(), transform().position()) > movement.pickNextDestDist) {
                 FollowPlayer();
             } else {
                 Halt();
@@ -129,11 +129,11 @@ engine::Routine AI::StandWatch() {
 
 engine::Routine AI::Patrol() {
     for (;;) {
-        if (huntPlayer) {
+        if (role.huntPlayer) {
             SpawnNPC();
             co_return;
         }
-        WaypointGroup* group = waypointGroup.get();
+        WaypointGroup* group = route.waypointGroup.get();
         engine::Transform* wp = curWayPoint.get();
         if (!wp || !group) {
             StartBehaviour(StandWatch());
@@ -143,14 +143,14 @@ engine::Routine AI::Patrol() {
         patrolDistance_ = engine::math::distance(patrolPoint_, transform().position());
         patrolIndex_ = group->IndexOf(wp);
         const int count = int(group->wayPoints.size());
-        if (patrolOnce && patrolIndex_ == count - 1) {
-            if (patrolDistance_ < pickNextDestDist) {
+        if (route.patrolOnce && patrolIndex_ == count - 1) {
+            if (patrolDistance_ < movement.pickNextDestDist) {
                 speedAmt = 0;
                 startPosition = patrolPoint_;
                 StartBehaviour(StandWatch());
                 co_return;
             }
-        } else if (patrolDistance_ < pickNextDestDist) {
+        } else if (patrolDistance_ < movement.pickNextDestDist) {
             if (count == 1) {
                 speedAmt = 0;
                 startPosition = patrolPoint_;
@@ -158,7 +158,7 @@ engine::Routine AI::Patrol() {
                 co_return;
             }
             curWayPoint = PickNextWaypoint(wp, patrolIndex_);
-            if (spawned) walkOnPatrol = true;
+            if (spawned) route.walkOnPatrol = true;
         }
         RefreshRange();
         IgnorePlayerCollision();
@@ -169,19 +169,19 @@ engine::Routine AI::Patrol() {
             engaged = true;
         }
         if (!engaged && attackTime < Now()) {
-            if (orderedMove && !followPlayer) {
-                if (engine::math::distance(transform().position(), startPosition) > pickNextDestDist) {
-                    speedAmt = runSpeed;
+            if (orderedMove && !route.followPlayer) {
+                if (engine::math::distance(transform().position(), startPosition) > movement.pickNextDestDist) {
+                    speedAmt = movement.runSpeed;
                     TravelToPoint(startPosition);
                 } else {
                     Halt();
                     StartBehaviour(StandWatch());
                     co_return;
                 }
-            } else if (!orderedMove && followPlayer) {
+            } else if (!orderedMove && route.followPlayer) {
                 FollowPlayer();
             } else {
-                speedAmt = walkOnPatrol ? walkSpeed : runSpeed;
+                speedAmt = route.walkOnPatrol ? movement.walkSpeed : movement.runSpeed;
                 TravelToPoint(patrolPoint_);
             }
         }
@@ -197,8 +197,14 @@ void AI::PlayReply(const std::shared_ptr<engine::AudioClip>& clip, float spatial
     voice->playOneShot(clip, 1);
 }
 
+bool AI::Use() {
+    if (role.factionNum != Faction::Friendly || !route.followOnUse || !enabled()) return false;
+    CommandNPC();
+    return true;
+}
+
 void AI::CommandNPC() {
-    if (factionNum != 1 || !followOnUse) return;
+    if (role.factionNum != Faction::Friendly || !route.followOnUse) return;
     const float now = Now();
     if (now > commandedTime + 0.5f) {
         orderedMove = false;
@@ -206,27 +212,27 @@ void AI::CommandNPC() {
         commandedTime = now;
         if (attackFinished && !turning)
             if (engine::Transform* player = playerTransform.get()) StartRotateTowards(player->position(), 10, 2, false);
-        const bool jokeDone = !jokeFx || jokePlaying + jokeFx->length() < now;
+        const bool jokeDone = !voice.jokeFx || jokePlaying + voice.jokeFx->length() < now;
         auto reply = [&](const std::shared_ptr<engine::AudioClip>& a, const std::shared_ptr<engine::AudioClip>& b) {
             if ((!a && !b) || !jokeDone) return;
             PlayReply(engine::Random::value() > 0.5f ? a : b, 1);
         };
-        if (followPlayer) {
-            reply(stayFx1, stayFx2);
+        if (route.followPlayer) {
+            reply(voice.stayFx1, voice.stayFx2);
             startPosition = transform().position();
-            followPlayer = false;
+            route.followPlayer = false;
         } else {
-            reply(followFx1, followFx2);
-            followPlayer = true;
+            reply(voice.followFx1, voice.followFx2);
+            route.followPlayer = true;
         }
     }
-    if (jokeFx) {
+    if (voice.jokeFx) {
         if (jokeCount == 0) talkedTime = now;
         if (now < talkedTime + 0.5f) {
             talkedTime = now;
             ++jokeCount;
-            if (jokeCount > jokeActivate) {
-                PlayReply(jokeFx2 ? (engine::Random::value() > 0.5f ? jokeFx : jokeFx2) : jokeFx, 1);
+            if (jokeCount > voice.jokeActivate) {
+                PlayReply(voice.jokeFx2 ? (engine::Random::value() > 0.5f ? voice.jokeFx : voice.jokeFx2) : voice.jokeFx, 1);
                 jokePlaying = now;
                 jokeCount = 0;
             }

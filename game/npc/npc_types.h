@@ -1,5 +1,6 @@
 #pragma once
-// Registers the NPC behaviour's component types (AI, the joints of primitive characters).
+// Registers the NPCs' component types: the behaviour (AI), its damage receivers, its weapon, the
+// registry of NPCs, dead-body removal and the joints of primitive characters.
 namespace game {
 void registerNPCTypes();
 }

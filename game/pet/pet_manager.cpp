@@ -7,9 +7,9 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/minimap.h"
 #include "engine/ui/sprite.h"
-#include "game/combat/fps_player.h"
 #include "game/explosives/bomb.h"
 #include "game/pet/pet_controller.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ bool PetManager::BombPosition(Vec3& out) const {
 }
 
 void PetManager::onStart() {
-    // 1.
+    // The player and the bomb the pet leads to; without them no pet.
     player = world().findComponent<FPSPlayer>();
     bomb = world().findComponent<Bomb>();
     if (!player || !bomb || !petPrefab) {
@@ -40,11 +40,10 @@ void PetManager::onStart() {
                              (!petPrefab ? "no petPrefab" : !player ? "no player" : "no bomb") + ")");
         return;
     }
-    // 2.
     SpawnPet();
     PetController* controller = petController.get();
     if (!controller) return;
-    // 3.-4.
+    // Off to the bomb after a moment, then kept at the player's pace.
     Vec3 to;
     if (BombPosition(to)) controller->GoToPosition(to, kFirstOrderDelay, true);
     startRoutine(CheckPetDistanceCo(kCheckInterval));

@@ -4,11 +4,11 @@
 #include "engine/core/world.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/runtime/state_hash.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/mission/level_manager.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_attack.h"
+#include "game/player/fps_player.h"
+#include "game/weapons/weapon_behavior.h"
 
 namespace game {
 

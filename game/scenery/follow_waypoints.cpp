@@ -28,11 +28,10 @@ void FollowWaypoints::onStart() {
                              "': no waypoints to follow; it stands still");
         return;
     }
-    // 1.-3. A random start, on that waypoint, facing the next.
+    // A random start, on that waypoint, facing the next.
     pathIndex = engine::Random::range(0, count);
     if (engine::Transform* start = Waypoint(pathIndex)) transform().setPosition(start->position());
     if (engine::Transform* next = Waypoint(pathIndex + 1 < count ? pathIndex + 1 : 0)) transform().lookAt(next->position());
-    // 4.
     startRoutine(FollowCo());
 }
 

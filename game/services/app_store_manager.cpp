@@ -6,8 +6,8 @@
 #include "engine/platform/app_paths.h"
 #include "engine/platform/open_address.h"
 #include "engine/platform/prefs_store.h"
+#include "game/app/popup_handler.h"
 #include "game/app/singleton.h"
-#include "game/frontend/popup_handler.h"
 #include "game/services/audio_manager.h"
 
 namespace game {

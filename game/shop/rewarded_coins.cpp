@@ -7,8 +7,8 @@
 #include "engine/core/math.h"
 #include "engine/data/loader.h"
 #include "engine/platform/ads.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/frontend/popup_handler.h"
 #include "game/services/audio_manager.h"
 #include "game/shop/weapon_selection.h"
 

@@ -13,8 +13,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/app/level_loader.h"
+#include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
-#include "game/frontend/popup_handler.h"
+#include "game/rules/input_bindings.h"
 #include "game/services/audio_manager.h"
 #include "game/shop/weapon_btn_ui.h"
 
@@ -73,6 +74,7 @@ StatFills statFills(const Weapon& weapon, const WeaponsInfo& catalogue) {
 
 void WeaponSelection::onStart() {
     world().clock().timeScale = 1;
+    keys_ = InputBindings::Load();
     weaponsInfo = WeaponsInfo::Load();  // logs why when it cannot
     if (!weaponsInfo) return;
     weapons = weaponsInfo->ShopWeapons();
@@ -213,16 +215,16 @@ void WeaponSelection::RefreshCashTxt() {
 // ------------------------------------------------------------------ desktop keys
 
 void WeaponSelection::onTick() {
-    if (!weaponsInfo || videoShowing || world().findComponent<PopupHandler>()) return;  // a dialog answers its own keys
+    if (!weaponsInfo || !keys_ || videoShowing || world().findComponent<PopupHandler>()) return;  // a dialog answers its own keys
     const engine::Input& in = world().system<engine::Input>();
-    if (in.getKeyDown("Escape")) {
+    if (keys_->Down(Action::Back, in)) {
         BackBtn_OnClick();
-    } else if (in.getKeyDown("Return") || in.getKeyDown("Keypad Enter")) {
+    } else if (keys_->Down(Action::Confirm, in)) {
         if (shown(buyWeaponBtn)) buyWeaponBtn->click();
         else if (shown(equipBtn)) equipBtn->click();
-    } else if (in.getKeyDown("Left")) {
+    } else if (keys_->Down(Action::Previous, in)) {
         StepWeapon(-1);
-    } else if (in.getKeyDown("Right")) {
+    } else if (keys_->Down(Action::Next, in)) {
         StepWeapon(1);
     }
 }

@@ -47,6 +47,8 @@ class Text;
 
 namespace game {
 
+class InputBindings;
+
 class WeaponBtnUI;
 
 // What the viewed weapon's controls show.
@@ -100,6 +102,7 @@ protected:
 
 private:
     friend void registerWeaponSelectionTypes();
+    std::shared_ptr<InputBindings> keys_;
     struct WeaponBtn {
         engine::Handle<WeaponBtnUI> button;
         WeaponRef weapon;

@@ -211,16 +211,10 @@ WeaponRef WeaponsInfo::GetWeapon(std::string_view weaponName) const {
 }
 
 void registerWeaponsInfoLoader() {
-    engine::Resources::registerLoader<WeaponsInfo>(
-        [](const std::string&, const std::string& fileBase, std::string& error) -> std::shared_ptr<engine::Resource> {
-            const std::string file = fileBase + ".json";
-            std::string text, why;
-            if (engine::FileRead got = engine::readRegularFile(file, engine::FileKind::DataFile, text, why); got != engine::FileRead::Ok) {
-                error = file + ": " + (got == engine::FileRead::Missing ? std::string("cannot be read") : why);
-                return nullptr;
-            }
+    engine::Resources::registerLoader<WeaponsInfo>(engine::Resources::textFileLoader(
+        ".json", engine::FileKind::DataFile, [](const std::string& text, const std::string& file, std::string& error) -> std::shared_ptr<engine::Resource> {
             return WeaponsInfo::FromJson(text, file, &error);
-        });
+        }));
 }
 
 }  // namespace game

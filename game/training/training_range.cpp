@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/reflect.h"
-#include "game/combat/fps_player.h"
+#include "game/player/fps_player.h"
 
 namespace game {
 

@@ -20,9 +20,9 @@
 #include "engine/runtime/console.h"
 #include "engine/ui/rect_transform.h"
 #include "game/app/level_loader.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "tests/scenario/console_client.h"
 #include "tests/scenario/shell_scene.h"
 

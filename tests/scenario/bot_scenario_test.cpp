@@ -9,9 +9,9 @@
 
 #include "engine/core/random.h"
 #include "game/bot/bot.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/input_control.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/input_control.h"
 #include "tests/scenario/shell_scene.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
-#include "game/combat/breakable_object.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/game_types.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/props/breakable_object.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/scenario/game_scene.h"
 #include "tests/support/headless.h"
 

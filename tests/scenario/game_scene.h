@@ -7,8 +7,8 @@
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "game/combat/smooth_mouse_look.h"
 #include "game/game_types.h"
+#include "game/player/smooth_mouse_look.h"
 #include "tests/support/headless.h"
 
 namespace scenario {

@@ -125,4 +125,51 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
     EXPECT_EQ(a[17]["scene"], "WeaponSelection");
 }
 
+// The menu with the keys alone, and again with a pad alone: the first press shows the focus on
+// the consent panel in front of everything, choosing accepts it, the focus comes to Play, moves
+// down to the shop and back, and choosing Play starts the mission.
+TEST_F(MenuConsole, TheMenuPlaysWithTheKeysAloneAndWithAPadAlone) {
+    struct Way {
+        const char *down, *up, *choose;
+        std::vector<std::string> first;  // before the first press
+    };
+    const Way ways[] = {
+        {"Down", "Up", "Return", {}},
+        {"Pad DPad Down", "Pad DPad Up", "Pad A", {R"({"cmd":"pad","connected":true})"}},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.choose);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        auto press = [](const char* key) {
+            return std::vector<std::string>{J{{"cmd", "key"}, {"key", key}, {"down", true}}.dump(), R"({"cmd":"step","frames":1})",
+                                            J{{"cmd", "key"}, {"key", key}, {"down", false}}.dump(), R"({"cmd":"step","frames":1})"};
+        };
+        const std::string focus = R"({"cmd":"ui_focus"})";
+        std::vector<std::string> lines = w.first;
+        lines.push_back(R"({"cmd":"step","frames":5})");
+        std::vector<size_t> at;  // the focus answers' lines
+        auto add = [&](std::vector<std::string> more) {
+            lines.insert(lines.end(), more.begin(), more.end());
+            lines.push_back(focus);
+            at.push_back(lines.size() - 1);
+        };
+        add(press(w.down));    // shows the focus: the consent panel is in front
+        add(press(w.choose));  // accepts
+        add(press(w.down));
+        add(press(w.up));
+        add(press(w.choose));
+        lines.push_back(R"({"cmd":"step","frames":200})");
+        lines.push_back(R"({"cmd":"scene"})");
+        const std::vector<J> a = run(lines);
+        const char* expected[] = {"Canvas/GdprPopUp/Panel/AcceptBtn", "Canvas/PlayBtn", "Canvas/ShopBtn", "Canvas/PlayBtn"};
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            EXPECT_EQ(a[at[i]]["focused"], expected[i]) << i;
+            EXPECT_EQ(a[at[i]]["visible"], true) << i;
+        }
+        EXPECT_EQ(a[lines.size() - 1]["scene"], "Town Scene");
+        EXPECT_EQ(a[at[4]]["resting"], false);
+    }
+}
+
 }  // namespace

@@ -11,14 +11,14 @@
 #include "engine/core/random.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/camera.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_attack.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "game/scenery/waypoint_group.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/scenario/game_scene.h"
 
 namespace {
@@ -105,7 +105,7 @@ TEST(SoldierScenario, PatrolsHearsTurnsFiresLosesSearchesGivesUpAndDiesOfAHeadsh
     }
     ASSERT_GE(headedFor.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(route->IndexOf(headedFor[i]), int(i) + 1);
-    ASSERT_LT(a.toPlayer(), a.soldier->listenRange);
+    ASSERT_LT(a.toPlayer(), a.soldier->combat.listenRange);
 
     // 2. The player fires at the wall: the soldier hears it and comes for him.
     a.fireOnce();
@@ -136,7 +136,7 @@ TEST(SoldierScenario, PatrolsHearsTurnsFiresLosesSearchesGivesUpAndDiesOfAHeadsh
     }
     ASSERT_EQ(bursts.size(), 3u) << "no fire at the player";
     EXPECT_TRUE(turned);
-    EXPECT_LT(aimError, a.soldier->shootAngle + 1);  // facing him when it fired
+    EXPECT_LT(aimError, a.soldier->combat.shootAngle + 1);  // facing him when it fired
     for (int b : bursts) EXPECT_GE(b, a.gun->burstShots);
     EXPECT_GT(a.playerHits, 0);
     EXPECT_TRUE(a.soldier->targetVisible);
@@ -147,7 +147,7 @@ TEST(SoldierScenario, PatrolsHearsTurnsFiresLosesSearchesGivesUpAndDiesOfAHeadsh
     bool searched = false;
     for (int i = 0; i < 60 * 25 && a.engaged(); ++i) {
         h.step(1);
-        searched = searched || (!a.soldier->targetVisible && a.soldier->speedAmt == a.soldier->runSpeed);
+        searched = searched || (!a.soldier->targetVisible && a.soldier->speedAmt == a.soldier->movement.runSpeed);
     }
     ASSERT_FALSE(a.engaged()) << "still searching";
     EXPECT_TRUE(searched);

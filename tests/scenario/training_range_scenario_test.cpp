@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "game/combat/fps_player.h"
 #include "game/explosives/explosive_object.h"
+#include "game/player/fps_player.h"
 #include "game/training/training_range.h"
 #include "tests/scenario/game_scene.h"
 

@@ -15,15 +15,15 @@
 #include "engine/ui/text.h"
 #include "game/app/level_loader.h"
 #include "game/app/prefs.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/mission/level_manager.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
 #include "game/pet/pet_manager.h"
+#include "game/player/fps_player.h"
 #include "tests/scenario/shell_scene.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct TownMission : scenario::ShellScene {
         engine::GameObject* pet = pets ? pets->pet.get() : nullptr;
         for (game::AI* ai : h.world().findComponents<game::AI>()) {
             if (pet && ai->target.get() == &pet->transform()) ++petTargeted;
-            if (ai->nonCombatant || seen[ai->id().index]) continue;
+            if (ai->role.nonCombatant || seen[ai->id().index]) continue;
             seen[ai->id().index] = true;
             enemies.push_back({ai, ai->transform().position(), now()});
         }
@@ -133,7 +133,7 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
         const Vec3 expected = points[i % 2];
         EXPECT_LT(glm::length(Vec3(m.enemies[i].at.x - expected.x, 0, m.enemies[i].at.z - expected.z)), 0.5f);
         EXPECT_NEAR(m.enemies[i].time - m.enemies[0].time, delay * float(i), 0.05f);
-        EXPECT_EQ(m.enemies[i].ai->factionNum, 2);
+        EXPECT_EQ(m.enemies[i].ai->role.factionNum, game::Faction::Hostile);
     }
     EXPECT_EQ(m.lm->miniMapEnemies.size(), 4u);
     // The pet set off for the bomb long ago.
@@ -158,7 +158,7 @@ TEST(WavesScenario, AWaveComesTwoSoldiersFallOneByAHeadshotAndTheClearedMissionP
     game::GameUI* ui = m.lm->gameUI.get();
     ASSERT_TRUE(ui->defuseBtn && ui->defuseBtn->activeSelf());
     ui->DefuseBtn_OnPointerDown();
-    ASSERT_TRUE(m.stepUntil(m.lm->timeRequiredToDefuseBomb + 1, [&] { return m.lm->missionConcluded; }));
+    ASSERT_TRUE(m.stepUntil(m.lm->defusal.timeRequiredToDefuseBomb + 1, [&] { return m.lm->missionConcluded; }));
     ui->DefuseBtn_OnPointerUp();
 
     // 5. The clear screen counts the two kills and the headshot; the store has the cash.

@@ -1,6 +1,7 @@
 // The browser game in headless Chromium, played with touch events through the DevTools
 // protocol and checked through the page's console bridge (townDefuse.console), as a player on a
-// phone meets it: the first start at the main menu, Play, the briefing, a mission (the stick
+// phone meets it: the first start at the main menu, a key showing the menu's focus, Play, the
+// briefing, the touch as the active input and the page's turn rates, a mission (the stick
 // walks, a drag turns, fire shoots), pause (the button, and the page going out of sight),
 // settings changed and still there after a reload, the platform kits (a new tab for links, the
 // share sheet or a download), a tab closed while saving, the installability check, a start
@@ -209,6 +210,18 @@ async function main() {
     await game.screenshot('menu-2400x1080.png', 800, 360, 3);
   });
 
+  step('a key shows the menu\'s focus on Play', async () => {
+    const key = (type) => page.send('Input.dispatchKeyEvent', { type, key: 'ArrowDown', code: 'ArrowDown', windowsVirtualKeyCode: 40 });
+    await key('keyDown');
+    await sleep(100);
+    await key('keyUp');
+    await game.waitUntil(async () => (await game.ok({ cmd: 'ui_focus' })).visible, 5000, 'the focus ring');
+    const focus = await game.ok({ cmd: 'ui_focus' });
+    check(focus.focused === 'Canvas/PlayBtn', `the focus on Play (${focus.focused})`);
+    const input = await game.ok({ cmd: 'input' });
+    check(input.active === 'mouseKeyboard' && input.device === 'keyboard', `the keyboard in use (${JSON.stringify(input)})`);
+  });
+
   step('Play (the touch unlocks Web Audio and goes full screen), the loading screen and the briefing, answered by touch', async () => {
     await game.tap('Canvas/PlayBtn');
     await page.waitFor('townDefuse.audio().every((s) => s === "running")', 5000, 'Web Audio unlocked by the first touch');
@@ -220,6 +233,34 @@ async function main() {
     await game.waitUntil(async () => (await game.scene()).timeScale === 1, 5000, 'the mission running');
     const log = (await game.ok({ cmd: 'log' })).lines.map((l) => l.text).join('\n');
     check(!/navigation: .*bak(e|ing)/.test(log), 'the town\'s navigation came from the shipped cache, not a bake');
+  });
+
+  step('a touch is the active input and hides the focus; the page\'s turn rates reach the game once it wants them', async () => {
+    const input = await game.ok({ cmd: 'input' });
+    check(input.active === 'touch', `the touch in use (${JSON.stringify(input)})`);
+    check(!(await game.ok({ cmd: 'ui_focus' })).visible, 'no focus ring for a finger');
+    await game.ok({ cmd: 'gyro', wanted: true });
+    await page.waitFor('Module.tdMotionWanted === true', 5000, 'the page told that the game wants turn rates');
+    if (await page.evaluate('typeof DeviceMotionEvent.requestPermission === "function"')) {
+      // A browser that asks the player: the question goes out inside the next touch.
+      const size = await page.evaluate('[canvas.width, canvas.height]');
+      const spot = await game.toPage(size[0] * 0.6, size[1] * 0.6);
+      await game.touch('touchStart', [spot]);
+      await game.touch('touchEnd', []);
+      await page.waitFor('Module.tdMotion.asked === true', 5000, 'the permission asked inside the touch');
+    }
+    const turn = 'window.dispatchEvent(new DeviceMotionEvent("devicemotion", ' +
+      '{interval: 16, rotationRate: {alpha: 30, beta: 10, gamma: 20}}))';
+    let gyro = null;
+    const turned = () => gyro && gyro.present && [10, 20, 30].every((r, i) => Math.abs(gyro.rate[i] - r) < 1e-3);
+    for (const end = Date.now() + 5000; !turned() && Date.now() < end; await sleep(50)) {
+      await page.evaluate(turn);
+      gyro = (await game.ok({ cmd: 'input' })).gyro;
+    }
+    check(turned(), `the turn rates in the screen's axes (${JSON.stringify(gyro)}; the page's ` +
+      `${JSON.stringify(await page.evaluate('JSON.stringify(Module.tdMotion) + " " + (screen.orientation && screen.orientation.angle)'))})`);
+    await game.ok({ cmd: 'gyro', wanted: false });
+    await game.waitUntil(async () => (await game.ok({ cmd: 'input' })).gyro.rate.every((r) => r === 0), 5000, 'no turn once not wanted');
   });
 
   step('the stick walks the player', async () => {

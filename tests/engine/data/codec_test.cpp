@@ -122,3 +122,62 @@ TEST_F(Codecs, FieldsOfBaseTypesAreReadThroughTheDerivedType) {
 }
 
 }  // namespace
+
+// A group's members are fields under their own names: data files write them flat, a copy keeps
+// them, a clip curve reaches a float one; the group's name reads and writes them all at once,
+// but a data file may not use it.
+TEST(FieldGroups, MembersAreFlatFieldsAndTheGroupReadsAndWritesThemAll) {
+    registerTestTypes();
+    test::HeadlessWorld h;
+    TypeRegistry& reg = TypeRegistry::instance();
+    const TypeInfo& type = *reg.find("TestGrouped");
+    std::vector<std::string> names;
+    for (const FieldInfo* f : reg.allFields(type)) names.push_back(f->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"before", "speed", "target", "after"}));
+
+    LoadResult r;
+    auto t = h.templateFromJson(R"({"name": "Root", "components": [{"type": "TestGrouped", "before": 1, "speed": 2.5,
+        "target": "Kid", "after": 3}], "children": [{"name": "Kid"}]})", "Group.json", &r);
+    ASSERT_TRUE(t) << r.message();
+    GameObject& go = h.instantiate(*t);
+    auto& g = *go.component<TestGrouped>();
+    EXPECT_FLOAT_EQ(g.motion.speed, 2.5f);
+    EXPECT_EQ(g.motion.target.get(), &go.transform().find("Kid")->gameObject());
+    EXPECT_EQ(g.before, 1);
+    EXPECT_EQ(g.after, 3);
+
+    const FieldInfo* group = reg.field(type, "motion");
+    ASSERT_TRUE(group);
+    Json j;
+    group->write(g, j);
+    EXPECT_EQ(j, Json::parse(R"({"speed": 2.5, "target": "Root/Kid"})"));
+    struct Ctx : FieldContext {
+        std::string errors;
+        void error(const std::string& m) override { errors += m + "\n"; }
+        void push(std::string_view) override {}
+        void pop() override {}
+        void resolveObject(const std::string&, std::function<std::string(GameObject*)> apply) override { apply(nullptr); }
+        std::shared_ptr<Resource> loadResource(std::type_index, const std::string&) override { return nullptr; }
+    } ctx;
+    EXPECT_TRUE(group->read(g, Json::parse(R"({"speed": 4})"), ctx)) << ctx.errors;
+    EXPECT_FLOAT_EQ(g.motion.speed, 4);
+    EXPECT_TRUE(g.motion.target);  // absent keys keep their values
+    EXPECT_FALSE(group->read(g, Json::parse(R"({"sped": 5})"), ctx));
+    EXPECT_NE(ctx.errors.find("unknown field"), std::string::npos);
+
+    const FieldInfo* speed = reg.field(type, "speed");
+    ASSERT_TRUE(speed && speed->setFloat && speed->getFloat);
+    speed->setFloat(g, 6);
+    EXPECT_FLOAT_EQ(speed->getFloat(g), 6);
+    EXPECT_FLOAT_EQ(g.motion.speed, 6);
+
+    GameObject& copy = instantiate(go, Vec3(0.f), Quat(1, 0, 0, 0));
+    auto& c = *copy.component<TestGrouped>();
+    EXPECT_FLOAT_EQ(c.motion.speed, 6);
+    EXPECT_EQ(c.motion.target.get(), &copy.transform().find("Kid")->gameObject());
+
+    EXPECT_FALSE(h.templateFromJson(R"({"components": [{"type": "TestGrouped", "motion": {"speed": 2}}]})", "Bad.json", &r));
+    ASSERT_EQ(r.errors.size(), 1u) << r.message();
+    EXPECT_NE(r.errors[0].find("Bad.json: /components/0/motion"), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("groups values that a data file writes one by one"), std::string::npos) << r.errors[0];
+}

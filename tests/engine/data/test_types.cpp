@@ -36,6 +36,10 @@ void registerTestTypes() {
         .field("counts", &TestAll::counts)
         .field("others", &TestAll::others)
         .field("asset", &TestAll::asset);
+    r.add<TestGrouped>("TestGrouped")
+        .field("before", &TestGrouped::before)
+        .group("motion", &TestGrouped::motion)
+        .field("after", &TestGrouped::after);
     r.add<TestBase>("TestBase").field("baseValue", &TestBase::baseValue);
     r.add<TestDerived>("TestDerived").base<TestBase>().field("extra", &TestDerived::extra);
     Resources::registerLoader<TestAsset>([](const std::string&, const std::string& fileBase, std::string& err) -> std::shared_ptr<Resource> {

@@ -59,6 +59,23 @@ struct TestDerived : TestBase {
     int extra = 0;
 };
 
+// Authored values in a group: "speed" and "target" are fields of TestGrouped, "motion" reads
+// and writes both at once.
+struct Motion {
+    float speed = 1;
+    Handle<GameObject> target;
+    template <class V>
+    static void fields(V&& v) {
+        v("speed", &Motion::speed);
+        v("target", &Motion::target);
+    }
+};
+struct TestGrouped : Component {
+    int before = 0;
+    Motion motion;
+    int after = 0;
+};
+
 // Registers the types above and a loader for TestAsset ("<path>.txt" files). Idempotent.
 void registerTestTypes();
 

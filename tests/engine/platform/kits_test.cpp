@@ -1,8 +1,9 @@
 // Platform kits: advertising outcomes, address checks, the share bridge's intent, minimap
-// items and screen capture requests.
+// items, screen capture requests and the vibrations asked for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/platform/open_address.h"
 #include "engine/platform/screen_capture.h"
 #include "engine/platform/share.h"
+#include "engine/platform/vibration.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/runtime/console.h"
 #include "engine/ui/event_system.h"
@@ -116,6 +118,47 @@ TEST(AdsKit, DesktopOverlayBlocksTheGameUntilThePlayerClosesIt) {
     press("Advert Overlay/Close");
     EXPECT_TRUE(closed);
     EXPECT_EQ(ads->record().interstitials, 1);
+}
+
+// Every vibration asked for is listed with its frame, clamped to what a device can play; one
+// that asks for nothing is not; the list keeps the latest, the count goes on.
+TEST(VibrationKit, TheConsoleListsWhatWasAsked) {
+    Vibration::setInstance(nullptr);
+    test::HeadlessWorld h;
+    h.world().makeCurrent();
+    Console console(h.world());
+    auto run = [&](const std::string& line) { return nlohmann::json::parse(console.handleLine(line)); };
+    Vibration& v = Vibration::instance();
+    h.step(3);
+    v.vibrate(0.5f, 0.1f);
+    v.vibrate(2.f, 60.f);  // cut to full strength for the longest time
+    v.vibrate(0.f, 1.f);
+    v.vibrate(0.5f, 0.f);
+    v.vibrate(std::numeric_limits<float>::quiet_NaN(), 1.f);
+    auto a = run(R"({"cmd": "vibrations"})");
+    ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_EQ(a["count"], 2);
+    ASSERT_EQ(a["vibrations"].size(), 2u);
+    EXPECT_EQ(a["vibrations"][0]["strength"], 0.5);
+    EXPECT_NEAR(a["vibrations"][0]["seconds"].get<double>(), 0.1, 1e-6);
+    EXPECT_EQ(a["vibrations"][0]["frame"], 3);
+    EXPECT_EQ(a["vibrations"][1]["strength"], 1.0);
+    EXPECT_EQ(a["vibrations"][1]["seconds"], Vibration::kMaxSeconds);
+    auto later = run(R"({"cmd": "vibrations", "since": 1})");
+    ASSERT_EQ(later["vibrations"].size(), 1u);
+    EXPECT_EQ(later["vibrations"][0]["n"], 2);
+    EXPECT_FALSE(run(R"({"cmd": "vibrations", "since": -1})")["ok"].get<bool>());
+
+    for (size_t i = 0; i < Vibration::kKept + 10; ++i) v.vibrate(0.2f, 0.05f);
+    EXPECT_EQ(v.count(), Vibration::kKept + 12);
+    EXPECT_EQ(v.requests().size(), Vibration::kKept);
+    EXPECT_EQ(v.requests().back().number, v.count());
+
+    // SDL's kit without a window to run it: nothing plays, the request is listed all the same.
+    Vibration::setInstance(makeSdlVibration());
+    Vibration::instance().vibrate(1.f, 0.2f);
+    EXPECT_EQ(run(R"({"cmd": "vibrations"})")["count"], 1);
+    Vibration::setInstance(nullptr);
 }
 
 TEST(OpenAddress, OnlyHttpAndHttpsAddressesAreOpened) {

@@ -24,7 +24,10 @@
 #include "engine/render/static_mesh_batch.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/render_commands.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -172,6 +175,29 @@ TEST_P(RenderTest, FilledImageCutsAtItsFillColumn) {
         }
         w->destroyImmediate(img.gameObject());
     }
+}
+
+// The UI focus's ring: drawn around the focused button once a key is used, in the focus's
+// colour, with the button itself uncovered; hidden again for the mouse.
+TEST_P(RenderTest, TheFocusRingShowsAroundTheFocusedElementForKeysOnly) {
+    camera(ClearMode::Color);
+    GameObject& b = element({40, 40, 80, 40});
+    b.addComponent<Image>().color = Color::green();
+    b.addComponent<Button>();
+    const int ringX = 33, ringY = kH - 1 - 60;  // in the ring's bright band, left of the button
+    EXPECT_EQ(draw().at(ringX, ringY), Px(0, 0, 255, 255));
+    Input& in = w->system<Input>();
+    in.queueKey("Down", true);
+    Frame f = draw();
+    const Px ring = f.at(ringX, ringY);
+    EXPECT_EQ(ring, Px(255, 255, 255, 255));
+    EXPECT_EQ(f.at(80, kH - 1 - 60), Px(0, 255, 0, 255)) << "the button shows inside the ring";
+    EXPECT_EQ(f.at(38, ringY), Px(0, 0, 255, 255)) << "a gap between the ring and the button";
+    const Px edge = f.at(36, ringY);
+    EXPECT_LT(edge.b, 120) << edge << ": a dark edge outside the bright band";
+    EXPECT_EQ(f.at(29, ringY), Px(0, 0, 255, 255)) << "nothing drawn beyond the ring";
+    in.setMousePosition({5, 5});
+    EXPECT_EQ(draw().at(ringX, ringY), Px(0, 0, 255, 255));
 }
 
 TEST_P(RenderTest, TextAndDebugLabelsProduceGlyphPixels) {

@@ -86,6 +86,43 @@ TEST_F(Recording, AReplayReachesTheRecordedStateEveryTime) {
     EXPECT_FALSE(fs::exists(work / "mine.json")) << "a replay plays with the recorded store, in memory";
 }
 
+// A run played with a pad (plugged in, its stick walking the player, a button, the gyroscope)
+// replays by the pad's recorded input to the same state; without the stick's line it goes
+// another way, so the line is what moved the player.
+TEST_F(Recording, APadPlayedRunReplaysByThePadsInput) {
+    const std::string script =
+        "{\"cmd\": \"step\", \"frames\": 30}\n"
+        "{\"cmd\": \"pad\", \"connected\": true}\n"
+        "{\"cmd\": \"gyro\", \"present\": true, \"rate\": [1, 2, 3]}\n"
+        "{\"cmd\": \"pad\", \"axis\": \"Pad Left Y\", \"value\": 1}\n"
+        "{\"cmd\": \"key\", \"key\": \"Pad A\", \"down\": true}\n"
+        "{\"cmd\": \"step\", \"frames\": 60}\n"
+        "{\"cmd\": \"input\", \"device\": \"keyboard\"}\n"
+        "{\"cmd\": \"step\", \"frames\": 30}\n"
+        "{\"cmd\": \"quit\"}\n";
+    RunResult rec = run({"--headless", "--console", "--scene", "Training", "--hash-every", "30", "--prefs",
+                         (work / "prefs.json").string(), "--record", recording},
+                        script);
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::string text = engine::test::readFile(recording);
+    for (const char* event : {"[\"pad\",true]", "[\"axis\",\"Pad Left Y\",1.0]", "[\"key\",\"Pad A\",true]",
+                              "[\"gyroPresent\",true]", "[\"gyro\",1.0,2.0,3.0]", "[\"device\",\"keyboard\"]"})
+        EXPECT_NE(text.find(event), std::string::npos) << event << " in\n" << text;
+
+    RunResult same = run({"--headless", "--replay", recording});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("the same state as the recording throughout"), std::string::npos) << same.out;
+
+    std::string cut = text;
+    const std::string stick = ",[\"axis\",\"Pad Left Y\",1.0]";
+    ASSERT_NE(cut.find(stick), std::string::npos);
+    cut.erase(cut.find(stick), stick.size());
+    std::ofstream(recording, std::ios::binary | std::ios::trunc) << cut;
+    RunResult other = run({"--headless", "--replay", recording});
+    EXPECT_EQ(other.status, 3) << other.out << other.err;
+    EXPECT_NE(other.out.find("positions"), std::string::npos) << other.out;
+}
+
 TEST_F(Recording, AReplayThatGoesAnotherWaySaysWhereAndInWhichPart) {
     ASSERT_EQ(record().status, 0);
     editHeader("\"seed\":7", "\"seed\":8");

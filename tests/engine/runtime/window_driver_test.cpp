@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/reflect.h"
+#include "engine/input/input.h"
 #include "engine/runtime/console.h"
 #include "engine/runtime/window_driver.h"
 #include "tests/support/headless.h"
@@ -50,9 +51,7 @@ void pushKey(SDL_Keycode key, bool down) {
     SDL_PushEvent(&e);
 }
 
-// An element held by the console's press keeps its pointer while a bound key presses and lets
-// go of another: each hears its own down and up, once.
-TEST(WindowDriver, ConsolePressesAndBoundKeysUseApartPointers) {
+void registerPressLog() {
     static const bool registered = [] {
         TypeRegistry::instance()
             .add<PressLog>("PressLog")
@@ -63,6 +62,12 @@ TEST(WindowDriver, ConsolePressesAndBoundKeysUseApartPointers) {
         return true;
     }();
     (void)registered;
+}
+
+// An element held by the console's press keeps its pointer while a bound key presses and lets
+// go of another: each hears its own down and up, once.
+TEST(WindowDriver, ConsolePressesAndBoundKeysUseApartPointers) {
+    registerPressLog();
     test::HeadlessWorld h;
     LoadResult r = h.loadJson(kTwoButtons, "two-buttons.json");
     ASSERT_TRUE(r.ok) << r.message();
@@ -92,6 +97,47 @@ TEST(WindowDriver, ConsolePressesAndBoundKeysUseApartPointers) {
     EXPECT_TRUE(failed.empty()) << failed.front();
     EXPECT_EQ(h.find<PressLog>("Log")->calls,
               (std::vector<std::string>{"held down", "keyed down", "keyed up", "held up"}));
+}
+
+// A window's player starts on the mouse (a desktop); a pad's button bound to an element presses
+// it as a key does, and the pad is then the input in use.
+TEST(WindowDriver, APadButtonPressesItsBoundElementAndAWindowStartsOnTheMouse) {
+    registerPressLog();
+    test::HeadlessWorld h;
+    LoadResult r = h.loadJson(kTwoButtons, "two-buttons.json");
+    ASSERT_TRUE(r.ok) << r.message();
+    bindKeyToElement("Pad X", "HUD/Keyed");
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Input& in = h.world().system<Input>();
+    auto button = [](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_X;
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    int frame = 0;
+    std::vector<InputDevice> devices;
+    bool padKeySeen = false;
+    WindowOptions wo;
+    wo.pump = [&] {
+        ++frame;
+        if (frame == 2) button(true);
+        if (frame == 5) button(false);
+        h.world().step(1.f / 60);
+        devices.push_back(in.lastDevice());
+        padKeySeen = padKeySeen || in.getKey("Pad X");
+        return frame < 8;
+    };
+    const int status = runWindowed(h.world(), wo);
+    ::unsetenv("SDL_VIDEODRIVER");
+    clearKeyBindings();
+    if (status == 2) GTEST_SKIP() << "no window here";
+    ASSERT_GE(devices.size(), 2u);
+    EXPECT_EQ(devices.front(), InputDevice::Mouse);
+    EXPECT_EQ(devices.back(), InputDevice::Pad);
+    EXPECT_TRUE(padKeySeen);
+    EXPECT_EQ(h.find<PressLog>("Log")->calls, (std::vector<std::string>{"keyed down", "keyed up"}));
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/smooth_mouse_look.h"
 #include "game/explosives/bomb.h"
 #include "game/explosives/camera_shake.h"
 #include "game/explosives/explosive_object.h"
 #include "game/game_types.h"
+#include "game/player/fps_player.h"
+#include "game/player/smooth_mouse_look.h"
 #include "tests/support/headless.h"
 
 using namespace engine;

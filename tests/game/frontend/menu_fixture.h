@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
-#include "game/frontend/popup_handler.h"
+#include "game/app/popup_handler.h"
 #include "game/services/audio_manager.h"
 #include "tests/scenario/shell_scene.h"
 

@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "game/app/level_loader.h"
 #include "game/app/loading_screen_manager.h"
-#include "game/frontend/popup_handler.h"
+#include "game/app/popup_handler.h"
 #include "game/hud/pause_screen.h"
 #include "game/services/audio_manager.h"
 #include "tests/scenario/shell_scene.h"

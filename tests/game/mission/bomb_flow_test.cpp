@@ -58,7 +58,7 @@ TEST(BombCountdown, TheWarningStartsBelowItsTimeAndTheBombExplodesAtZero) {
     m.stepToCountdown();
     engine::AudioSource* warning = m.lm->timerAudioSource.get();
     ASSERT_TRUE(warning);
-    EXPECT_EQ(warning->clip, m.lm->bombTimerSound);
+    EXPECT_EQ(warning->clip, m.lm->bombSite.bombTimerSound);
     EXPECT_EQ(m.timerShown(), "12");
     m.s.h.step(120);
     EXPECT_FALSE(warning->isPlaying());
@@ -104,11 +104,11 @@ TEST(BombCountdown, APausedGameHoldsTheCountdownTheDefusalAndTheTicks) {
     const float progress = m.progress();
     OneShots ticks;
     m.s.h.step(1);
-    ticks.look(m, m.lm->bombDefuseTickSound);
+    ticks.look(m, m.lm->defusal.bombDefuseTickSound);
     const size_t before = ticks.count();
     for (int i = 0; i < 60; ++i) {
         m.s.h.step(1);
-        ticks.look(m, m.lm->bombDefuseTickSound);
+        ticks.look(m, m.lm->defusal.bombDefuseTickSound);
     }
     EXPECT_EQ(m.timerShown(), timer);
     EXPECT_EQ(m.progress(), progress);
@@ -127,8 +127,8 @@ TEST(BombDefusal, HoldingTheButtonLongEnoughDefusesTheBombWithTicksAndClearsTheM
     EXPECT_TRUE(m.input()->lookLocked);
     while (defusing(m)) {
         m.s.h.step(1);
-        ticks.look(m, m.lm->bombDefuseTickSound);
-        success.look(m, m.lm->bombDefuseSuccessSound);
+        ticks.look(m, m.lm->defusal.bombDefuseTickSound);
+        success.look(m, m.lm->defusal.bombDefuseSuccessSound);
     }
     EXPECT_EQ(m.progress(), 1);
     EXPECT_EQ(ticks.count(), 4u);  // every 0.25 s of the 1 s hold, the first once one has passed
@@ -239,7 +239,7 @@ TEST(BombDefusal, DyingWhileHoldingDefuseStopsItAndTheCountdownRunsOn) {
         const std::string timer = m.timerShown();
         for (int i = 0; i < 90; ++i) {  // the button still held, past the time a defusal takes
             m.s.h.step(1);
-            success.look(m, m.lm->bombDefuseSuccessSound);
+            success.look(m, m.lm->defusal.bombDefuseSuccessSound);
         }
         EXPECT_FALSE(defusing(m));
         EXPECT_EQ(success.count(), 0u);
@@ -264,7 +264,7 @@ TEST(BombDefusal, TheCountdownEndingDuringADefusalFailsTheMissionForGood) {
     m.pressDefuse();
     while (defusing(m)) {
         m.s.h.step(1);
-        success.look(m, m.lm->bombDefuseSuccessSound);
+        success.look(m, m.lm->defusal.bombDefuseSuccessSound);
     }
     // The bomb went off at 3 s; the defusal still ran to its end (the player is out of reach).
     EXPECT_FALSE(m.player->isDead);
@@ -324,7 +324,7 @@ TEST(BombHeightOff, WithoutItTheHintNeverRuns) {
     m.lm->bomb->transform().setPosition({0, 10, 30});
     m.s.h.stepSeconds(2);
     EXPECT_EQ(m.heightText(), "");
-    EXPECT_EQ(m.lm->miniMapBombItem->desc.icon, m.lm->bombIcon);
+    EXPECT_EQ(m.lm->miniMapBombItem->desc.icon, m.lm->bombSite.bombIcon);
 }
 
 }  // namespace

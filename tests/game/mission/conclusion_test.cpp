@@ -8,11 +8,11 @@
 
 #include "engine/platform/ads.h"
 #include "engine/ui/text.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
 #include "game/npc/ai.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/mission/mission_fixture.h"
 
 namespace {
@@ -133,7 +133,7 @@ TEST(MissionConclusion, AWinAtTheTopOfTheIntRangeKeepsCashAndMissionThere) {
     engine::GameObject& npc = m.s.h.world().createObject("Soldier");
     npc.setActive(false);
     game::AI& ai = npc.addComponent<game::AI>();
-    ai.factionNum = 2;
+    ai.role.factionNum = game::Faction::Hostile;
     m.player->ReportHeadshotDelivery(&ai);
     EXPECT_EQ(m.lm->headshotCash, kMax);
 }
@@ -148,7 +148,7 @@ TEST(MissionConclusion, CashEarnedAfterTheConclusionIsNeitherShownNorStored) {
     engine::GameObject& npc = m.s.h.world().createObject("Late Soldier");
     npc.setActive(false);
     game::AI& ai = npc.addComponent<game::AI>();
-    ai.factionNum = 2;
+    ai.role.factionNum = game::Faction::Hostile;
     m.player->ReportHeadshotDelivery(&ai);
     m.s.h.world().destroyImmediate(npc);
     m.s.h.stepSeconds(5);
@@ -180,7 +180,7 @@ TEST(MissionConclusion, OnlyHeadshotsOnHostileSoldiersPay) {
         engine::GameObject& npc = m.s.h.world().createObject("Soldier");
         npc.setActive(false);  // a soldier's record only: no behaviour
         game::AI& ai = npc.addComponent<game::AI>();
-        ai.factionNum = faction;
+        ai.role.factionNum = game::Faction(faction);
         m.player->ReportHeadshotDelivery(&ai);
         m.s.h.world().destroyImmediate(npc);
     }

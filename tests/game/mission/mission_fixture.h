@@ -11,13 +11,13 @@
 #include "engine/core/world.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/prefs_store.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/input_control.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/hud/game_ui.h"
 #include "game/mission/level_manager.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/player/input_control.h"
 #include "tests/scenario/game_scene.h"
 
 namespace mission_test {

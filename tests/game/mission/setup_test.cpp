@@ -10,12 +10,12 @@
 #include "engine/platform/minimap.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/smooth_mouse_look.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/app/popup_handler.h"
 #include "game/explosives/bomb.h"
-#include "game/frontend/popup_handler.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/player/smooth_mouse_look.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/mission/mission_fixture.h"
 
 namespace {

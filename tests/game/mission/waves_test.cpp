@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/platform/minimap.h"
-#include "game/combat/character_damage.h"
 #include "game/mission/spawn_trigger.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
 #include "tests/game/mission/mission_fixture.h"
 
 using namespace mission_test;
@@ -143,7 +143,7 @@ TEST(EnemyWave, ASoldierReportingItsDeathTwicePaysOnceAndLosesItsMarker) {
     // Shot dead (its damage receiver reports the death), then reported once more.
     game::AI& dead = w.enemy(0);
     engine::Handle<engine::MinimapItem> marker(w.markerOf(dead));
-    dead.CharacterDamageComponent->ApplyDamage(1000, {0, 0, 1}, {0, 1, 0}, &w.player->transform(), true, false);
+    dead.CharacterDamageComponent->ApplyDamage({1000, {0, 0, 1}, {0, 1, 0}, &w.player->transform(), game::DamageKind::PlayerShot});
     dead.BroadcastDeathMsg();
     EXPECT_EQ(w.lm->killCash, 100);
     EXPECT_FALSE(marker);  // gone at once

@@ -8,9 +8,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/breakable_object.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/props/breakable_object.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;
@@ -183,8 +183,8 @@ TEST(NpcAttack, ATargetStraightAheadIsShotAtOnceOneOffAngleIsTurnedToFirst) {
         ASSERT_TRUE(w.stepUntil(3, [&] { return w.gun().totalShots > 0; }));
         const float firstShot = w.now() - engagedAt;
         // Aiming takes delayShootTime; a turn first costs at least one more tick.
-        if (off == 0) EXPECT_LT(firstShot, w.ai->delayShootTime + 0.1f);
-        else EXPECT_GT(firstShot, w.ai->delayShootTime + 0.25f);
+        if (off == 0) EXPECT_LT(firstShot, w.ai->combat.delayShootTime + 0.1f);
+        else EXPECT_GT(firstShot, w.ai->combat.delayShootTime + 0.25f);
     }
 }
 
@@ -220,15 +220,15 @@ TEST(NpcAttack, ATargetBehindCoverIsSearchedForSixSecondsThenDropped) {
         {"name": "Pen W", "position": [-3, 2, 0], "components": [{"type": "BoxCollider", "size": [0.4, 4, 6]}]})";
     Engagement w(180, "", pen);
     auto alert = engine::AudioClip::tone(600, 0.3f);
-    w.ai->alertSnds = {alert};
+    w.ai->voice.alertSnds = {alert};
     // It heard a shot: it knows where the player is but cannot see him.
-    w.player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent->shootStartTime = w.now();
+    game::PlayerWeapons::Of(*w.player)->CurrentWeaponBehaviorComponent->shootStartTime = w.now();
     ASSERT_TRUE(w.stepUntil(2.5f, [&] { return w.ai->heardPlayer; }));
     const float heardAt = w.now();
     EXPECT_TRUE(w.ai->alertTaunt);
     w.h.stepSeconds(3);
     EXPECT_TRUE(w.ai->target);  // still searching
-    EXPECT_FLOAT_EQ(w.ai->speedAmt, w.ai->runSpeed);
+    EXPECT_FLOAT_EQ(w.ai->speedAmt, w.ai->movement.runSpeed);
     ASSERT_TRUE(w.stepUntil(5, [&] { return !w.ai->target; }));
     EXPECT_NEAR(w.now() - heardAt, 6, 0.4f);
     EXPECT_FALSE(w.ai->heardPlayer);
@@ -247,7 +247,7 @@ TEST(NpcAttack, ATargetBeyondTheRangeIsDroppedOnTheNextTick) {
     w.playerBody().setPosition(w.playerBody().position() + Vec3(0, 0, -10));
     ASSERT_TRUE(w.stepUntil(0.35f, [&] { return !w.ai->target; }));
     EXPECT_FALSE(w.h.world().scheduler().isRunning(w.ai->attackRoutine()));
-    EXPECT_FLOAT_EQ(w.ai->speedAmt, w.ai->walkSpeed);
+    EXPECT_FLOAT_EQ(w.ai->speedAmt, w.ai->movement.walkSpeed);
 }
 
 TEST(NpcAttack, AHuntingNpcRunsAtThePlayerOnEveryTickAndNeverGivesUp) {
@@ -269,8 +269,8 @@ TEST(NpcAttack, TauntsWaitForTheAlertCryAndKeepItsVolume) {
         Engagement w(180, "\"tauntChance\": 1, \"tauntVol\": 0.3, \"alertVol\": 0.9");
         w.ai->lastTauntTime = -10;  // no taunt for a while before
         auto taunt = engine::AudioClip::tone(200, 0.2f), alert = engine::AudioClip::tone(900, 0.2f);
-        w.ai->tauntSnds = {taunt};
-        if (withAlert) w.ai->alertSnds = {alert};
+        w.ai->voice.tauntSnds = {taunt};
+        if (withAlert) w.ai->voice.alertSnds = {alert};
         ASSERT_TRUE(w.stepUntil(3, [&] { return w.h.world().scheduler().isRunning(w.ai->attackRoutine()); }));
         engine::AudioSource& voice = *w.ai->vocalFx;
         // The first tick: a taunt without alert clips; the alert (positionless) with them.

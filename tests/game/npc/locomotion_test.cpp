@@ -8,7 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "game/combat/npc_attack.h"
+#include "game/npc/npc_attack.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;
@@ -67,10 +67,10 @@ TEST(NpcLocomotion, SpeedSelectsRunWalkOrStandOnlyWithAPath) {
 TEST(NpcLocomotion, LegacyClipsAreCrossFadedByName) {
     Walker w(false, [](game::AI& a) {
         a.gameObject().addComponent<engine::LegacyAnimation>();
-        a.idleAnim = clip("Stand");
-        a.walkAnim = clip("Stroll");
-        a.runAnim = clip("Dash");
-        a.shootAnim = clip("Fire");
+        a.body.idleAnim = clip("Stand");
+        a.body.walkAnim = clip("Stroll");
+        a.body.runAnim = clip("Dash");
+        a.body.shootAnim = clip("Fire");
     });
     engine::LegacyAnimation& la = *w.ai->AnimationComponent;
     ASSERT_NE(la.state("Fire"), nullptr);
@@ -134,7 +134,7 @@ TEST(NpcLocomotion, FootstepsPlayOnlyWhileMovingAndOnlyWithClips) {
         SCOPED_TRACE(clips);
         auto step = engine::AudioClip::tone(120, 0.05f);
         Walker w(true, [&](game::AI& a) {
-            if (clips) a.footSteps = {step};
+            if (clips) a.body.footSteps = {step};
         });
         w.ai->SpawnNPC();  // the footstep routine
         int plays = 0;
@@ -156,9 +156,9 @@ TEST(NpcLocomotion, FootstepsPlayOnlyWhileMovingAndOnlyWithClips) {
 TEST(NpcLocomotion, ASeparateModelTurnsToItsMovingYawWhileMoving) {
     Walker w(true, [](game::AI& a) {
         engine::GameObject& model = a.world().createObject("Model", &a.transform());
-        a.objectWithAnims = &model.transform();
-        a.idleYaw = 0;
-        a.movingYaw = 30;
+        a.body.objectWithAnims = &model.transform();
+        a.body.idleYaw = 0;
+        a.body.movingYaw = 30;
     });
     w.ai->startRoutine(w.ai->UpdateModelYaw());
     w.headFor(true);
@@ -167,7 +167,7 @@ TEST(NpcLocomotion, ASeparateModelTurnsToItsMovingYawWhileMoving) {
     EXPECT_NEAR(w.ai->yawAmt, 18, 3.5f);
     w.h.stepSeconds(0.5f);
     EXPECT_NEAR(w.ai->yawAmt, 30, 1e-3f);
-    EXPECT_NEAR(engine::math::eulerAngles(w.ai->objectWithAnims->localRotation()).y, 30, 0.01f);
+    EXPECT_NEAR(engine::math::eulerAngles(w.ai->body.objectWithAnims->localRotation()).y, 30, 0.01f);
     w.ai->SetSpeed(0);
     w.h.stepSeconds(0.5f);
     EXPECT_NEAR(w.ai->yawAmt, 0, 1e-3f);

@@ -1,7 +1,7 @@
 #pragma once
 // NPC tests: a flat arena with a baked navigation mesh, the "NPC Manager" with its registry,
 // the shipped player template, and test NPCs made from a small template whose AI fields each
-// test sets (the Part's defaults otherwise).
+// test sets (the AI's defaults otherwise).
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,13 +13,13 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/combat/character_damage.h"
-#include "game/combat/fps_player.h"
-#include "game/combat/fps_rigidbody_walker.h"
-#include "game/combat/npc_attack.h"
-#include "game/combat/npc_registry.h"
 #include "game/game_types.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
 #include "tests/support/headless.h"
 
 namespace npc_test {

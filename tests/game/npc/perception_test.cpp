@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/physics/box_collider.h"
-#include "game/combat/player_weapons.h"
-#include "game/combat/weapon_behavior.h"
+#include "game/weapons/player_weapons.h"
+#include "game/weapons/weapon_behavior.h"
 #include "tests/game/npc/npc_fixture.h"
 
 using namespace npc_test;
@@ -25,7 +25,7 @@ struct Sight : NpcWorld {
         std::string f = "\"factionNum\": 2";
         return spawnNpc({0, 0, dist}, more.empty() ? f : f + ", " + more, facingPlayer ? 180.f : 0.f, "", kSpawned);
     }
-    game::WeaponBehavior& weapon() { return *player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent; }
+    game::WeaponBehavior& weapon() { return *game::PlayerWeapons::Of(*player)->CurrentWeaponBehaviorComponent; }
     void targetPlayer(game::AI& ai) {
         ai.target = &playerBody();
         ai.targetEyeHeight = 0.25f * walker().capsule->height();
@@ -94,7 +94,7 @@ TEST(NpcPerception, AFriendlyNpcIgnoresThePlayerButSeesNpcTargets) {
     game::AI& enemy = w.spawnNpc({3, 0, 2}, "\"factionNum\": 2", 0, "", kSpawned);
     friendly.target = &enemy.transform();
     friendly.TargetAIComponent = &enemy;
-    friendly.targetEyeHeight = enemy.eyeHeight;
+    friendly.targetEyeHeight = enemy.combat.eyeHeight;
     friendly.CanSeeTarget();
     EXPECT_TRUE(friendly.targetVisible);
     // Once the player has wounded it, it hears him too.
@@ -224,7 +224,7 @@ TEST(NpcPerception, AnNpcTargetBehindCoverIsHeardWhileItShoots) {
         game::AI& enemy = w.spawnNpc({0, 0, 25}, "\"factionNum\": 2", 180, "", kSpawned);
         me.target = &enemy.transform();
         me.TargetAIComponent = &enemy;
-        me.targetEyeHeight = enemy.eyeHeight;
+        me.targetEyeHeight = enemy.combat.eyeHeight;
         enemy.attackTime = w.now() - shotAgo + 2;
         me.CanSeeTarget();
         EXPECT_FALSE(me.targetVisible);

@@ -24,7 +24,7 @@ struct Choice : NpcWorld {
     }
     Vec3 playerPos() { return playerBody().position(); }
     void choose(game::AI& me) {
-        registry->FindClosestTarget(&me.gameObject(), &me, me.transform().position(), me.attackRangeAmt, me.factionNum);
+        registry->FindClosestTarget(&me.gameObject(), &me, me.transform().position(), me.attackRangeAmt, me.role.factionNum);
     }
 };
 
@@ -36,7 +36,7 @@ TEST(NpcRegistry, FactionTable) {
     const Case cases[] = {{1, 1, false}, {1, 2, true},  {1, 3, true},  {2, 1, true},  {2, 2, false}, {2, 3, true},
                           {3, 1, true},  {3, 2, true},  {3, 3, false}, {0, 2, false}, {4, 1, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(game::NPCRegistry::MayTarget(c.mine, c.theirs), c.may) << c.mine << " -> " << c.theirs;
+        EXPECT_EQ(game::NPCRegistry::MayTarget(game::Faction(c.mine), game::Faction(c.theirs)), c.may) << c.mine << " -> " << c.theirs;
 }
 
 TEST(NpcRegistry, HostileChoosesTheNearerOfAFriendlyNpcAndThePlayer) {
@@ -52,8 +52,8 @@ TEST(NpcRegistry, HostileChoosesTheNearerOfAFriendlyNpcAndThePlayer) {
         if (npcNearer) {
             EXPECT_EQ(me.TargetAIComponent.get(), &friendly);
             EXPECT_EQ(me.target.get(), &friendly.transform());
-            EXPECT_FLOAT_EQ(me.targetEyeHeight, friendly.eyeHeight);
-            EXPECT_EQ(me.lastVisibleTargetPosition, friendly.transform().position() + Vec3(0, friendly.eyeHeight, 0));
+            EXPECT_FLOAT_EQ(me.targetEyeHeight, friendly.combat.eyeHeight);
+            EXPECT_EQ(me.lastVisibleTargetPosition, friendly.transform().position() + Vec3(0, friendly.combat.eyeHeight, 0));
         } else {
             EXPECT_EQ(me.target.get(), &w.playerBody());
             EXPECT_FALSE(me.TargetAIComponent);
@@ -115,7 +115,7 @@ TEST(NpcRegistry, HuntingNpcChoosesThePlayerWhateverItsFactionAndDistance) {
     game::AI& me = w.npc(w.playerPos() + Vec3(0, 0, 25), 1, "\"attackRange\": 5");
     w.npc(w.playerPos() + Vec3(0, 0, 27), 2);
     w.h.step(1);
-    me.huntPlayer = true;
+    me.role.huntPlayer = true;
     w.choose(me);
     EXPECT_EQ(me.target.get(), &w.playerBody());
 }
@@ -149,19 +149,19 @@ TEST(NpcRegistry, MoveOrderSendsFollowersAndTheFirstWithARepliesAnswers) {
     game::AI& leader = w.npc(at + Vec3(3, 0, 0), 1, "\"followPlayer\": true, \"leadPlayer\": true");
     game::AI& standing = w.npc(at + Vec3(4, 0, 0), 1);
     game::AI& enemy = w.npc(at + Vec3(5, 0, 0), 2, "\"followPlayer\": true");
-    speaker.moveToFx1 = speaker.moveToFx2 = clip;
-    second.moveToFx1 = second.moveToFx2 = clip;
+    speaker.voice.moveToFx1 = speaker.voice.moveToFx2 = clip;
+    second.voice.moveToFx1 = second.voice.moveToFx2 = clip;
     w.h.step(1);
     const Vec3 point{7, 0, 9};
     w.registry->MoveFolowingNpcs(point);
     for (game::AI* f : {&silent, &speaker, &second}) {
         EXPECT_TRUE(f->orderedMove);
-        EXPECT_FALSE(f->followPlayer);
+        EXPECT_FALSE(f->route.followPlayer);
         EXPECT_EQ(f->startPosition, point);
         EXPECT_TRUE(f->cancelRotate);
     }
     for (game::AI* f : {&leader, &standing, &enemy}) EXPECT_FALSE(f->orderedMove);
-    EXPECT_TRUE(leader.followPlayer);
+    EXPECT_TRUE(leader.route.followPlayer);
     EXPECT_TRUE(speaker.vocalFx->isPlaying());
     EXPECT_FLOAT_EQ(speaker.vocalFx->spatialBlend, 0);
     EXPECT_FALSE(second.vocalFx->isPlaying());

@@ -84,14 +84,14 @@ TEST(NpcSetup, HuntingFriendlyBecomesHostileAndRunsAtThePlayer) {
     w.arena();
     w.spawnPlayer({0, 0, 0});
     game::AI& ai = w.spawnNpc({0, 0, 25}, "\"factionNum\": 1, \"huntPlayer\": true, \"attackRange\": 10");
-    EXPECT_EQ(ai.factionNum, 2);
-    EXPECT_FLOAT_EQ(ai.attackRange, 2048);
+    EXPECT_EQ(ai.role.factionNum, game::Faction::Hostile);
+    EXPECT_FLOAT_EQ(ai.combat.attackRange, 2048);
     EXPECT_FLOAT_EQ(ai.attackRangeAmt, 10);  // keeps its value
     EXPECT_EQ(ai.target.get(), &w.playerBody());
     EXPECT_TRUE(w.h.world().scheduler().isRunning(ai.attackRoutine()));
     w.h.stepSeconds(2);
     EXPECT_LT(ai.transform().position().z, 20);  // running at the player
-    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.movement.runSpeed);
 }
 
 TEST(NpcSetup, AFirstWaypointOutsideTheRouteMeansStandingWatch) {
@@ -102,7 +102,7 @@ TEST(NpcSetup, AFirstWaypointOutsideTheRouteMeansStandingWatch) {
             {"name": "A", "position": [5, 0, 0]}, {"name": "B", "position": [5, 0, 5]}, {"name": "C", "position": [0, 0, 5]}]})");
         auto* route = w.h.find<game::WaypointGroup>("Route");
         game::AI& ai = w.spawnNpc({-4, 0, -4}, "\"firstWaypoint\": " + std::to_string(first), 0, "",
-                                  [&](game::AI& a) { a.waypointGroup = route; });
+                                  [&](game::AI& a) { a.route.waypointGroup = route; });
         w.h.stepSeconds(2);
         if (first == 1) {
             EXPECT_EQ(ai.curWayPoint.get(), &w.h.find("Route/A")->transform());
@@ -152,9 +152,9 @@ TEST(NpcSetup, DeathNoticeAndFactionChange) {
 
     engine::GameObject& somewhere = w.h.world().createObject("Somewhere");
     ai.target = &somewhere.transform();
-    ai.ChangeFaction(3);
+    ai.ChangeFaction(game::Faction::HostileToAll);
     EXPECT_FALSE(ai.target);
-    EXPECT_EQ(ai.factionNum, 3);
+    EXPECT_EQ(ai.role.factionNum, game::Faction::HostileToAll);
 }
 
 TEST(NpcSetup, ReEnablingASpawnedNpcStartsNothing) {

@@ -9,8 +9,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/location_damage.h"
 #include "game/npc/body_joint.h"
+#include "game/npc/location_damage.h"
 #include "game/scenery/dead_body_anim_handler.h"
 #include "tests/game/npc/npc_fixture.h"
 
@@ -34,12 +34,13 @@ TEST(SoldierTemplate, PartsAreWiredToTheirSoldier) {
         game::AI* ai = root.componentInChildren<game::AI>();
         ASSERT_NE(ai, nullptr);
         EXPECT_FALSE(ai->spawned);
-        EXPECT_EQ(ai->factionNum, std::string(path).find("Friendly") != std::string::npos ? 1 : 2);
+        EXPECT_EQ(ai->role.factionNum, std::string(path).find("Friendly") != std::string::npos ? game::Faction::Friendly
+                                                                                     : game::Faction::Hostile);
         ASSERT_TRUE(ai->NPCAttackComponent && ai->CharacterDamageComponent && ai->agent);
         EXPECT_TRUE(ai->NPCAttackComponent->muzzleFlash);
         EXPECT_TRUE(ai->NPCAttackComponent->firesnd);
         EXPECT_TRUE(ai->CharacterDamageComponent->deadReplacement);
-        EXPECT_FALSE(ai->footSteps.empty());
+        EXPECT_FALSE(ai->body.footSteps.empty());
         // Every body part hurts this soldier; exactly one is a head.
         int heads = 0;
         std::set<std::string> parts;
@@ -152,7 +153,7 @@ TEST(SoldierTemplate, TheFriendlySoldierFollowsThePlayerWhoUsesIt) {
     w.h.step(2);
     in.queueKey("F", false);
     w.h.step(1);
-    ASSERT_TRUE(mate.followPlayer);
+    ASSERT_TRUE(mate.route.followPlayer);
     EXPECT_TRUE(mate.vocalFx->isPlaying());  // "right behind you"
     // The player walks off; the soldier keeps up.
     w.playerBody().setPosition({0, 0.95f, -15});
@@ -176,7 +177,7 @@ TEST(SoldierTemplate, ItsDeadBodyPlaysThePlainOrTheHeadshotDeath) {
         w.h.step(2);
         auto* part = root.transform().find(head ? "Model/Hips/Torso/Head" : "Model/Hips/Torso")->gameObject().component<game::LocationDamage>();
         ASSERT_NE(part, nullptr);
-        part->ApplyDamage(200, {0, 0, 1}, w.playerBody().position(), &w.playerBody(), true, false);
+        part->ApplyDamage({200, {0, 0, 1}, w.playerBody().position(), &w.playerBody(), game::DamageKind::PlayerShot});
         w.h.step(2);
         engine::GameObject* body = w.h.world().find("Soldier Dead");
         ASSERT_NE(body, nullptr);

@@ -26,7 +26,7 @@ struct Route : NpcWorld {
     }
     game::AI& guard(const std::string& fields = "", const std::function<void(game::AI&)>& more = {}) {
         return spawnNpc({-14, 0, 8}, fields, 90, "", [&](game::AI& a) {
-            a.waypointGroup = group;
+            a.route.waypointGroup = group;
             if (more) more(a);
         });
     }
@@ -80,7 +80,7 @@ TEST(NpcRoute, AOneWaypointRouteIsWalkedToThenWatched) {
     game::AI& ai = w.guard();
     ASSERT_TRUE(w.stepUntil(6, [&] { return !ai.curWayPoint || ai.speedAmt == 0; }));
     w.h.stepSeconds(1);
-    EXPECT_LT(engine::math::distance(ai.transform().position(), w.group->At(0)->position()), ai.pickNextDestDist);
+    EXPECT_LT(engine::math::distance(ai.transform().position(), w.group->At(0)->position()), ai.movement.pickNextDestDist);
     EXPECT_EQ(ai.startPosition, w.group->At(0)->position());
     EXPECT_LT(ai.stepInterval, 0);
 }
@@ -106,7 +106,7 @@ TEST(NpcRoute, ASpawnedNpcRunsToItsFirstWaypointAndWalksTheRest) {
         if (spawned) ai.SpawnNPC();  // its spawner starts it
         ASSERT_TRUE(w.stepUntil(10, [&] { return w.indexOf(ai) == 1; }));
         w.h.stepSeconds(0.35f);
-        EXPECT_EQ(ai.walkOnPatrol, spawned);
+        EXPECT_EQ(ai.route.walkOnPatrol, spawned);
         EXPECT_FLOAT_EQ(ai.speedAmt, spawned ? 2 : 5);
     }
 }
@@ -118,7 +118,7 @@ TEST(NpcRoute, ACommandedMoveDuringAPatrolRunsThereAndStandsWatch) {
     const Vec3 point{0, 0, -10};
     ai.GoToPosition(point, true);
     w.h.stepSeconds(0.35f);
-    EXPECT_FLOAT_EQ(ai.speedAmt, ai.runSpeed);
+    EXPECT_FLOAT_EQ(ai.speedAmt, ai.movement.runSpeed);
     ASSERT_TRUE(w.stepUntil(10, [&] { return engine::math::distance(ai.transform().position(), point) < 2.5f; }));
     w.h.stepSeconds(3);
     EXPECT_LT(engine::math::distance(ai.transform().position(), point), 2.5f);
@@ -201,21 +201,21 @@ TEST(NpcCommand, UsingAFriendTogglesFollowingOncePerHalfSecondAndRepliesJoke) {
          joke = engine::AudioClip::tone(700, 1.f);
     game::AI& ai = w.spawnNpc({0, 0, 3}, "\"factionNum\": 1, \"followOnUse\": true, \"jokeActivate\": 3", 0, "",
                               [&](game::AI& a) {
-                                  a.followFx1 = a.followFx2 = follow;
-                                  a.stayFx1 = a.stayFx2 = stay;
-                                  a.jokeFx = joke;
+                                  a.voice.followFx1 = a.voice.followFx2 = follow;
+                                  a.voice.stayFx1 = a.voice.stayFx2 = stay;
+                                  a.voice.jokeFx = joke;
                               });
     w.h.stepSeconds(1);
     ai.CommandNPC();
-    EXPECT_TRUE(ai.followPlayer);
+    EXPECT_TRUE(ai.route.followPlayer);
     EXPECT_TRUE(ai.vocalFx->isPlaying());
     EXPECT_TRUE(ai.turning);  // turns to the player
     w.h.stepSeconds(0.2f);
     ai.CommandNPC();  // within 0.5 s: no toggle
-    EXPECT_TRUE(ai.followPlayer);
+    EXPECT_TRUE(ai.route.followPlayer);
     w.h.stepSeconds(0.6f);
     ai.CommandNPC();
-    EXPECT_FALSE(ai.followPlayer);
+    EXPECT_FALSE(ai.route.followPlayer);
     EXPECT_EQ(ai.startPosition, ai.transform().position());
     // Rapid uses: the fourth in a row (more than jokeActivate) tells the joke.
     w.h.stepSeconds(1);
@@ -229,7 +229,7 @@ TEST(NpcCommand, UsingAFriendTogglesFollowingOncePerHalfSecondAndRepliesJoke) {
     // A hostile NPC does not answer uses.
     game::AI& enemy = w.spawnNpc({3, 0, 3}, "\"factionNum\": 2, \"followOnUse\": true");
     enemy.CommandNPC();
-    EXPECT_FALSE(enemy.followPlayer);
+    EXPECT_FALSE(enemy.route.followPlayer);
 }
 
 }  // namespace

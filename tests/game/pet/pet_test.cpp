@@ -158,8 +158,9 @@ TEST(Pet, NoBombNoPet) {
     EXPECT_TRUE(w.h.log().contains("PetManager: no pet in this scene (no bomb)"));
 }
 
-// Read literally, the pet is an NPC like any other: enemies would shoot at it whenever it is
-// nearer than the player, and it would fight them without a weapon. It takes no part at all.
+// The pet is an NPC, but not one that fights: were it like any other, enemies would shoot at it
+// whenever it is nearer than the player, and it would go for them without a weapon. It takes
+// no part at all.
 TEST(Pet, IsNeverATargetAndNeverEngages) {
     for (int faction : {2, 3}) {
         SCOPED_TRACE(faction);
@@ -178,8 +179,8 @@ TEST(Pet, IsNeverATargetAndNeverEngages) {
         EXPECT_FALSE(pet.attackRoutine());
         EXPECT_LT(engine::math::distance(pet.transform().position(), {0, 0, 5}), 0.3f);  // sits where it was put
         // Asked directly, the registry gives neither of them the other.
-        w.registry->FindClosestTarget(&pet.gameObject(), &pet, pet.transform().position(), 20, 1);
-        w.registry->FindClosestTarget(&enemy.gameObject(), &enemy, enemy.transform().position(), 20, faction);
+        w.registry->FindClosestTarget(&pet.gameObject(), &pet, pet.transform().position(), 20, game::Faction::Friendly);
+        w.registry->FindClosestTarget(&enemy.gameObject(), &enemy, enemy.transform().position(), 20, enemy.role.factionNum);
         EXPECT_FALSE(pet.target);
         EXPECT_FALSE(enemy.target);
     }
@@ -195,13 +196,13 @@ TEST(PetTemplate, IsASittingRunningNonCombatantWithItsOwnSounds) {
     EXPECT_EQ(controller->petAI.get(), &ai);
     EXPECT_EQ(controller->petNavAgent.get(), ai.agent.get());
     EXPECT_TRUE(controller->barkSound);
-    EXPECT_TRUE(ai.nonCombatant && ai.standWatch && ai.leadPlayer);
-    EXPECT_FALSE(ai.waypointGroup);
+    EXPECT_TRUE(ai.role.nonCombatant && ai.route.standWatch && ai.route.leadPlayer);
+    EXPECT_FALSE(ai.route.waypointGroup);
     EXPECT_FALSE(ai.NPCAttackComponent);
     EXPECT_FALSE(ai.CharacterDamageComponent);
     EXPECT_TRUE(pet.componentsInChildren<engine::Collider>(true).empty());  // never in the player's way
-    EXPECT_EQ(ai.footSteps.size(), 3u);
-    EXPECT_GT(ai.runSpeed, 7.5f);  // ahead of a sprinting player
+    EXPECT_EQ(ai.body.footSteps.size(), 3u);
+    EXPECT_GT(ai.movement.runSpeed, 7.5f);  // ahead of a sprinting player
     engine::Animator& animator = *ai.AnimatorComponent;
     auto* clips = animator.component<engine::LegacyAnimation>();
     for (const std::string& state : animator.parameterStates) EXPECT_NE(clips->state(state), nullptr) << state;

@@ -124,8 +124,8 @@ TEST(FollowWaypoints, HaltsWhileTheGameIsPaused) {
     EXPECT_GT(engine::math::distance(w.car().position(), at), 1.f);
 }
 
-// Read literally, a loop with no waypoint out of reach hunts for one for ever and freezes the
-// game. Such a follower stands still instead, with one warning.
+// A loop with no waypoint out of reach would have its follower hunt for one for ever and freeze
+// the game: such a follower stands still instead, with one warning.
 TEST(FollowWaypoints, ALoopWithNowhereToGoStandsStill) {
     struct Case {
         const char* name;

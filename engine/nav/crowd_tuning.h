@@ -1,0 +1,41 @@
+#pragma once
+// The crowd's tuning: the navigation layer's limits and the steering every agent gets. The
+// engine's crowd (nav_system.cpp) takes them from here, and so do the benchmarks that run a raw
+// Detour crowd beside it, so that both steer the same agents alike. Detour's types stay out.
+#include <cstdint>
+
+namespace engine::crowd {
+
+// Agents in the crowd at once: one more stays off the mesh (with a warning) until a place frees.
+inline constexpr int kMaxAgents = 512;
+// Metres: an agent's radius is clamped to [0.05, kMaxAgentRadius].
+inline constexpr float kMaxAgentRadius = 5.f;
+// Polygons a path may cross: calculatePath finds no path that needs more.
+inline constexpr int kMaxPath = 256;
+// Search nodes of the mesh queries.
+inline constexpr int kQueryNodes = 2048;
+// Metres: an agent within its stopping distance of its destination, and at least this near,
+// has arrived.
+inline constexpr float kArriveDistance = 0.05f;
+
+// How an agent of a given radius steers, beyond its size, speed and acceleration.
+struct AgentSteering {
+    float collisionQueryRange = 0;    // metres around it it looks for neighbours: 12 radii
+    float pathOptimizationRange = 0;  // metres ahead it straightens its path: 30 radii
+    float separationWeight = 2;
+    // Every steering option on: anticipate turns, optimise visibility and topology, avoid
+    // obstacles, keep apart (Detour's update flags).
+    uint8_t updateFlags = 0;
+};
+AgentSteering agentSteering(float radius);
+
+// Obstacle avoidance by adaptive sampling, the same for every agent.
+struct Avoidance {
+    float velocityBias = 0.5f;
+    uint8_t divisions = 5;
+    uint8_t rings = 2;
+    uint8_t depth = 2;
+};
+inline constexpr Avoidance kAvoidance{};
+
+}  // namespace engine::crowd

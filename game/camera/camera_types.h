@@ -1,5 +1,0 @@
-#pragma once
-// Registers the player camera's component types (CameraControl).
-namespace game {
-void registerCameraTypes();
-}

@@ -1,0 +1,62 @@
+#include "game/player/gun_sway.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/data/reflect.h"
+#include "game/player/find_player.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigidbody_walker.h"
+#include "game/player/held_weapon.h"
+#include "game/player/ironsights.h"
+
+namespace game {
+
+namespace math = engine::math;
+
+void GunSway::onStart() {
+    if (WeaponHolder* pw = componentInParent<WeaponHolder>(); pw && !FPSPlayerComponent)
+        FPSPlayerComponent = pw->Holder();
+    if (!FPSPlayerComponent) FPSPlayerComponent = findPlayer().fpsPlayer();
+}
+
+// Switched off (third person), the holder is left straight.
+void GunSway::onDisable() {
+    localSide = localRaise = localRoll = 0;
+    transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+}
+
+void GunSway::onLateTick() {
+    const float dt = world().clock().deltaTime;
+    if (dt <= 0) return;
+    FPSPlayer* fp = FPSPlayerComponent.get();
+    Ironsights* sights = fp ? fp->component<Ironsights>() : nullptr;
+    FPSRigidBodyWalker* walker = fp ? fp->FPSWalkerComponent.get() : nullptr;
+    const float keep = fp && fp->zoomed ? zoomFactor : 1.f;
+    // The muzzle lags the turn as the weapon does: swung left, it points left; lifted, up.
+    const float sideGoal = sights ? sights->side * swayAngle * keep : 0;
+    const float raiseGoal = sights ? -sights->raise * swayAngle * keep : 0;
+    const float rollGoal = walker ? -walker->inputX * strafeRoll * keep : 0;
+    const float k = 1 - std::exp(-smooth * dt);
+    localSide += (sideGoal - localSide) * k;
+    localRaise += (raiseGoal - localRaise) * k;
+    localRoll += (rollGoal - localRoll) * k;
+    transform().setLocalRotation(math::euler(localRaise, localSide, localRoll));
+}
+
+void registerGunSwayTypes() {
+    using G = GunSway;
+    engine::TypeRegistry::instance()
+        .add<GunSway>("GunSway")
+        .state("localSide", &G::localSide)
+        .state("localRaise", &G::localRaise)
+        .field("swayAngle", &G::swayAngle)
+        .field("strafeRoll", &G::strafeRoll)
+        .field("smooth", &G::smooth)
+        .field("zoomFactor", &G::zoomFactor)
+        .state("localRoll", &G::localRoll)
+        .state("FPSPlayerComponent", &G::FPSPlayerComponent);
+}
+
+}  // namespace game

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the props that take hits: breakables and apples.
+namespace game {
+void registerPropsTypes();
+}
