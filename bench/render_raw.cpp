@@ -143,30 +143,7 @@ private:
         } else if (v.clearMode != ClearMode::Nothing) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        glUseProgram(m.id);
-        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
-        glUniform3fv(m.ambientSky, 1, &v.ambientSky[0]);
-        glUniform3fv(m.ambientGround, 1, &v.ambientGround[0]);
-        glUniform3fv(m.sunDir, 1, &v.sunDir[0]);
-        glUniform3fv(m.sunColor, 1, &v.sunColor[0]);
-        glUniform1i(m.pointCount, v.pointCount);
-        if (v.pointCount > 0) {
-            glUniform4fv(m.pointPosRange, GLsizei(v.pointCount), &v.pointPosRange[0][0]);
-            glUniform3fv(m.pointColor, GLsizei(v.pointCount), &v.pointColor[0][0]);
-        }
-        glUniform3fv(m.cameraPos, 1, &v.eye[0]);
-        glUniform1i(m.fogMode, v.fogMode);
-        glUniform3fv(m.fogColor, 1, &v.fogColor[0]);
-        glUniform3fv(m.fogParams, 1, &v.fogParams[0]);
-        glUniform1i(m.tex, 0);
-        if (shadows) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, r_.shadowMap.depthTexture);
-            glUniform1i(m.shadow, 1);
-            glUniformMatrix4fv(m.shadowMatrix, 1, GL_FALSE, &plan_.shadow.lookup[0][0]);
-            glUniform4fv(m.shadowParams, 1, &plan_.shadow.params[0]);
-        }
-        glActiveTexture(GL_TEXTURE0);
+        useViewProgram(m, v, shadows ? &plan_.shadow : nullptr, r_.shadowMap.depthTexture);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);

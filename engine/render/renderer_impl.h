@@ -170,6 +170,10 @@ struct FramePlan {
     uint64_t signature(uint64_t cacheGeneration, const UiBatch& ui) const;
 };
 
+// Binds the mesh program of a view and sets its lights, fog and camera; with `shadow`, the sun's
+// map (`shadowTexture`, on unit 1) and how it is read. Leaves texture unit 0 active.
+void useViewProgram(const MeshProgram& prog, const CameraView& v, const ShadowView* shadow, unsigned shadowTexture);
+
 struct Renderer::Impl {
     World& world;
     std::unique_ptr<RenderSurface> surface;

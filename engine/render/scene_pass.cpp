@@ -248,6 +248,33 @@ void Renderer::Impl::planFrame(glm::ivec2 size) {
     }
 }
 
+void useViewProgram(const MeshProgram& prog, const CameraView& v, const ShadowView* shadow, unsigned shadowTexture) {
+    glUseProgram(prog.id);
+    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform3fv(prog.ambientSky, 1, &v.ambientSky[0]);
+    glUniform3fv(prog.ambientGround, 1, &v.ambientGround[0]);
+    glUniform3fv(prog.sunDir, 1, &v.sunDir[0]);
+    glUniform3fv(prog.sunColor, 1, &v.sunColor[0]);
+    glUniform1i(prog.pointCount, v.pointCount);
+    if (v.pointCount > 0) {
+        glUniform4fv(prog.pointPosRange, GLsizei(v.pointCount), &v.pointPosRange[0][0]);
+        glUniform3fv(prog.pointColor, GLsizei(v.pointCount), &v.pointColor[0][0]);
+    }
+    glUniform3fv(prog.cameraPos, 1, &v.eye[0]);
+    glUniform1i(prog.fogMode, v.fogMode);
+    glUniform3fv(prog.fogColor, 1, &v.fogColor[0]);
+    glUniform3fv(prog.fogParams, 1, &v.fogParams[0]);
+    glUniform1i(prog.tex, 0);
+    if (shadow) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glUniform1i(prog.shadow, 1);
+        glUniformMatrix4fv(prog.shadowMatrix, 1, GL_FALSE, &shadow->lookup[0][0]);
+        glUniform4fv(prog.shadowParams, 1, &shadow->params[0]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::Impl::drawPlan() {
     if (plan.shadow.on) drawShadowMap();
     glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
@@ -273,30 +300,7 @@ void Renderer::Impl::drawView(const CameraView& v) {
         case ClearMode::Nothing: break;
     }
 
-    glUseProgram(prog.id);
-    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, &v.viewProj[0][0]);
-    glUniform3fv(prog.ambientSky, 1, &v.ambientSky[0]);
-    glUniform3fv(prog.ambientGround, 1, &v.ambientGround[0]);
-    glUniform3fv(prog.sunDir, 1, &v.sunDir[0]);
-    glUniform3fv(prog.sunColor, 1, &v.sunColor[0]);
-    glUniform1i(prog.pointCount, v.pointCount);
-    if (v.pointCount > 0) {
-        glUniform4fv(prog.pointPosRange, GLsizei(v.pointCount), &v.pointPosRange[0][0]);
-        glUniform3fv(prog.pointColor, GLsizei(v.pointCount), &v.pointColor[0][0]);
-    }
-    glUniform3fv(prog.cameraPos, 1, &v.eye[0]);
-    glUniform1i(prog.fogMode, v.fogMode);
-    glUniform3fv(prog.fogColor, 1, &v.fogColor[0]);
-    glUniform3fv(prog.fogParams, 1, &v.fogParams[0]);
-    glUniform1i(prog.tex, 0);
-    if (shadows) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture);
-        glUniform1i(prog.shadow, 1);
-        glUniformMatrix4fv(prog.shadowMatrix, 1, GL_FALSE, &plan.shadow.lookup[0][0]);
-        glUniform4fv(prog.shadowParams, 1, &plan.shadow.params[0]);
-    }
-    glActiveTexture(GL_TEXTURE0);
+    useViewProgram(prog, v, shadows ? &plan.shadow : nullptr, shadowMap.depthTexture);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
