@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -275,6 +281,50 @@ TEST(ShopWeaponButton, ClickCallsTheLatestActionWithItsWeapon) {
     btn.SetBtnAction([&](const std::string& n) { calls.push_back("second " + n); });
     btn.Btn_OnClick();
     EXPECT_EQ(calls, std::vector<std::string>{"second Shotgun"});
+}
+
+// The stand is in a lit room, not a void: seen from the shop's camera, walls stand behind it and
+// to both sides of it, and several point lights reach it.
+TEST(ShopRoom, TheStandStandsInALitRoom) {
+    shoptest::ShopScene scene;
+    auto& shop = scene.open();
+    engine::World& w = scene.s.world();
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera && shop.weaponsPresenter);
+    const engine::Vec3 stand = shop.weaponsPresenter->transform().position();
+    const engine::Vec3 eye = camera->transform().position();
+    // A box renderer holding the point (its unit box in its own space).
+    auto solidAt = [&](engine::Vec3 p) {
+        bool found = false;
+        w.visit([&](engine::GameObject& g) {
+            const engine::MeshRenderer* r = g.component<engine::MeshRenderer>();
+            if (r && r->mesh == "box" && g.activeInHierarchy()) {
+                const engine::Vec3 local = g.transform().inverseTransformPoint(p);
+                if (std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f) found = true;
+            }
+            return !found;
+        });
+        return found;
+    };
+    const engine::Vec3 ahead = glm::normalize(engine::Vec3(stand.x - eye.x, 0, stand.z - eye.z));
+    const engine::Vec3 side(ahead.z, 0, -ahead.x);
+    auto wallAlong = [&](engine::Vec3 dir) {
+        for (float d = 0.5f; d < 12; d += 0.1f)
+            if (solidAt(stand + dir * d + engine::Vec3(0, 1, 0))) return true;
+        return false;
+    };
+    EXPECT_TRUE(wallAlong(ahead)) << "behind the stand";
+    EXPECT_TRUE(wallAlong(side)) << "to one side";
+    EXPECT_TRUE(wallAlong(-side)) << "to the other";
+    int lights = 0;
+    w.visit([&](engine::GameObject& g) {
+        const engine::Light* l = g.component<engine::Light>();
+        if (l && l->type == engine::LightType::Point && l->intensity > 0 &&
+            glm::length(g.transform().position() - stand) < l->range)
+            ++lights;
+        return true;
+    });
+    EXPECT_GE(lights, 3);
 }
 
 }  // namespace
