@@ -48,6 +48,16 @@ struct PetWorld : NpcWorld {
     Vec3 bombBody() { return bombAt + Vec3(0, 0.3f, 0); }
     // The player's body at ground point `feet`.
     void putPlayer(Vec3 feet) { playerBody().setPosition(feet + Vec3(0, 0.95f, 0)); }
+    // Puts the player `back` metres behind the pet (towards -z) and a wall `wallBack` metres
+    // behind it, `width` wide, between them.
+    engine::GameObject& behindAWall(float back, float wallBack, float width) {
+        const Vec3 at = petAt();
+        putPlayer(Vec3(at.x, 0, at.z - back));
+        engine::GameObject& wall = h.world().createObject("Wall");
+        wall.transform().setPosition({at.x, 1.5f, at.z - wallBack});
+        wall.addComponent<engine::BoxCollider>().setSize({width, 3, 0.4f});
+        return wall;
+    }
     // Steps `seconds` with the player trailing the pet by a metre and a half.
     void stepAlongside(float seconds) {
         if (!manager->pet) h.step(1);  // the pet comes on the manager's first frame
@@ -122,11 +132,7 @@ TEST(Pet, TurnsBackForAPlayerItLostSightOfAndLeadsOnWhenItSeesHim) {
     PetWorld w;
     w.stepAlongside(3);
     ASSERT_TRUE(w.petAI().orderedMove);
-    const Vec3 pet = w.petAt();
-    w.putPlayer(Vec3(pet.x, 0, pet.z - 7));
-    engine::GameObject& wall = w.h.world().createObject("Wall");
-    wall.transform().setPosition({pet.x, 1.5f, pet.z - 2.5f});
-    wall.addComponent<engine::BoxCollider>().setSize({8, 3, 0.4f});
+    engine::GameObject& wall = w.behindAWall(7, 2.5f, 8);
     w.h.step(1);
     ASSERT_FALSE(w.manager->PlayerCanSee(w.petAt()));
     ASSERT_TRUE(w.stepUntil(2, [&] { return w.manager->petReturning; }));
@@ -148,10 +154,7 @@ TEST(Pet, AStuckPetRepathsThenIsPutOnAlongItsPathOutOfThePlayersSight) {
     ASSERT_TRUE(w.petAI().orderedMove);
     // The player 6 m back behind a wall (seen by neither), the pet held where it stands.
     const Vec3 held = w.petAt();
-    w.putPlayer(Vec3(held.x, 0, held.z - 6));
-    engine::GameObject& wall = w.h.world().createObject("Wall");
-    wall.transform().setPosition({held.x, 1.5f, held.z - 2});
-    wall.addComponent<engine::BoxCollider>().setSize({40, 3, 0.4f});
+    w.behindAWall(6, 2, 40);
     w.manager->lostSightTime = 100;  // it does not turn back: this is about being stuck
     bool putBack = false;
     Vec3 landed{0.f};
