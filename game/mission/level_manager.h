@@ -215,6 +215,7 @@ public:
         bool guardsBomb = false;  // of the bomb's own wave: holds the bomb until the player nears it
     };
     std::vector<WaveEnemy> waveEnemies;
+    int HuntingCount() const;  // the living ones
     float huntInterval = 0;
     // Seconds between two refreshes of the walking route to the bomb drawn on the minimap (0: no
     // route; the marker points straight at the bomb, as it does whenever no path reaches it).
@@ -281,7 +282,6 @@ private:
     int EnemyMarkerCount() const;
     engine::Routine HuntCo();
     void HuntPlayer();
-    int HuntingCount() const;
     // Countdown, defusal, height hint (level_manager_bomb.cpp).
     engine::Routine BombTimerCo(std::function<void()> explosionCallback);
     engine::Routine BombDefuseCo(std::function<void()> successCallback);

@@ -226,12 +226,14 @@ TEST(EnemyWave, ItsSoldiersAreSentOnToWhereThePlayerStandsNow) {
     ASSERT_FALSE(e.targetVisible);
     EXPECT_TRUE(e.orderedMove);
     EXPECT_LT(engine::math::distance(e.startPosition, w.player->transform().position()), 0.5f);
-    // A dead soldier is not sent anywhere; the hunt drops it.
-    e.CharacterDamageComponent->ApplyDamage({1000, {0, 0, 1}, {0, 1, 0}, &w.player->transform(), game::DamageKind::PlayerShot});
+    // A dead soldier (its body may replace it) is not sent anywhere; the hunt drops it.
+    engine::Handle<game::AI> soldier(&e);
     const Vec3 last = e.startPosition;
+    e.CharacterDamageComponent->ApplyDamage({1000, {0, 0, 1}, {0, 1, 0}, &w.player->transform(), game::DamageKind::PlayerShot});
     w.player->transform().setPosition({-40, 0, 40});
     w.step(1.2f);
-    EXPECT_EQ(e.startPosition, last);
+    if (soldier) EXPECT_EQ(soldier->startPosition, last);
+    EXPECT_EQ(w.lm->HuntingCount(), 0);
 }
 
 // The bomb's own wave: when the player first comes within the distance of the bomb, a wave
