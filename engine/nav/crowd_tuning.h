@@ -18,16 +18,22 @@ inline constexpr int kQueryNodes = 2048;
 // has arrived.
 inline constexpr float kArriveDistance = 0.05f;
 
-// How an agent of a given radius steers, beyond its size, speed and acceleration.
+// How an agent of a given radius steers, beyond its size, speed and acceleration. A moving agent
+// anticipates turns, optimises its path, avoids the others and keeps apart from them. A standing
+// one (stopped, arrived, without a destination or at speed 0: a soldier standing to shoot or
+// watching) has no desired velocity, so avoidance and separation would only make it dodge: it
+// keeps only the push-apart of touching agents, which needs its nearest neighbours alone.
 struct AgentSteering {
-    float collisionQueryRange = 0;    // metres around it it looks for neighbours: 12 radii
+    float collisionQueryRange = 0;    // metres around it it looks for neighbours and walls
     float pathOptimizationRange = 0;  // metres ahead it straightens its path: 30 radii
     float separationWeight = 2;
-    // Every steering option on: anticipate turns, optimise visibility and topology, avoid
-    // obstacles, keep apart (Detour's update flags).
-    uint8_t updateFlags = 0;
+    uint8_t updateFlags = 0;          // Detour's update flags
+    friend bool operator==(const AgentSteering&, const AgentSteering&) = default;
 };
-AgentSteering agentSteering(float radius);
+// Neighbour and wall query around a moving agent, and a standing one, in radii.
+inline constexpr float kMovingQueryRadii = 8.f;
+inline constexpr float kStandingQueryRadii = 3.f;
+AgentSteering agentSteering(float radius, bool standing = false);
 
 // Obstacle avoidance by adaptive sampling, the same for every agent.
 struct Avoidance {

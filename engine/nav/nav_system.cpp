@@ -31,10 +31,15 @@ const float* f3(const Vec3& v) { return &v.x; }
 Vec3 v3(const float* p) { return Vec3(p[0], p[1], p[2]); }
 }  // namespace
 
-crowd::AgentSteering crowd::agentSteering(float radius) {
+crowd::AgentSteering crowd::agentSteering(float radius, bool standing) {
     AgentSteering s;
-    s.collisionQueryRange = radius * 12.f;
     s.pathOptimizationRange = radius * 30.f;
+    if (standing) {
+        s.collisionQueryRange = radius * kStandingQueryRadii;
+        s.updateFlags = 0;
+        return s;
+    }
+    s.collisionQueryRange = radius * kMovingQueryRadii;
     s.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     return s;
@@ -65,7 +70,8 @@ struct NavSystem::Impl {
         p.height = std::max(a.height, 0.1f);
         p.maxAcceleration = std::max(a.acceleration, 0.f);
         p.maxSpeed = std::max(a.speed, 0.f);
-        const crowd::AgentSteering steer = crowd::agentSteering(p.radius);
+        const bool standing = a.standing();
+        const crowd::AgentSteering steer = crowd::agentSteering(p.radius, standing);
         p.collisionQueryRange = steer.collisionQueryRange;
         p.pathOptimizationRange = steer.pathOptimizationRange;
         p.separationWeight = steer.separationWeight;
@@ -77,6 +83,7 @@ struct NavSystem::Impl {
         a.applied_[2] = a.radius;
         a.applied_[3] = a.height;
         a.applied_[4] = a.stoppingDistance;
+        a.appliedStanding_ = standing;
         return p;
     }
 
@@ -328,7 +335,7 @@ void NavSystem::afterTick(World& w) {
     for (NavMeshAgent* a : m.agents) {
         if (a->slot_ < 0) continue;
         if (a->applied_[0] != a->speed || a->applied_[1] != a->acceleration || a->applied_[2] != a->radius ||
-            a->applied_[3] != a->height) {
+            a->applied_[3] != a->height || a->appliedStanding_ != a->standing()) {
             dtCrowdAgentParams p = m.paramsOf(*a);
             m.crowd->updateAgentParameters(a->slot_, &p);
         }
@@ -438,6 +445,15 @@ Vec3 NavMeshAgent::velocity() const {
 }
 
 bool NavMeshAgent::isOnNavMesh() const { return slot_ >= 0; }
+
+bool NavMeshAgent::standing() const { return stopped_ || arrived_ || !hasDestination_ || speed <= 0; }
+
+crowd::AgentSteering NavMeshAgent::steering() const {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0) return {};
+    const dtCrowdAgentParams& p = m->crowd->getAgent(slot_)->params;
+    return {p.collisionQueryRange, p.pathOptimizationRange, p.separationWeight, p.updateFlags};
+}
 
 bool NavMeshAgent::warp(const Vec3& position) {
     hasDestination_ = false;
