@@ -42,7 +42,11 @@ struct ColliderProxy {
     Collider* collider = nullptr;  // registered while enabled on an active object
     Transform* transform = nullptr;  // the collider's object's, for the sync
     GameObject* owner = nullptr;
-    size_t listed = 0;  // its place in Impl::colliderList
+    // Followed (moved by a rigid body: its place in Impl::followers) or watched (static: its
+    // transform is watched, and it is looked at only when a watched change lies above it).
+    size_t listed = 0;
+    bool followed = false;
+    bool watched = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btVector3> meshVerts;  // scaled copy the mesh shape points into
@@ -128,9 +132,11 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<Collider*, std::unique_ptr<ColliderProxy>> colliders;
     std::unordered_map<Rigidbody*, std::unique_ptr<BodyProxy>> bodies;
-    // The same, in a row for the sync's walk over all of them every step.
-    std::vector<ColliderProxy*> colliderList;
+    // The sync walks these every step: colliders moved by a rigid body, and the bodies. Static
+    // colliders (most of a town) are watched instead (track).
+    std::vector<ColliderProxy*> followers;
     std::vector<BodyProxy*> bodyList;
+    std::vector<Handle<Transform>> watchedChanges;  // reused by the sync
     template <class P>
     static void unlist(std::vector<P*>& list, P& p) {
         list[p.listed] = list.back();
@@ -155,6 +161,13 @@ struct PhysicsWorld::Impl {
     bool allPartsIgnored(const ObjectInfo& a, const ObjectInfo& b) const;
     void markDirty(GameObject& go);
     void markSubtreeDirty(GameObject& go);
+    // Follows or watches a collider as it now moves (or not: untrack before it goes).
+    void track(ColliderProxy& p);
+    void untrack(ColliderProxy& p);
+    // A collider's pose (or layer, or scale) in Bullet brought up to its transform's.
+    void syncCollider(ColliderProxy& p, uint64_t now);
+    // The watched colliders at or below a changed transform.
+    void syncWatchedBelow(Transform& t, uint64_t now);
     Rigidbody* moverOf(const Collider& c) const;
     void detachObject(ColliderProxy& p);
     void buildShape(ColliderProxy& p, const Vec3& scale, bool convexOnly);

@@ -156,6 +156,7 @@ void PhysicsWorld::Impl::rebuild(GameObject& go) {
         ColliderProxy* p = c->proxy_;
         if (!p) continue;
         p->mover = moverOf(*c);
+        track(*p);
         p->layer = layer;
         p->scale = scale;
         const bool part = body && !c->isTrigger();
