@@ -453,16 +453,21 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     engine::AudioSystem& audio = t.world.system<engine::AudioSystem>();
     Clock::duration inDetour{}, inBullet{};
     const double mixed0 = audio.mixSeconds();
-    int f = 0, sightCasts = 0, shots = 0;
+    engine::PhysicsWorld& gamePhysics = t.world.system<engine::PhysicsWorld>();
+    int f = 0, sightCasts = 0, shots = 0, sightReused = 0;
     for (auto _ : state) {
         const int sight0 = t.sightCasts(), shots0 = t.shots();
+        const uint64_t reused0 = gamePhysics.castCounts().reused;
         const auto start = Clock::now();
         t.world.step(kFrame);
         const double took = ms(Clock::now() - start);
         state.SetIterationTime(took / 1000);
         frames.push_back(took);
         // A soldier that died this frame takes its counts with it.
-        const int sight = std::max(0, t.sightCasts() - sight0), fired = std::max(0, t.shots() - shots0);
+        // Casts the game answered again from an identical one are not Bullet's work.
+        const int reused = int(gamePhysics.castCounts().reused - reused0);
+        const int sight = std::max(0, t.sightCasts() - sight0 - reused), fired = std::max(0, t.shots() - shots0);
+        sightReused += reused;
         sightCasts += sight;
         shots += fired;
         inDetour += crowd.frame(f);
@@ -487,6 +492,7 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     state.counters["p99_ms"] = p99;
     state.counters["sight_per_frame"] = double(sightCasts) / n;
     state.counters["shots_per_frame"] = double(shots) / n;
+    state.counters["casts_reused_per_frame"] = double(sightReused) / n;
     state.counters["detour_ms"] = detour;
     state.counters["bullet_ms"] = physics;
     state.counters["openal_mix_ms"] = mix;

@@ -186,6 +186,22 @@ struct PhysicsWorld::Impl {
     void deliver(const TriggerEvent& e);
     void endPair(const PairKey& key, const Touch& t, std::vector<TriggerEvent>& events);
     void removeFilteredPairs();
+    // Bumped by every change of what a query can meet: a step, a pose sync, a Bullet object
+    // added, rebuilt or removed. Casts made again with the same arguments while it stays are
+    // answered from the memo (the sight casts of NPCs that look twice in one frame).
+    uint64_t version = 1;
+    struct CastMemo {
+        uint64_t version = 0;
+        Vec3 origin{0.f}, direction{0.f};
+        float radius = 0, maxDistance = 0;
+        int layerMask = 0;
+        bool triggers = false, all = false;
+        std::vector<RaycastHit> hits;
+    };
+    static constexpr size_t kCastMemos = 16;
+    std::vector<CastMemo> memos;
+    size_t nextMemo = 0;
+    PhysicsWorld::CastCounts castCounts;
     bool hitTriggers(QueryTriggers q, const PhysicsWorld& pw) const {
         return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && pw.queriesHitTriggers());
     }
@@ -196,6 +212,8 @@ struct PhysicsWorld::Impl {
     // hit (or none).
     std::vector<RaycastHit> cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                  int layerMask, bool triggers, bool all);
+    std::vector<RaycastHit> castNow(const Vec3& origin, float radius, const Vec3& end, float length, int layerMask,
+                                    bool triggers, bool all);
 };
 
 }  // namespace engine

@@ -123,6 +123,7 @@ void PhysicsWorld::Impl::flush() {
 
 void PhysicsWorld::Impl::syncPoses() {
     flush();
+    ++version;
     // Only what moved (or was scaled or re-parented) since the last look is worked out again:
     // the colliders that follow a body are asked, the static ones only below a watched change.
     const uint64_t now = Transform::changeCount();
@@ -305,6 +306,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.stepping = true;
     m.dynamics->stepSimulation(dt, 0, dt);
     m.stepping = false;
+    ++m.version;
     m.writeBodies();
     std::vector<TriggerEvent> events;
     m.gatherTriggerContacts(events);

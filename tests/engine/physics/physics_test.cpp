@@ -577,3 +577,37 @@ TEST(PhysicsLifecycle, AStaticColliderThatAScriptMovesLongAfterItSettledMovesInB
     s.step();
     EXPECT_FALSE(Physics::raycast({5, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 9));
 }
+
+// A cast made again with the same arguments while nothing it could meet changed is answered
+// from the first one's hits; a step (something moved), a collider switched off or a new one
+// make the next cast look again.
+TEST(PhysicsQueries, AnIdenticalCastIsAnsweredAgainUntilSomethingItCouldMeetChanges) {
+    Scene s;
+    BoxCollider& crate = s.box("Crate", {0, 0, 5}, {1, 1, 1});
+    s.step();
+    PhysicsWorld& pw = s.w.system<PhysicsWorld>();
+    auto look = [] { return Physics::sphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20); };
+    const auto before = pw.castCounts();
+    ASSERT_EQ(look().size(), 1u);
+    ASSERT_EQ(look().size(), 1u);
+    EXPECT_EQ(pw.castCounts().asked - before.asked, 2u);
+    EXPECT_EQ(pw.castCounts().reused - before.reused, 1u);
+    EXPECT_EQ(Physics::sphereCastAll({0, 0, 0}, 0.3f, {0, 0, 1}, 20).size(), 1u);  // another cast
+    EXPECT_EQ(pw.castCounts().reused - before.reused, 1u);
+
+    crate.transform().setPosition({0, 0, 9});
+    s.step();
+    std::vector<RaycastHit> hits = look();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 8.5f - 0.2f, 1e-3);
+
+    GameObject& wall = s.object("Wall", {0, 0, 3});
+    wall.addComponent<BoxCollider>();
+    hits = look();  // the same frame: the new wall is met first
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Wall");
+    crate.setEnabled(false);
+    hits = look();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Wall");
+}
