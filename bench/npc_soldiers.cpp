@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/ratios.h"
+#include "bench/raw_crowd_tuning.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
@@ -150,12 +151,7 @@ public:
         query_->init(mesh_, engine::crowd::kQueryNodes);
         crowd_ = dtAllocCrowd();
         crowd_->init(std::max(1, int(t.soldiers.size())), engine::crowd::kMaxAgentRadius, mesh_);
-        dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
-        oa.velBias = engine::crowd::kAvoidance.velocityBias;
-        oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
-        oa.adaptiveRings = engine::crowd::kAvoidance.rings;
-        oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
-        crowd_->setObstacleAvoidanceParams(0, &oa);
+        td_bench::setAvoidancePresets(*crowd_);
         dtQueryFilter filter;
         const float ext[3] = {2, 4, 2};
         const Vec3 target = t.player->transform().position();
@@ -182,11 +178,7 @@ public:
                 ids_[i] = -1;
                 continue;
             }
-            const dtCrowdAgentParams& now = crowd_->getAgent(ids_[i])->params;
-            if (now.maxSpeed != s->agent->speed || now.updateFlags != s->agent->steering().updateFlags) {
-                dtCrowdAgentParams p = params(*s);
-                crowd_->updateAgentParameters(ids_[i], &p);
-            }
+            td_bench::follow(*crowd_, ids_[i], s->agent->speed, s->agent->standing());
         }
         const auto start = Clock::now();
         for (size_t i = 0; i < ids_.size(); ++i)
@@ -203,11 +195,7 @@ private:
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
         p.maxSpeed = a.speed;
-        const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius, a.standing());
-        p.collisionQueryRange = steer.collisionQueryRange;
-        p.pathOptimizationRange = steer.pathOptimizationRange;
-        p.separationWeight = steer.separationWeight;
-        p.updateFlags = steer.updateFlags;
+        td_bench::steer(p, a.standing(), false);
         return p;
     }
     Town& t_;

@@ -65,6 +65,7 @@ private:
     Vec3 written_{0.f};  // the position last written to the transform
     float applied_[5] = {-1, -1, -1, -1, -1};  // speed, acceleration, radius, height, stoppingDistance in the crowd
     bool appliedStanding_ = false;             // the steering in the crowd is the standing one
+    bool appliedCrowded_ = false;              // and the crowded one
 };
 
 }  // namespace engine
