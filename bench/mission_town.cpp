@@ -3,7 +3,11 @@
 // enemies (the player running down a street after the start-up, the countdown, the height hint,
 // the pet and the town's traffic running), its mean and 99th percentile.
 //
-// Targets: the load at most 150 ms; the frame at most 0.3 ms mean. Beside them, in the same run,
+// And the load as a player waits for it: the town loaded from the drawn main menu and its first
+// frame drawn offscreen at 1280x720 and finished, corner darkening on.
+//
+// Targets: the load at most 150 ms, the load with its first frame at most 150 ms and 2 x the
+// parse alone; the frame at most 0.3 ms mean. Beside them, in the same run,
 // what the libraries alone take for the same work: parsing the scene file (nlohmann-json) for
 // the load, and Bullet stepping a copy of the town's colliders with the player's capsule for the
 // frame; the ratios are printed after the report.
@@ -30,6 +34,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/platform/prefs_store.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/renderer.h"
+#include "engine/render/static_mesh_batch.h"
 #include "engine/runtime/engine_types.h"
 #include "game/game_types.h"
 #include "game/mission/level_manager.h"
@@ -90,6 +97,46 @@ void BM_TownSceneLoadCached(benchmark::State& state) {
     state.counters["from_cache"] = cached ? 1 : 0;
 }
 BENCHMARK(BM_TownSceneLoadCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The load as a player waits for it: from the main menu drawn in a window-sized frame (here
+// offscreen), the town loaded and its first frame drawn and finished, corner darkening on.
+void BM_TownSceneLoadFirstFrame(benchmark::State& state) {
+    setUp();
+    engine::StaticMeshBatch::setDarkenCorners(true);
+    double load = 0, frame = 0, draw = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = newWorld();
+        if (!engine::attachOffscreenRenderer(*w, 1280, 720, engine::GlApi::Desktop33)) {
+            state.SkipWithError("no offscreen GL context");
+            return;
+        }
+        engine::Renderer* r = w->findSystem<engine::Renderer>();
+        r->setMeasureDriver(true);  // a frame ends when the driver has finished it
+        w->loadSceneNow("MainMenu");
+        w->step(kFrame);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        w->loadSceneNow(kScene);
+        const auto t1 = Clock::now();
+        w->step(kFrame);
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        // Where it goes: the load, the first frame's game code (blocks merging), the drawing.
+        load += ms(t1 - t0);
+        draw += r->stats().submitMs + r->stats().finishMs;
+        frame += ms(t2 - t1);
+        state.counters["draw_calls"] = r->stats().drawCalls;
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["load_ms"] = load / n;
+    state.counters["frame_code_ms"] = (frame - draw) / n;
+    state.counters["frame_draw_ms"] = draw / n;
+}
+BENCHMARK(BM_TownSceneLoadFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_TownSceneParseOnly(benchmark::State& state) {
     std::ifstream in(kSceneFile, std::ios::binary);
@@ -216,6 +263,8 @@ BENCHMARK(BM_TownBulletStepOnly)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 TD_RATIO("town load (cached mesh) / parsing its file alone", "BM_TownSceneLoadCached/iterations:20/manual_time",
          "BM_TownSceneParseOnly/iterations:20/manual_time", 0);
+TD_RATIO("town load + first frame drawn / parsing its file alone", "BM_TownSceneLoadFirstFrame/iterations:10/manual_time",
+         "BM_TownSceneParseOnly/iterations:20/manual_time", 2.0);
 TD_RATIO("mission frame / Bullet stepping the town alone", "BM_TownMissionFrame/iterations:3000/manual_time",
          "BM_TownBulletStepOnly/iterations:3000/manual_time", 0);
 TD_BENCH_MAIN()

@@ -92,6 +92,7 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
     buildScene(w);
     Renderer* r = w.findSystem<Renderer>();
     r->setMeasureDriver(true);
+    r->setRedrawAlways(true);  // a still scene: every frame is timed drawing
     for (int i = 0; i < 5; ++i) w.step(1.f / 60);  // uploads and glyphs
     double submit = 0, finish = 0;
     int frames = 0;

@@ -14,6 +14,7 @@
 #include "engine/data/resources.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/engine_types.h"
 #include "game/game_types.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the training scene or the offscreen renderer is not available here\n");
         return 1;
     }
+    w.findSystem<Renderer>()->setRedrawAlways(true);  // every frame goes to the driver
     double at100 = 0;
     for (long i = 1; i <= frames; ++i) {
         w.step(1.f / 60.f);

@@ -61,6 +61,7 @@ struct Scene {
         }
         r = w.findSystem<Renderer>();
         r->setMeasureDriver(true);
+        r->setRedrawAlways(true);
         for (int i = 0; i < 30; ++i) w.step(1.f / 60);  // uploads, glyphs, the first settling
         return true;
     }

@@ -13,7 +13,8 @@ Everything the mission code looks up is placed here too: the paired player and b
 (each pair crosses the town by a different route), the enemy spawn points, the spawn trigger
 volumes along the routes, the mission manager with its tuning, the NPC manager and the HUD (which
 carries the minimap). The navigation mesh is baked from the static colliders when the scene first loads and
-cached beside the scene (not in git).
+cached beside the scene (not in git); the corner darkening of the blocks is baked beside it too, by
+the engine's tools/bake_darkening (run at the end when it is built), and shipped.
 
 Surfaces are named (asphalt, plaster, brick, ...): each has a colour, and a material once the
 data folder has one of that name (data/Materials/<Name>.json), so restyling the town is a matter
@@ -23,6 +24,7 @@ import json
 import math
 import os
 import random
+import subprocess
 import sys
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")  # or the first argument
@@ -1294,6 +1296,19 @@ def main():
         json.dump(scene, f, separators=(",", ":"))
         f.write("\n")
     print(f"wrote {scene_file}: {len(enemies)} enemy spawn points, {len(TRIGGERS)} triggers")
+    bake_darkening()
+
+
+def bake_darkening():
+    """The corner darkening of the town's blocks, baked beside the scene by the engine's own code,
+    from a build of scripts/build (build/) or scripts/test (build-test/)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    bakes = [os.path.join(root, d, "tools", "bake_darkening") for d in ("build", "build-test")]
+    bake = next((b for b in bakes if os.path.exists(b)), None)
+    if bake:
+        subprocess.run([bake, "--data", DATA, "Town Scene"], check=True)
+    else:
+        print("now bake its corner darkening: cmake --build build --target bake_data (after scripts/build)")
 
 
 if __name__ == "__main__":

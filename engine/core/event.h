@@ -34,7 +34,7 @@ public:
         h.object = obj;
         h.method = methodKey(method);
         if constexpr (std::is_base_of_v<Entity, C>) h.owner = static_cast<const Entity*>(obj)->id();
-        h.fn = [obj, method](Args... a) { (obj->*method)(a...); };
+        h.call = &callMember<C, M>;
         add(std::move(h));
     }
 
@@ -88,7 +88,8 @@ public:
             // Only when a handler changed the list is there anything to re-check; once the
             // event itself is gone there is nothing left to read.
             if (!r.frame.dead && list_ != snapshot && !stillSubscribed(h.token)) continue;
-            h.fn(args...);
+            if (h.call) h.call(h, args...);
+            else h.fn(args...);
         }
         if (stale && !r.frame.dead) removeIf([](const Handler& h) { return h.owner && !Registry::resolve(h.owner); });
     }
@@ -96,13 +97,24 @@ public:
 
 private:
     using Key = std::array<unsigned char, 32>;
+    // A member handler is called through a thunk made for its class and method type, which
+    // reads the method back from its key: one call less than through a std::function, and
+    // nothing on the heap. A free callable (no thunk) is its std::function.
     struct Handler {
         Token token = 0;
         const void* object = nullptr;
         Key method{};
         Id owner{};
+        void (*call)(const Handler&, Args...) = nullptr;  // member handlers
         std::function<void(Args...)> fn;
     };
+
+    template <class C, class M>
+    static void callMember(const Handler& h, Args... a) {
+        M m;
+        std::memcpy(static_cast<void*>(&m), h.method.data(), sizeof(M));
+        (static_cast<C*>(const_cast<void*>(h.object))->*m)(a...);
+    }
     using List = std::vector<Handler>;
 
     // One per raise on the stack, innermost first; the destructor marks them all dead.

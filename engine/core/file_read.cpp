@@ -55,6 +55,7 @@ size_t fileSizeLimit(FileKind kind) {
         case FileKind::Sound: return 64 * MiB;
         case FileKind::Picture: return 32 * MiB;
         case FileKind::NavCache: return 64 * MiB;
+        case FileKind::Darkening: return 64 * MiB;
     }
     return 1 * MiB;
 }
@@ -69,6 +70,7 @@ const char* fileKindName(FileKind kind) {
         case FileKind::Sound: return "a sound";
         case FileKind::Picture: return "a picture";
         case FileKind::NavCache: return "a navigation cache";
+        case FileKind::Darkening: return "a corner darkening bake";
     }
     return "a file";
 }

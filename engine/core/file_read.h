@@ -19,6 +19,7 @@ enum class FileKind {
     Sound,        // 64 MiB: the longest music loop is 0.9 MiB
     Picture,      // 32 MiB: the largest texture is 70 KiB
     NavCache,     // 64 MiB: the town's bake is 180 KiB
+    Darkening,    // 64 MiB: the town's corner darkening bake is 0.6 MiB
 };
 size_t fileSizeLimit(FileKind kind);
 // "a preference file", "a scene", ...

@@ -18,7 +18,13 @@ const char* defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuS
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
+// An atlas side for glyphs of `pixels`: room for a few hundred of them (a 1024-texel atlas a
+// size held a few dozen small ones in 4 MB, each uploaded whole when glyphs were added).
+int atlasSide(int pixels) {
+    int side = 256;
+    while (side < 1024 && side < pixels * 12) side *= 2;
+    return side;
+}
 
 struct Glyph {
     int w = 0, h = 0;       // bitmap size
@@ -33,6 +39,7 @@ struct SizedFace {
     float ascender = 0, lineHeight = 0;
     std::shared_ptr<Texture> atlas;
     std::unordered_map<uint32_t, Glyph> glyphs;
+    int side = 256;                    // of the square atlas
     int penX = 1, penY = 1, rowH = 0;  // shelf packing
 };
 
@@ -93,7 +100,8 @@ struct FontLibrary::Impl {
             FT_Set_Pixel_Sizes(sf->face, 0, FT_UInt(pixels));
             sf->ascender = float(sf->face->size->metrics.ascender) / 64.f;
             sf->lineHeight = float(sf->face->size->metrics.height) / 64.f;
-            sf->atlas = Texture::fromPixels(kAtlasSize, kAtlasSize, std::vector<uint8_t>(size_t(kAtlasSize) * kAtlasSize * 4, 0));
+            sf->side = atlasSide(pixels);
+            sf->atlas = Texture::fromPixels(sf->side, sf->side, std::vector<uint8_t>(size_t(sf->side) * size_t(sf->side) * 4, 0));
             for (size_t i = 0; i < sf->atlas->pixels.size(); i += 4)
                 sf->atlas->pixels[i] = sf->atlas->pixels[i + 1] = sf->atlas->pixels[i + 2] = 255;
         }
@@ -114,12 +122,12 @@ struct FontLibrary::Impl {
         g.top = s->bitmap_top;
         g.advance = float(s->advance.x) / 64.f;
         if (g.w > 0 && g.h > 0) {
-            if (f.penX + g.w + 1 > kAtlasSize) {
+            if (f.penX + g.w + 1 > f.side) {
                 f.penX = 1;
                 f.penY += f.rowH + 1;
                 f.rowH = 0;
             }
-            if (f.penY + g.h + 1 > kAtlasSize || g.w + 2 > kAtlasSize) {
+            if (f.penY + g.h + 1 > f.side || g.w + 2 > f.side) {
                 g.w = g.h = 0;  // atlas full: the glyph keeps its advance but draws nothing
             } else {
                 g.ax = f.penX;
@@ -127,7 +135,7 @@ struct FontLibrary::Impl {
                 for (int y = 0; y < g.h; ++y)
                     for (int x = 0; x < g.w; ++x) {
                         uint8_t v = s->bitmap.buffer[y * s->bitmap.pitch + x];
-                        f.atlas->pixels[(size_t(g.ay + y) * kAtlasSize + size_t(g.ax + x)) * 4 + 3] = v;
+                        f.atlas->pixels[(size_t(g.ay + y) * size_t(f.side) + size_t(g.ax + x)) * 4 + 3] = v;
                     }
                 f.penX += g.w + 1;
                 f.rowH = std::max(f.rowH, g.h);
@@ -173,7 +181,7 @@ TextLayout FontLibrary::layout(const std::string& fontFile, const std::string& t
 
     float ax = anchorX(anchor), ay = anchorY(anchor);
     float top = rect.y + rect.height - (1.f - ay) * (rect.height - out.size.y);
-    const float inv = 1.f / float(kAtlasSize);
+    const float inv = 1.f / float(f->side);
     for (size_t li = 0; li < lines.size(); ++li) {
         float baseline = std::round(top - f->ascender - f->lineHeight * float(li));
         float pen = std::round(rect.x + ax * (rect.width - widths[li]));

@@ -31,8 +31,9 @@ void addSegment(std::vector<FxVertex>& out, Vec3 a, Vec3 b, float width, uint32_
 
 }  // namespace
 
-void Renderer::Impl::drawEffects(const Camera& cam, const Mat4& viewProj) {
-    static thread_local std::vector<FxVertex> fx, fxAdd;
+void Renderer::Impl::planEffects(const Camera& cam, CameraView& view) {
+    std::vector<FxVertex>& fx = view.fx;
+    static thread_local std::vector<FxVertex> fxAdd;
     fx.clear();
     fxAdd.clear();
     Vec3 eye = cam.transform().position();
@@ -49,8 +50,8 @@ void Renderer::Impl::drawEffects(const Camera& cam, const Mat4& viewProj) {
             c.a *= s.duration > 0 ? 1.f - s.age / s.duration : 1.f;
             addSegment(fxAdd, s.from, s.to, s.width, packColor(c), eye);
         }
-    size_t lineVerts = fx.size();
-    size_t tracerVerts = fxAdd.size();  // tracers lead the additive part, as solid strips
+    view.lineVerts = fx.size();
+    view.tracerVerts = fxAdd.size();  // tracers lead the additive part, as solid strips
     Vec3 camRight = cam.transform().right(), camUp = cam.transform().up();
     for (ParticleEmitter* e : world.findComponents<ParticleEmitter>()) {
         if (!e->enabled() || e->particles().empty() || !(cam.cullingMask & (1u << e->gameObject().layer()))) continue;
@@ -65,7 +66,13 @@ void Renderer::Impl::drawEffects(const Camera& cam, const Mat4& viewProj) {
             out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
         }
     }
-    if (fx.empty() && fxAdd.empty()) return;
+    view.alphaVerts = fx.size();
+    fx.insert(fx.end(), fxAdd.begin(), fxAdd.end());
+}
+
+void Renderer::Impl::drawEffects(const CameraView& view) {
+    const std::vector<FxVertex>& fx = view.fx;
+    if (fx.empty()) return;
 
     // The depth is read, not attached: the shader does the depth test itself.
     glBindFramebuffer(GL_FRAMEBUFFER, frame.colorOnly);
@@ -73,15 +80,13 @@ void Renderer::Impl::drawEffects(const Camera& cam, const Mat4& viewProj) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glUseProgram(fxProg);
-    glUniformMatrix4fv(fu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(fu.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, frame.depthTexture);
     glUniform1i(fu.depth, 1);
     glActiveTexture(GL_TEXTURE0);
-    float n = cam.nearClip > 1e-4f ? cam.nearClip : 1e-4f;
-    glUniform2f(fu.nearFar, n, cam.farClip > n * 1.001f ? cam.farClip : n * 1.001f + 1e-3f);
-    size_t alphaVerts = fx.size();
-    fx.insert(fx.end(), fxAdd.begin(), fxAdd.end());
+    float n = view.nearClip > 1e-4f ? view.nearClip : 1e-4f;
+    glUniform2f(fu.nearFar, n, view.farClip > n * 1.001f ? view.farClip : n * 1.001f + 1e-3f);
     fxStream.upload(fx.data(), fx.size() * sizeof(FxVertex));
     fxStream.bind();
     auto run = [&](size_t first, size_t count, bool round) {
@@ -92,11 +97,11 @@ void Renderer::Impl::drawEffects(const Camera& cam, const Mat4& viewProj) {
         ++stats.drawCalls;
     };
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    run(0, lineVerts, false);
-    run(lineVerts, alphaVerts - lineVerts, true);
+    run(0, view.lineVerts, false);
+    run(view.lineVerts, view.alphaVerts - view.lineVerts, true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    run(alphaVerts, tracerVerts, false);
-    run(alphaVerts + tracerVerts, fx.size() - alphaVerts - tracerVerts, true);
+    run(view.alphaVerts, view.tracerVerts, false);
+    run(view.alphaVerts + view.tracerVerts, fx.size() - view.alphaVerts - view.tracerVerts, true);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -4,10 +4,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/texture_layers.h"
 #include "engine/ui/sprite.h"
 
 namespace engine::gpu {
@@ -16,7 +19,7 @@ namespace {
 
 unsigned compile(GLenum kind, GlApi api, const char* name, const char* src, const char* defines) {
     const char* header = api == GlApi::Gles30
-                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision highp sampler2DArray;\n"
                              : "#version 330 core\n";
     const char* parts[3] = {header, defines, src};
     GLuint s = glCreateShader(kind);
@@ -87,16 +90,16 @@ const MeshBuffers* Cache::mesh(const std::shared_ptr<Mesh>& m) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(2);  // uv, occlusion, layer
+    static_assert(offsetof(MeshVertex, occlusion) == offsetof(MeshVertex, uv) + 8 && offsetof(MeshVertex, layer) == offsetof(MeshVertex, uv) + 12);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, occlusion)));
     glBindVertexArray(0);
     b.indexCount = int(m->indices.size());
     b.version = m->version;
     b.owner = m;
+    ++generation_;
     return &b;
 }
 
@@ -122,25 +125,63 @@ bool usable(const std::shared_ptr<Texture>& t) {
 
 // Uploads the texture into `o` unless it holds this revision already; false when it did.
 // Rows are stored top to bottom and GL's t=0 is the first row uploaded: t=0 is the top of the
-// picture. Mesh shaders sample (u, 1-v) and UI quads compute t, so uv (0,0) is bottom-left.
-// A surface texture repeats and has mipmaps; a UI one is clamped.
-bool upload(TextureObject& o, const std::shared_ptr<Texture>& t, bool surface) {
+// picture. UI quads compute t, so uv (0,0) is bottom-left. A UI texture is clamped.
+bool upload(TextureObject& o, const std::shared_ptr<Texture>& t) {
     bool same = !o.owner.expired() && o.owner.lock() == t;
     if (same && o.revision == t->revision) return false;
     if (!o.id) glGenTextures(1, &o.id);
     glBindTexture(GL_TEXTURE_2D, o.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-    if (surface) glGenerateMipmap(GL_TEXTURE_2D);
-    GLint wrap = surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     o.revision = t->revision;
     o.owner = t;
+    return true;
+}
+
+// Fills the array with the layers (see texture_layers.h) and its mipmap levels. Rows go
+// top to bottom, so t=0 is the picture's top: mesh shaders sample (u, 1-v), uv (0,0) is its
+// bottom-left.
+void uploadLayers(SurfaceObject& o, const std::vector<std::shared_ptr<Texture>>& layers) {
+    const LayerSize size = layerSize(layers);
+    const size_t count = std::max<size_t>(layers.size(), 1), layerBytes = size_t(size.width) * size_t(size.height) * 4;
+    std::vector<uint8_t> px(layerBytes * count, 255);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        std::vector<uint8_t> one = layerPixels(layers[i], size);
+        std::copy(one.begin(), one.end(), px.begin() + std::ptrdiff_t(i * layerBytes));
+    }
+    if (!o.id) glGenTextures(1, &o.id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, o.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int w = size.width, h = size.height, level = 0;
+    for (;;) {
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, w, h, GLsizei(count), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (w == 1 && h == 1) break;
+        px = halfLevel(px.data(), w, h, int(count));
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        ++level;
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, level);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     o.anisotropy = 1;
     o.blendLevels = true;
+    o.layers.assign(layers.begin(), layers.end());
+    o.revisions.clear();
+    for (const auto& t : layers) o.revisions.push_back(t ? t->revision : 0);
+}
+
+// Whether the array holds these layers at their revisions.
+bool holds(const SurfaceObject& o, const std::vector<std::shared_ptr<Texture>>& layers) {
+    if (!o.id || o.layers.size() != layers.size()) return false;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (o.layers[i].lock() != layers[i] || o.revisions[i] != (layers[i] ? layers[i]->revision : 0)) return false;
     return true;
 }
 
@@ -149,27 +190,85 @@ bool upload(TextureObject& o, const std::shared_ptr<Texture>& t, bool surface) {
 unsigned Cache::texture(const std::shared_ptr<Texture>& t) {
     if (!usable(t)) return white();
     TextureObject& o = textures_[t.get()];
-    upload(o, t, false);
+    if (upload(o, t)) ++generation_;
+    return o.id;
+}
+
+bool softwareRasterizer() {
+    static const bool software = [] {
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string name = r ? r : "";
+        for (const char* s : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+            if (name.find(s) != std::string::npos) return true;
+        return false;
+    }();
+    return software;
+}
+
+float usableAnisotropy(float wanted) {
+    static const float limit = [] {
+        if (!hasExtension("GL_EXT_texture_filter_anisotropic") && !hasExtension("GL_ARB_texture_filter_anisotropic"))
+            return 1.f;
+        // A software rasterizer filters every anisotropic lookup on the processor, tens of
+        // times the cost of a plain one: a wall seen at a grazing angle then takes seconds to
+        // draw (llvmpipe held one frame for minutes). There it is left off.
+        if (softwareRasterizer()) {
+            Log::info("renderer: no anisotropic filtering on a software rasterizer");
+            return 1.f;
+        }
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        return std::max(1.f, float(most));
+    }();
+    return std::clamp(wanted, 1.f, limit);
+}
+
+unsigned Cache::surface(const void* key, const std::shared_ptr<const void>& owner, const std::vector<std::shared_ptr<Texture>>& layers,
+                        float anisotropy, bool blendLevels) {
+    anisotropy = usableAnisotropy(anisotropy);
+    SurfaceObject& o = surfaces_[key];
+    if (o.owner.lock() != owner || !holds(o, layers)) {
+        uploadLayers(o, layers);
+        o.owner = owner;
+        ++generation_;
+    }
+    if (o.blendLevels != blendLevels) {
+        glBindTexture(GL_TEXTURE_2D_ARRAY, o.id);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        o.blendLevels = blendLevels;
+    }
+    if (o.anisotropy != anisotropy) {  // only above 1, where the extension is there
+        glBindTexture(GL_TEXTURE_2D_ARRAY, o.id);
+        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        o.anisotropy = anisotropy;
+    }
     return o.id;
 }
 
 unsigned Cache::surfaceTexture(const std::shared_ptr<Texture>& t, float anisotropy, bool blendLevels) {
-    if (!usable(t)) return white();
-    static const bool canFilter = hasExtension("GL_EXT_texture_filter_anisotropic") ||
-                                  hasExtension("GL_ARB_texture_filter_anisotropic");
-    TextureObject& o = surfaces_[t.get()];
-    upload(o, t, true);
-    if (o.blendLevels != blendLevels) {
-        glBindTexture(GL_TEXTURE_2D, o.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-        o.blendLevels = blendLevels;
+    if (!usable(t)) return whiteArray();
+    static thread_local std::vector<std::shared_ptr<Texture>> one(1);
+    one[0] = t;
+    unsigned id = surface(t.get(), t, one, anisotropy, blendLevels);
+    one[0].reset();
+    return id;
+}
+
+unsigned Cache::surfaceLayers(const std::shared_ptr<const Material>& m, float anisotropy, bool blendLevels) {
+    if (!m || m->layers.empty()) return whiteArray();
+    return surface(m.get(), m, m->layers, anisotropy, blendLevels);
+}
+
+unsigned Cache::whiteArray() {
+    if (!whiteArray_) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &whiteArray_);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, whiteArray_);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    if (canFilter && o.anisotropy != anisotropy) {
-        glBindTexture(GL_TEXTURE_2D, o.id);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(1.f, anisotropy));
-        o.anisotropy = anisotropy;
-    }
-    return o.id;
+    return whiteArray_;
 }
 
 unsigned Cache::white() {
@@ -195,15 +294,18 @@ void Cache::collect() {
             ++it;
         }
     }
-    for (auto* map : {&textures_, &surfaces_})
-        for (auto it = map->begin(); it != map->end();) {
+    auto drop = [](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
             if (it->second.owner.expired()) {
                 glDeleteTextures(1, &it->second.id);
-                it = map->erase(it);
+                it = map.erase(it);
             } else {
                 ++it;
             }
         }
+    };
+    drop(textures_);
+    drop(surfaces_);
 }
 
 void Cache::release() {
@@ -213,12 +315,14 @@ void Cache::release() {
         glDeleteBuffers(1, &b.ibo);
     }
     meshes_.clear();
-    for (auto* map : {&textures_, &surfaces_}) {
-        for (auto& [k, o] : *map) glDeleteTextures(1, &o.id);
-        map->clear();
-    }
-    if (white_) glDeleteTextures(1, &white_);
-    white_ = 0;
+    for (auto& [k, o] : textures_) glDeleteTextures(1, &o.id);
+    textures_.clear();
+    for (auto& [k, o] : surfaces_) glDeleteTextures(1, &o.id);
+    surfaces_.clear();
+    for (unsigned* t : {&white_, &whiteArray_})
+        if (*t) glDeleteTextures(1, t);
+    white_ = whiteArray_ = 0;
+    ++generation_;
 }
 
 void Stream::init(std::vector<Attr> layout, int stride) {

@@ -15,6 +15,7 @@
 // missing texture is an error naming the file and the field. The textures the game ships
 // (data/Textures) and their materials (data/Materials) are made by tools/make_textures.py.
 #include <memory>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/data/resources.h"
@@ -36,6 +37,9 @@ public:
     Vec2 tileSize{1, 1};
     Vec2 tileOffset{0, 0};
     bool decal = false;
+    // Made in code, never read from a file: the textures of a merged block as the layers of one
+    // texture array (each vertex names its layer; see Mesh::Part). Instead of `texture`.
+    std::vector<std::shared_ptr<Texture>> layers;
 };
 
 // Registers the Material resource loader (JSON files). Called by registerRenderTypes.

@@ -315,13 +315,18 @@ std::shared_ptr<Mesh> Mesh::mapped(const std::shared_ptr<Mesh>& source, Vec3 sca
     return out;
 }
 
-std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusion& occlusion) {
+std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusion& occlusion, MergeInfo* info) {
     auto out = std::make_shared<Mesh>();
     const Mesh* box = primitive("box").get();
     const bool bake = occlusion.strength > 0 && occlusion.radius > 0;
+    // With a bake, the cuts and the darkening are read, not worked out (see below for a bake
+    // that no longer fits).
+    size_t drawnParts = 0;
+    for (const Part& p : parts) drawnParts += p.mesh != nullptr;
+    const bool fromBake = bake && occlusion.baked && occlusion.bakedCuts && occlusion.bakedCuts->size() == drawnParts;
 
     std::vector<OccluderBox> occluders;
-    if (bake)
+    if (bake && !fromBake)
         for (const Part& o : occlusion.occluders ? *occlusion.occluders : parts) {
             if (!o.mesh || o.mesh->vertices.empty()) continue;
             OccluderBox b{glm::inverse(o.transform), o.mesh->boundsMin(), o.mesh->boundsMax(), Vec3(1e30f), Vec3(-1e30f),
@@ -335,13 +340,20 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
             occluders.push_back(b);
         }
 
-    std::vector<const OccluderBox*> near;
+    // Each part's vertices and the occluders near it; their darkening comes after all of them.
+    struct Span {
+        size_t first, count;
+        std::vector<const OccluderBox*> near;
+    };
+    std::vector<Span> spans;
+    std::vector<uint32_t> cutMasks;
+    uint64_t shape = 1469598103934665603ull;
     for (const Part& p : parts) {
         if (!p.mesh) continue;
         const Mesh* src = p.mesh;
         Vec3 lo = src->boundsMin(), size = src->boundsMax() - lo;
-        near.clear();
-        if (bake) {
+        std::vector<const OccluderBox*> near;
+        if (bake && !fromBake) {
             Vec3 partLo(1e30f), partHi(-1e30f);
             for (int c = 0; c < 8; ++c) {
                 Vec3 corner = lo + size * Vec3(c & 1 ? 1 : 0, c & 2 ? 1 : 0, c & 4 ? 1 : 0);
@@ -358,36 +370,49 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
             }
         }
         // A box's faces are cut by the edges where they meet a neighbour, so that the darkening
-        // has vertices to live on; edges with nothing by them stay whole.
+        // has vertices to live on; edges with nothing by them stay whole. Bit 4 f + k of the
+        // mask: face f's edge k (low and high across its first axis, then its second).
+        uint32_t mask = 0;
+        if (fromBake) {
+            mask = (*occlusion.bakedCuts)[cutMasks.size()];
+        } else if (bake && src == box && !near.empty()) {
+            Vec3 extent = scaleOf(p.transform);
+            for (int f = 0; f < 6; ++f) {
+                int ua = (f / 2 + 1) % 3, va = (f / 2 + 2) % 3;
+                const int axes[4] = {ua, ua, va, va};
+                for (int k = 0; k < 4; ++k)
+                    if (edgeMeetsOccluder(p.transform, extent, f, axes[k], k % 2 == 1, occlusion.radius, near)) mask |= 1u << (4 * f + k);
+            }
+        }
+        cutMasks.push_back(mask);
         std::shared_ptr<Mesh> cut;
-        if (bake && src == box && !near.empty()) {
+        if (mask != 0 && src == box) {
             Vec3 extent = scaleOf(p.transform);
             FaceCuts cuts[6];
             for (int f = 0; f < 6; ++f) {
                 int ua = (f / 2 + 1) % 3, va = (f / 2 + 2) % 3;
-                auto meets = [&](int axis, bool high) {
-                    return edgeMeetsOccluder(p.transform, extent, f, axis, high, occlusion.radius, near);
-                };
-                cuts[f].u = edgeCuts(extent[ua], occlusion.radius, meets(ua, false), meets(ua, true));
-                cuts[f].v = edgeCuts(extent[va], occlusion.radius, meets(va, false), meets(va, true));
+                auto bit = [&](int k) { return (mask >> (4 * f + k)) & 1u; };
+                cuts[f].u = edgeCuts(extent[ua], occlusion.radius, bit(0), bit(1));
+                cuts[f].v = edgeCuts(extent[va], occlusion.radius, bit(2), bit(3));
             }
             cut = makeBox(cuts);
         }
         const Mesh& m = cut ? *cut : *src;
 
         uint32_t base = uint32_t(out->vertices.size());
+        const uint32_t firstIndex = uint32_t(out->indices.size());
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
         // A mirroring transform flips the winding; swap to keep front faces clockwise.
         bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0;
         for (MeshVertex v : m.vertices) {
             if (p.mapping != UvMapping::Mesh) v.uv = mappedUv(v, lo, size, p.scale, p.mapping);
+            v.uv = v.uv * Vec2(p.uvTransform.x, p.uvTransform.y) + Vec2(p.uvTransform.z, p.uvTransform.w);
+            v.layer = p.layer;
             v.position = Vec3(p.transform * Vec4(v.position, 1.f));
             v.normal = math::normalize(nm * v.normal);
             Color vc{(v.color & 0xff) / 255.f, ((v.color >> 8) & 0xff) / 255.f, ((v.color >> 16) & 0xff) / 255.f,
                      (v.color >> 24) / 255.f};
             v.color = packColor({vc.r * p.color.r, vc.g * p.color.g, vc.b * p.color.b, vc.a * p.color.a});
-            if (bake && !near.empty())
-                v.occlusion *= openness(v.position, v.normal, near, occlusion.radius, occlusion.strength);
             out->vertices.push_back(v);
         }
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -395,6 +420,41 @@ std::shared_ptr<Mesh> Mesh::merge(const std::vector<Part>& parts, const Occlusio
             if (mirrored) std::swap(b, c);
             out->indices.insert(out->indices.end(), {base + a, base + b, base + c});
         }
+        const uint32_t count = uint32_t(m.vertices.size());
+        for (int i = 0; i < 4; ++i) shape = (shape ^ ((count >> (8 * i)) & 0xff)) * 1099511628211ull;
+        Vec3 plo(1e30f), phi(-1e30f);
+        for (size_t i = base; i < out->vertices.size(); ++i) {
+            plo = glm::min(plo, out->vertices[i].position);
+            phi = glm::max(phi, out->vertices[i].position);
+        }
+        if (count > 0)
+            out->pieces.push_back({firstIndex, uint32_t(out->indices.size()) - firstIndex, (plo + phi) * 0.5f, glm::length(phi - plo) * 0.5f});
+        spans.push_back({base, count, std::move(near)});
+    }
+
+    if (fromBake) {
+        // A bake that does not fit what its cuts made (another primitive, parts of another size)
+        // is set aside: the merge works it all out instead.
+        if (occlusion.baked->size() != out->vertices.size() || occlusion.bakedShape != shape) {
+            Occlusion fresh = occlusion;
+            fresh.baked = nullptr;
+            fresh.bakedCuts = nullptr;
+            return merge(parts, fresh, info);
+        }
+        for (size_t i = 0; i < out->vertices.size(); ++i) out->vertices[i].occlusion = (*occlusion.baked)[i];
+    } else if (bake) {
+        for (const Span& sp : spans) {
+            if (sp.near.empty()) continue;
+            for (size_t i = sp.first; i < sp.first + sp.count; ++i) {
+                MeshVertex& v = out->vertices[i];
+                v.occlusion *= openness(v.position, v.normal, sp.near, occlusion.radius, occlusion.strength);
+            }
+        }
+    }
+    if (info) {
+        info->shape = shape;
+        info->fromBake = fromBake;
+        info->cuts = std::move(cutMasks);
     }
     return out;
 }

@@ -24,6 +24,9 @@ public:
     std::shared_ptr<Texture> texture;    // optional; used when the material has none
     bool unlit = false;                  // ignores lights and fog (markers, glowing parts)
     std::shared_ptr<Mesh> customMesh;
+    // What the mesh casts into the sun's shadow map, when it is simpler than what is drawn (a
+    // merged block without the cuts its corner darkening needs); null: the mesh drawn.
+    std::shared_ptr<Mesh> shadowMesh;
 
     // The mesh drawn: customMesh, else the primitive named by `mesh` (null for an unknown
     // name, which is logged once per renderer).

@@ -3,6 +3,7 @@
 //   Low     textures, sky and fog, corner darkening, no shadows: the cost of the plain renderer
 //   Medium  adds the sun's shadows (a 1024-texel map over the nearest 30 m, filtered edges)
 //   High    a 2048-texel shadow map over 60 m with softer edges, sharper textures at grazing angles
+//           (anisotropic filtering: on a GPU only; a software rasterizer goes without)
 // The command line (`--quality low|medium|high|auto`) sets it; a settings screen sets it the
 // same way through Renderer::setQuality. Auto starts at Medium and lets QualityGovernor move it
 // by the measured frame time.

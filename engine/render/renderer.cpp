@@ -113,21 +113,31 @@ void Renderer::Impl::drawFrame() {
     glm::ivec2 size = glm::max(surface->pixelSize(), glm::ivec2(1));
     if (!frame.ensure(size)) return;
     Camera::setScreenSize(Vec2(size));
-    stats.drawCalls = 0;
-    stats.triangles = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-    glViewport(0, 0, size.x, size.y);
-    drawScene(size);
-    drawUi(size);
     cache.collect();
+    planFrame(size);
+    ui.clear();
+    collectUi(size);
+
+    // Nothing changed since the last frame drawn: it stays as it is, neither drawn nor shown
+    // again (the surface still shows it; the frame buffer still holds it for captures).
+    const uint64_t signature = plan.signature(cache.generation(), ui);
+    const bool same = drawn && !redrawAlways && signature == drawnSignature;
+    if (!same) {
+        stats.drawCalls = 0;
+        stats.triangles = 0;
+        drawPlan();
+        flushUi(size);
+        drawnSignature = signature;
+    }
     stats.submitMs = msSince(t0);
-    if (measure) {
+    stats.finishMs = 0;
+    if (measure && !same) {
         auto t1 = SteadyClock::now();
         glFinish();
         stats.finishMs = msSince(t1);
     }
     drawn = true;
-    ++stats.frames;
+    ++(same ? stats.skipped : stats.frames);
     double cost = msSince(t0);
 
     // Captures asked for this frame, then show it.
@@ -141,6 +151,15 @@ void Renderer::Impl::drawFrame() {
             else Log::info(fmt::format("screenshot written to {}", path));
         }
     }
+    if (same) {
+        // A host-paced surface judges the next frame drawn from this one's start, not from the
+        // last one drawn (a still screen between them is no slow frame).
+        lastFrameStart = t0;
+        if (presentAgain) surface->present(frame.fbo, size);
+        presentAgain = false;
+        return;
+    }
+    presentAgain = false;
     surface->present(frame.fbo, size);
     // The frame's cost: drawing it and waiting for the driver to finish the one before (not the
     // wait in showing it, where a window may wait for the display).
@@ -225,6 +244,8 @@ void Renderer::skipFrameInterval() { impl_->lastFrameStart.reset(); }
 const std::string& Renderer::deviceName() const { return impl_->deviceName; }
 const std::string& Renderer::apiVersion() const { return impl_->apiVersion; }
 void Renderer::setMeasureDriver(bool on) { impl_->measure = on; }
+void Renderer::setRedrawAlways(bool on) { impl_->redrawAlways = on; }
+void Renderer::presentAgain() { impl_->presentAgain = true; }
 
 void Renderer::setQuality(QualitySetting q) {
     if (q == impl_->setting) return;

@@ -4,7 +4,8 @@
 // with fog, decals, see-through meshes, lines and tracers, soft particles), then the UI
 // canvases in order, the minimap overlay and the debug labels — into its own framebuffer,
 // which a RenderSurface then shows (a window) or keeps (offscreen). The last frame stays
-// readable for screenshots until the next one is drawn. How much it draws is its quality
+// readable for screenshots until the next one is drawn. A frame that would draw the same
+// picture as the last one is skipped (see setRedrawAlways). How much it draws is its quality
 // (render_quality.h): a fixed level or chosen from its measured frame time.
 //
 // The drivers make it: attachOffscreenRenderer (offscreen.h) or the windowed driver. One
@@ -56,13 +57,22 @@ public:
     struct Stats {
         double submitMs = 0;   // CPU time in the renderer's own code, issuing GL calls
         double finishMs = 0;   // waiting in glFinish for the driver to finish (when measured)
-        int drawCalls = 0;
+        int drawCalls = 0;     // of the last frame drawn
         int triangles = 0;
-        int frames = 0;
+        int frames = 0;        // frames drawn
+        int skipped = 0;       // frames that would have drawn the same picture again
     };
     const Stats& stats() const;
     // With it on, every frame ends in glFinish and its wait is measured apart (benchmarks).
     void setMeasureDriver(bool on);
+    // A frame that would draw exactly what the last one drew (the same meshes where they were,
+    // the same lights, UI, particles, textures, size and quality) is not drawn and not shown
+    // again: the surface keeps showing the last one, and it stays readable. With this on, every
+    // frame is drawn (benchmarks that time a still picture).
+    void setRedrawAlways(bool on);
+    // The surface lost the picture it showed (a window uncovered): the next frame shows the
+    // kept one again even when it draws nothing new.
+    void presentAgain();
 
     // A host-paced surface: the host left out frames on purpose (an idle menu, a hidden page),
     // so the time to the next frame says nothing of the device.
@@ -77,6 +87,9 @@ public:
     RenderQuality quality() const;  // the level frames are drawn at now
 
     struct Impl;
+    // The renderer's state (renderer_impl.h), for its own benchmarks: the plan of the last
+    // frame and the GL objects it names.
+    Impl& internals() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -2,7 +2,8 @@
 
 namespace engine::shaders {
 
-// Lit meshes: one directional light (with its shadow when SHADOW_TAPS is 1, 4 or 9), up to 8
+// Lit meshes, textured from a layer of a texture array (a merged block's parts each name their
+// own): one directional light (with its shadow when SHADOW_TAPS is 1, 4 or 9), up to 8
 // point lights, ambient light from the sky above and the ground below (less in baked corners),
 // distance fog. Lighting is in linear light, with sRGB taken as a gamma of 2 (cheap on phones
 // and software drivers alike): uniforms arrive linear, vertex and texture colours are squared
@@ -13,17 +14,16 @@ const char* const kMeshVertex = R"(
 #endif
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
+layout(location = 2) in vec4 a_surface;  // uv, occlusion, texture layer
 layout(location = 3) in vec4 a_color;
-layout(location = 4) in float a_occlusion;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
 out vec3 v_world;
 out vec3 v_normal;
-out vec2 v_uv;
+out vec3 v_uvOcclusion;  // uv, occlusion
 out vec4 v_color;
-out float v_occlusion;
+flat out float v_layer;
 #if SHADOW_TAPS > 0
 uniform mat4 u_shadowMatrix;  // world to shadow map (uv, depth): affine, so it interpolates
 uniform vec4 u_shadowParams;  // texel size in uv, normal offset in metres, fade start, fade end
@@ -36,9 +36,9 @@ void main() {
 #if SHADOW_TAPS > 0
     v_shadow = (u_shadowMatrix * vec4(w.xyz + normalize(v_normal) * u_shadowParams.y, 1.0)).xyz;
 #endif
-    v_uv = a_uv;
+    v_uvOcclusion = a_surface.xyz;
     v_color = vec4(a_color.rgb * a_color.rgb, a_color.a);  // linear, as u_color
-    v_occlusion = a_occlusion;
+    v_layer = a_surface.w;
     gl_Position = u_viewProj * w;
 }
 )";
@@ -49,11 +49,11 @@ const char* const kMeshFragment = R"(
 #endif
 in vec3 v_world;
 in vec3 v_normal;
-in vec2 v_uv;
+in vec3 v_uvOcclusion;
 in vec4 v_color;
-in float v_occlusion;
+flat in float v_layer;        // the layer of u_tex this part reads
 uniform vec4 u_color;         // linear
-uniform sampler2D u_tex;
+uniform sampler2DArray u_tex;
 uniform vec4 u_uvTransform;  // uv * xy + zw
 uniform int u_unlit;
 uniform vec3 u_ambientSky;     // linear, from above
@@ -95,8 +95,9 @@ float sunShadow() {
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec2 uv = v_uv * u_uvTransform.xy + u_uvTransform.zw;
-    vec4 tex = texture(u_tex, vec2(uv.x, 1.0 - uv.y));
+    vec2 uv = v_uvOcclusion.xy * u_uvTransform.xy + u_uvTransform.zw;
+    float v_occlusion = v_uvOcclusion.z;
+    vec4 tex = texture(u_tex, vec3(uv.x, 1.0 - uv.y, v_layer));
     vec4 tint = u_color * v_color;
     vec3 rgb = tint.rgb * tex.rgb * tex.rgb;
     float alpha = tint.a * tex.a;

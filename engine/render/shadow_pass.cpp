@@ -1,11 +1,14 @@
 // The sun's shadow map: a square depth map of the casters seen from the sun, over a sphere
 // around the nearest part of the first camera's view (its radius rounded, its centre snapped to
 // whole texels, so the edges hold still while the camera moves). Drawn once a frame at Medium
-// and High quality; meshes read it with a few filtered lookups for soft edges.
+// and High quality, with the casters (or the pieces of a wide block) over that part of the view
+// only; meshes read it with a few filtered lookups for soft edges.
 #include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -28,12 +31,52 @@ bool inBox(const Mat4& viewProj, const Vec3& c, float r) {
     return std::abs(p.x) <= 1 + ext.x && std::abs(p.y) <= 1 + ext.y && std::abs(p.z) <= 1 + ext.z;
 }
 
+// The ground plan, seen from the sun, of the part of the view that takes shadows: a convex
+// polygon in the sun's view (x, y), counter-clockwise. A caster whose plan misses it throws no
+// shadow that is seen.
+class SunPlan {
+public:
+    SunPlan(std::vector<Vec2> pts, float margin) : margin_(margin) {
+        std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+        std::vector<Vec2> h;  // Andrew's monotone chain: lower hull, then upper
+        for (int pass = 0; pass < 2; ++pass) {
+            const size_t start = h.size();
+            for (size_t i = 0; i < pts.size(); ++i) {
+                Vec2 p = pass == 0 ? pts[i] : pts[pts.size() - 1 - i];
+                while (h.size() >= start + 2 && cross(h[h.size() - 2], h.back(), p) <= 0) h.pop_back();
+                h.push_back(p);
+            }
+            h.pop_back();
+        }
+        for (size_t i = 0; i < h.size(); ++i) {
+            Vec2 a = h[i], b = h[(i + 1) % h.size()], e = b - a;
+            float len = glm::length(e);
+            if (len < 1e-6f) continue;
+            edges_.push_back({a, Vec2(e.y, -e.x) / len});
+        }
+    }
+    // Whether a circle of radius `r` around `c` (the sun's view) overlaps the plan.
+    bool overlaps(Vec2 c, float r) const {
+        for (const Edge& e : edges_)
+            if (glm::dot(c - e.from, e.out) > r + margin_) return false;
+        return true;
+    }
+
+private:
+    struct Edge {
+        Vec2 from, out;  // a corner and the edge's outward normal
+    };
+    std::vector<Edge> edges_;
+    float margin_;
+};
+
 }  // namespace
 
-ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Light* sun, glm::ivec2 frameSize) {
-    ShadowView out;
+void Renderer::Impl::planShadow(const Camera& cam, float aspect, const Light* sun) {
+    ShadowView& out = plan.shadow;
     const QualityParams& q = qualityParams(level);
-    if (!sun || q.shadowTaps == 0 || !shadowMap.ensure(q.shadowSize)) return out;
+    if (!sun || q.shadowTaps == 0 || !shadowMap.ensure(q.shadowSize)) return;
 
     // The sphere around the view from the near clip to the shadow distance.
     float n = cam.nearClip, f = std::max(n + 1.f, std::min(cam.farClip, q.shadowDistance));
@@ -52,10 +95,41 @@ ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Lig
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach, c.z + radius);
-    Mat4 viewProj = proj * lightView;
+    out.viewProj = proj * lightView;
+    out.size = q.shadowSize;
+    // Only casters over the view's slice that takes shadows (near clip to the shadow distance),
+    // widened by what a lookup reaches around its point (the normal offset and the filter).
+    std::vector<Vec2> corners;
+    const Transform& eye = cam.transform();
+    for (float d : {n, f})
+        for (float sx : {-1.f, 1.f})
+            for (float sy : {-1.f, 1.f}) {
+                Vec3 p = eye.position() + eye.forward() * d + eye.right() * (sx * d * tanH) + eye.up() * (sy * d * tanV);
+                corners.push_back(Vec2(lightView * Vec4(p, 1.f)));
+            }
+    const SunPlan footprint(std::move(corners), texel * 5);
+    auto inMap = [&](const Vec3& at, float r) {
+        return inBox(out.viewProj, at, r) && footprint.overlaps(Vec2(lightView * Vec4(at, 1.f)), r);
+    };
+    for (const DrawItem& it : items)
+        if (!it.unlit && !it.blended && !it.decal && (cam.cullingMask & it.layerBit) && inMap(it.center, it.radius)) {
+            DrawItem whole = it;  // what it casts, all of it, then the pieces in the map
+            whole.firstIndex = 0;
+            whole.indexCount = uint32_t(it.casts->indexCount);
+            visiblePieces(whole, it.castSource->pieces, inMap, out.casters);
+        }
 
+    // Clip space to the map's [0, 1] uv and depth.
+    Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+    out.on = true;
+    out.lookup = bias * out.viewProj;
+    out.params = {1.f / float(q.shadowSize), texel * 1.5f, f * 0.8f, f};
+}
+
+void Renderer::Impl::drawShadowMap() {
+    const ShadowView& sv = plan.shadow;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
-    glViewport(0, 0, q.shadowSize, q.shadowSize);
+    glViewport(0, 0, sv.size, sv.size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -65,30 +139,19 @@ ShadowView Renderer::Impl::drawShadow(const Camera& cam, float aspect, const Lig
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     glUseProgram(depthProg);
-    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, &sv.viewProj[0][0]);
     const gpu::MeshBuffers* bound = nullptr;
-    for (const DrawItem& it : items) {
-        if (it.unlit || it.blended || it.decal || !(cam.cullingMask & it.layerBit) || !inBox(viewProj, it.center, it.radius))
-            continue;
-        if (it.buffers != bound) {
-            glBindVertexArray(it.buffers->vao);
-            bound = it.buffers;
+    for (const DrawItem& it : sv.casters) {
+        if (it.casts != bound) {
+            glBindVertexArray(it.casts->vao);
+            bound = it.casts;
         }
         glUniformMatrix4fv(depthModel, 1, GL_FALSE, &it.model[0][0]);
-        glDrawElements(GL_TRIANGLES, it.buffers->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, GLsizei(it.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(it.firstIndex) * 4));
         ++stats.drawCalls;
-        stats.triangles += it.buffers->indexCount / 3;
+        stats.triangles += int(it.indexCount / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
-    glViewport(0, 0, frameSize.x, frameSize.y);
-
-    // Clip space to the map's [0, 1] uv and depth.
-    Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
-    out.on = true;
-    out.lookup = bias * viewProj;
-    out.params = {1.f / float(q.shadowSize), texel * 1.5f, f * 0.8f, f};
-    return out;
 }
 
 }  // namespace engine

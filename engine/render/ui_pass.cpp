@@ -20,7 +20,7 @@ namespace engine {
 
 void UiBatch::begin(const std::shared_ptr<Texture>& t) {
     if (!runs.empty() && runs.back().texture == t) return;
-    runs.push_back({t, vertices.size(), 0});
+    runs.push_back({t, vertices.size(), 0, 0});
 }
 
 void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, uint32_t color) {
@@ -87,7 +87,7 @@ void Renderer::Impl::text(const std::string& font, const std::string& s, float p
     for (const auto& q : l.quads) ui.quad(q.rect, q.uv0, q.uv1, color);
 }
 
-void Renderer::Impl::drawUi(glm::ivec2 size) {
+void Renderer::Impl::collectUi(glm::ivec2 size) {
     ui.clear();
     // The minimap draws in its canvas's place, over that canvas and under the ones sorted
     // above it (a loading screen, a dialog); without a canvas it draws over every one.
@@ -141,7 +141,8 @@ void Renderer::Impl::drawUi(glm::ivec2 size) {
             r.y = float(size.y) - (l.rect.y + l.rect.height);  // top-left origin to bottom-left
             text("", l.text, float(l.style.fontSize), r, int(l.style.alignment), packColor(l.style.color));
         }
-    flushUi(size);
+    // Uploaded now (a text's new glyphs grow its atlas), so the frame's plan names them as drawn.
+    for (auto& run : ui.runs) run.id = run.texture ? cache.texture(run.texture) : cache.white();
 }
 
 // The focus's ring: a band in the focus's colour inside a darker one, so it reads on light and
@@ -176,7 +177,7 @@ void Renderer::Impl::flushUi(glm::ivec2 size) {
     uiStream.bind();
     for (const auto& run : ui.runs) {
         if (!run.count) continue;
-        glBindTexture(GL_TEXTURE_2D, run.texture ? cache.texture(run.texture) : cache.white());
+        glBindTexture(GL_TEXTURE_2D, run.id);
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++stats.drawCalls;
     }

@@ -46,8 +46,9 @@ void registerRenderConsoleCommands() {
         answer["file"] = path;
         return true;
     });
-    // What draws: the GL implementation, the frames drawn so far and the quality they are drawn
-    // at (a browser page's test asks it through the console bridge).
+    // What draws: the GL implementation, the frames drawn so far (and the frames that would have
+    // drawn the same picture again, not drawn) and the quality they are drawn at (a browser
+    // page's test asks it through the console bridge).
     registerConsoleCommand("renderer", [](World& w, const Json&, Json& answer, std::string& error) {
         Renderer* r = w.findSystem<Renderer>();
         if (!r || !r->ok()) {
@@ -57,6 +58,7 @@ void registerRenderConsoleCommands() {
         answer["device"] = r->deviceName();
         answer["api"] = r->apiVersion();
         answer["frames"] = r->stats().frames;
+        answer["skipped"] = r->stats().skipped;
         answer["quality"] = qualityName(r->quality());
         answer["setting"] = r->qualitySetting() == QualitySetting::Auto ? "auto" : qualityName(r->quality());
         return true;

@@ -227,6 +227,10 @@ struct WindowRun {
                 running = false;
                 continue;
             }
+            // Uncovered, the window shows the kept frame again (a still frame is not redrawn).
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                              e.window.event == SDL_WINDOWEVENT_RESTORED))
+                renderer.presentAgain();
             if (!opts.takeInput) continue;
             if (e.type == SDL_WINDOWEVENT) {
                 // The screen is the drawable's pixels, not the event's window points (they

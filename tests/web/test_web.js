@@ -158,13 +158,15 @@ class Game {
   }
 }
 
-// What a working page shows: WebGL2 drawing frame after frame.
+// What a working page shows: WebGL2 drawing frame after frame (a frame that would show the same
+// picture again is counted as skipped rather than drawn).
 async function checkDrawing(game) {
   const r = await game.ok({ cmd: 'renderer' });
   check(/WebGL 2\.0/.test(r.api), `the game draws with WebGL 2 (${r.api})`);
   await sleep(500);
   const later = await game.ok({ cmd: 'renderer' });
-  check(later.frames > r.frames, `frames keep being drawn (${r.frames} then ${later.frames})`);
+  const seen = (a) => a.frames + (a.skipped || 0);
+  check(later.frames > 0 && seen(later) > seen(r), `frames keep coming (${seen(r)} then ${seen(later)}, ${later.frames} drawn)`);
   const gpu = await game.page.evaluate(`(() => {
     const gl = document.getElementById('canvas').getContext('webgl2');
     const info = gl && gl.getExtension('WEBGL_debug_renderer_info');

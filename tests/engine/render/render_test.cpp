@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -252,6 +253,63 @@ TEST_P(RenderTest, PointLightSwitchesOnAndOff) {
     EXPECT_EQ(off.at(kW / 2, kH / 2), Px(0, 0, 0, 255));
 }
 
+// A frame with nothing changed is not drawn again (and the kept one still reads back); every
+// kind of change that shows is drawn.
+TEST_P(RenderTest, AStillFrameIsSkippedAndEveryVisibleChangeIsDrawn) {
+    GameObject& cam = camera(ClearMode::Sky);
+    w->createObject("Sun").addComponent<Light>().type = LightType::Directional;
+    MeshRenderer& crate = box({0, 0, 0}, Color::red());
+    auto& label = element({4, 4, 80, 20}).addComponent<Text>();
+    label.text = "00:10";
+    label.fontSize = 12;
+    auto& bar = element({4, 60, 100, 10}).addComponent<Image>();
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.setFillAmount(0.25f);
+    auto& sparks = w->createObject("Sparks").addComponent<ParticleEmitter>();
+    sparks.speed = 0;
+    sparks.gravity = 0;
+    sparks.lifetime = 100;
+    sparks.endColor = sparks.color;  // a spark that holds still, once it is there
+    sparks.endSize = sparks.size;
+    const Renderer& r = *w->findSystem<Renderer>();
+
+    Frame first = draw();
+    draw();  // uploads and glyphs settle
+    const int drawn = r.stats().frames, skipped = r.stats().skipped;
+    Frame still = draw();
+    EXPECT_EQ(r.stats().frames, drawn) << "nothing changed: not drawn";
+    EXPECT_EQ(r.stats().skipped, skipped + 1);
+    EXPECT_EQ(still.px, first.px) << "the kept frame reads back";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a mesh moves", [&] { crate.transform().setPosition({0.5f, 0, 0}); }},
+        {"a mesh changes colour (a blink)", [&] { crate.color = Color::green(); }},
+        {"a mesh is switched off", [&] { crate.setEnabled(false); }},
+        {"a count-up's text", [&] { label.text = "00:09"; }},
+        {"a loading bar fills", [&] { bar.setFillAmount(0.5f); }},
+        {"a particle appears", [&] { sparks.emit(1); }},
+        {"the camera turns", [&] { cam.transform().setEulerAngles({0, 5, 0}); }},
+        {"a light dims", [&] { w->findComponents<Light>()[0]->intensity = 0.3f; }},
+    };
+    for (const Change& c : changes) {
+        const int before = r.stats().frames;
+        c.apply();
+        draw();
+        EXPECT_EQ(r.stats().frames, before + 1) << c.what << ": drawn";
+        draw();
+        EXPECT_EQ(r.stats().frames, before + 1) << c.what << ": then still again";
+    }
+    w->findSystem<Renderer>()->setRedrawAlways(true);
+    const int before = r.stats().frames;
+    draw();
+    EXPECT_EQ(r.stats().frames, before + 1) << "redraw always";
+}
+
 TEST_P(RenderTest, StaticBatchDrawsTheSameAsItsParts) {
     camera(ClearMode::Color);
     auto& root = w->createObject("Block");
@@ -282,7 +340,8 @@ TEST_P(RenderTest, TheConsoleNamesTheRendererAndCountsItsFrames) {
     draw();
     const Json a = Json::parse(console.handleLine(R"({"cmd": "renderer"})"));
     ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
-    EXPECT_EQ(a["frames"], 2);
+    EXPECT_EQ(a["frames"], 1) << "the second frame showed nothing new";
+    EXPECT_EQ(a["skipped"], 1);
     EXPECT_FALSE(a["device"].get<std::string>().empty());
     EXPECT_NE(a["api"].get<std::string>().find(GetParam() == GlApi::Gles30 ? "OpenGL ES" : "."), std::string::npos) << a.dump();
     EXPECT_EQ(a["quality"], "medium");
@@ -434,6 +493,60 @@ TEST_P(RenderTest, TheSunsShadowFallsAtMediumAndHighQualityOnly) {
     }
     r->setQuality(QualitySetting::Auto);
     EXPECT_EQ(r->quality(), RenderQuality::Medium) << "auto starts in the middle";
+}
+
+// The shadow map takes only casters over the part of the view that shows shadows: a tall wall
+// behind the camera, out of view, still darkens the ground in front of it; a box far off to
+// the side, whose shadow falls out of view, is left out of the map.
+TEST_P(RenderTest, ACasterOutOfViewStillShadowsTheViewAndOneWhoseShadowMissesItIsLeftOut) {
+    Renderer* r = w->findSystem<Renderer>();
+    auto& cam = camera(ClearMode::Color).transform();
+    cam.setPosition({0, 3, 0});
+    cam.setEulerAngles({30, 0, 0});  // looking forward (+z) and down
+    auto& ground = w->createObject("Ground").addComponent<MeshRenderer>();
+    ground.mesh = "plane";
+    ground.transform().setLocalScale({4, 1, 4});
+    auto& sun = w->createObject("Sun");
+    sun.transform().setEulerAngles({35, 0, 0});  // low, from behind the camera: shadows fall forward
+    sun.addComponent<Light>().type = LightType::Directional;
+    auto& wall = box({0, 4, -3}, Color::white());
+    wall.transform().setLocalScale({6, 8, 0.5f});
+    const Camera& c = *w->findComponent<Camera>();
+    r->setQuality(QualitySetting::Medium);
+    Frame with = draw();
+    const glm::ivec2 near = pixelOf(c, {0, 0, 4}), far = pixelOf(c, {0, 0, 16});
+    EXPECT_LT(brightness(with.at(near.x, near.y)), brightness(with.at(far.x, far.y)) * 0.6) << "the wall behind shades the ground ahead";
+    const int casts = r->stats().drawCalls;
+    auto& aside = box({-30, 1, 5}, Color::white());  // its shadow falls further to the side and ahead, never in view
+    aside.transform().setLocalScale({1, 2, 1});
+    Frame still = draw();
+    EXPECT_EQ(r->stats().drawCalls, casts) << "out of view and its shadow too: not drawn at all";
+    EXPECT_EQ(still.px, with.px);
+}
+
+// A wide merged block draws the runs of its parts in view only: fewer triangles than it holds,
+// the same picture as its parts drawn one by one.
+TEST_P(RenderTest, AWideBlockDrawsOnlyItsPartsInView) {
+    GameObject& cam = camera(ClearMode::Color);
+    cam.transform().setPosition({0, 1, -6});
+    w->createObject("Sun").addComponent<Light>().type = LightType::Directional;
+    Renderer* r = w->findSystem<Renderer>();
+    r->setQuality(QualitySetting::Low);
+    auto& row = w->createObject("Row");
+    for (int i = 0; i < 40; ++i) {  // a row of crates 80 m long, straight ahead and far behind
+        auto& part = w->createObject("Crate", &row.transform());
+        part.transform().setLocalPosition({0, 0, float(i) * 2 - 40});
+        part.addComponent<MeshRenderer>().color = i % 2 ? Color::red() : Color::green();
+    }
+    Frame parts = draw();
+    row.addComponent<StaticMeshBatch>();
+    Frame merged = draw();
+    ASSERT_EQ(row.component<StaticMeshBatch>()->mergedCount(), 40);
+    const int all = int(row.component<MeshRenderer>()->customMesh->indices.size() / 3);
+    EXPECT_LT(r->stats().triangles, all * 2 / 3) << "the crates behind the camera are left out";
+    int differing = 0;
+    for (size_t i = 0; i < parts.px.size(); ++i) differing += std::abs(int(parts.px[i]) - int(merged.px[i])) > 2;
+    EXPECT_LT(differing, 40) << "the merged row looks like its parts";
 }
 
 TEST_P(RenderTest, MaterialTexturesRepeatByTheirSizeInMetresOnAnyScale) {

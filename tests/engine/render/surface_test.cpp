@@ -13,6 +13,7 @@
 #include "engine/render/render_quality.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/static_mesh_batch.h"
+#include "engine/render/texture_layers.h"
 #include "tests/support/headless.h"
 
 using namespace engine;
@@ -225,11 +226,15 @@ TEST(MeshOcclusion, AWallStandingOnTheGroundDarkensAtItsFootOnly) {
     EXPECT_TRUE(std::all_of(alone->vertices.begin(), alone->vertices.end(), [](const MeshVertex& v) { return v.occlusion == 1; }));
 }
 
-TEST(StaticBatch, MergesOneMeshPerMaterialAndLeavesDecalsAlone) {
-    test::HeadlessWorld h;
-    h.data().write("Materials/A.json", R"({"mapping": 1})");
-    h.data().write("Materials/B.json", R"({"mapping": 0})");
-    h.data().write("Materials/Mark.json", R"({"decal": true})");
+// One merged mesh for the whole block: each part reads the layer of its material's texture
+// (untextured parts a white one), with the material's tiling and colour in its vertices.
+TEST_F(Materials, ABatchDrawsItsBlockAsOneMeshWithALayerPerTexture) {
+    std::string err;
+    std::vector<uint8_t> px(8 * 2 * 4, 90);
+    ASSERT_TRUE(writePng(h.data().path() + "/Textures/Wide.png", px, 8, 2, &err)) << err;
+    h.data().write("Materials/A.json", R"({"texture": "Textures/Wide", "mapping": 1, "tileSize": [2, 4], "color": [1, 0.5, 1, 1]})");
+    h.data().write("Materials/B.json", R"({"texture": "Textures/Grey", "mapping": 0, "tileOffset": [0.5, 0]})");
+    h.data().write("Materials/Mark.json", R"({"texture": "Textures/Grey", "decal": true})");
     auto r = h.loadJson(R"({"objects": [{"name": "Block", "components": [{"type": "StaticMeshBatch"}], "children": [
         {"name": "A1", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "material": "Materials/A"}]},
         {"name": "B1", "position": [2, 0, 0], "components": [{"type": "MeshRenderer", "material": "Materials/B"}]},
@@ -241,17 +246,84 @@ TEST(StaticBatch, MergesOneMeshPerMaterialAndLeavesDecalsAlone) {
     GameObject* block = h.find("Block");
     EXPECT_EQ(block->component<StaticMeshBatch>()->mergedCount(), 4);
     std::vector<MeshRenderer*> own = block->components<MeshRenderer>();
-    ASSERT_EQ(own.size(), 3u);
-    EXPECT_EQ(own[0]->material, Resources::load<Material>("Materials/A"));
-    EXPECT_EQ(own[1]->material, Resources::load<Material>("Materials/B"));
-    EXPECT_EQ(own[2]->material, nullptr);
+    ASSERT_EQ(own.size(), 1u) << "one draw for the block";
+    ASSERT_TRUE(own[0]->material);
+    const auto& layers = own[0]->material->layers;
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[1], Resources::load<Material>("Materials/B")->texture) << "by path after the white layer";
+    EXPECT_EQ(layers[2], Resources::load<Material>("Materials/A")->texture);
+    EXPECT_EQ(layers[0]->pixels, std::vector<uint8_t>(4, 255)) << "white for the untextured part";
     EXPECT_TRUE(h.find<MeshRenderer>("Block/Mark")->enabled()) << "a decal is drawn on its own";
     EXPECT_FALSE(h.find<MeshRenderer>("Block/A1")->enabled());
-    // Box mapping baked at each part's own scale: the wider part's front spans 2 m.
-    float widest = 0;
-    for (const MeshVertex& v : own[0]->customMesh->vertices)
-        if (v.normal.z < -0.99f) widest = std::max(widest, v.uv.x);
-    EXPECT_FLOAT_EQ(widest, 2);
+
+    // Each part's vertices, told apart by where they lie.
+    auto partOf = [](const MeshVertex& v) {  // 0 A1 (x -0.5..0.5), 1 B1 (1.5..2.5), 2 A2 (3..5), 3 Plain (5.5..6.5)
+        const float x = v.position.x;
+        return x < 1 ? 0 : x < 2.75f ? 1 : x < 5.25f ? 2 : 3;
+    };
+    float widest = 0, minB = 1e9f;
+    for (const MeshVertex& v : own[0]->customMesh->vertices) {
+        const int part = partOf(v);
+        EXPECT_EQ(v.layer, part == 1 ? 1.f : part == 3 ? 0.f : 2.f) << "part " << part;
+        const uint32_t pink = packColor({1, 0.5f, 1, 1}), white = packColor(Color::white());
+        EXPECT_EQ(v.color, part == 0 || part == 2 ? pink : white) << "the material's colour, part " << part;
+        if (part == 2 && v.normal.z < -0.99f) widest = std::max(widest, v.uv.x);
+        if (part == 1) minB = std::min(minB, v.uv.x);
+    }
+    // Box mapping at each part's own scale, then the tiling: the wider part's front spans 2 m,
+    // a repeat every 2 m. The layers are 8 x 4 texels: the 4 x 4 texture repeats twice across
+    // its layer, so its part's coordinates are halved across.
+    EXPECT_FLOAT_EQ(widest, 1);
+    EXPECT_FLOAT_EQ(minB, 0.25f) << "the mesh's own uv shifted by the offset, halved";
+}
+
+TEST(TextureLayers, ATextureWhoseSidesDivideTheLayerRepeatsOtherwiseItIsStretched) {
+    // Two texels across, red and green.
+    auto pair = Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    auto odd = Texture::fromPixels(3, 1, std::vector<uint8_t>(12, 100));
+    auto tall = Texture::fromPixels(1, 4, std::vector<uint8_t>(16, 50));
+    const LayerSize size = layerSize({pair, odd, tall, nullptr});
+    EXPECT_EQ(size.width, 3);
+    EXPECT_EQ(size.height, 4);
+    EXPECT_EQ(layerRepeats(*odd, size), glm::ivec2(1, 4)) << "a side that divides the layer's repeats";
+    EXPECT_EQ(layerRepeats(*pair, size), glm::ivec2(1, 1)) << "2 does not divide 3: stretched";
+
+    const LayerSize even{4, 2};
+    EXPECT_EQ(layerRepeats(*pair, even), glm::ivec2(2, 2));
+    std::vector<uint8_t> px = layerPixels(pair, even);
+    ASSERT_EQ(px.size(), 4u * 2 * 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t* p = &px[size_t(y * 4 + x) * 4];
+            EXPECT_EQ(p[0], x % 2 ? 0 : 255) << x << "," << y << ": the picture again, texel for texel";
+            EXPECT_EQ(p[1], x % 2 ? 255 : 0) << x << "," << y;
+        }
+    // Stretched 2 -> 3 across: the ends mostly their own colour (wrapping, as the texture
+    // repeats, they take a little of the other end's), the middle half of each.
+    px = layerPixels(pair, {3, 1});
+    EXPECT_GT(px[0], 200);
+    EXPECT_GT(px[9], 200);
+    EXPECT_NEAR(px[4], 128, 1);
+    EXPECT_NEAR(px[5], 128, 1);
+    EXPECT_EQ(layerPixels(nullptr, even), std::vector<uint8_t>(32, 255)) << "no texture: white";
+}
+
+TEST(TextureLayers, EachMipmapLevelHalvesTheOneAboveLayerByLayer) {
+    // Two layers of 2 x 2: the next level is one texel a layer, the mean of the four, rounded
+    // up across each pair and then down the pairs (as GL drivers make them).
+    const std::vector<uint8_t> two = {10, 0, 0, 255, 11, 0, 0, 255, 20, 0, 0, 255, 22, 0, 0, 255,   // layer 0
+                                      0, 100, 0, 0, 0, 101, 0, 0, 0, 102, 0, 0, 0, 104, 0, 0};  // layer 1
+    std::vector<uint8_t> next = halfLevel(two.data(), 2, 2, 2);
+    ASSERT_EQ(next.size(), 8u);
+    EXPECT_EQ(next[0], (11 + 21 + 1) / 2) << "(10+11+1)/2 = 11 and (20+22+1)/2 = 21";
+    EXPECT_EQ(next[3], 255);
+    EXPECT_EQ(next[4], 0) << "the second layer keeps to itself";
+    EXPECT_EQ(next[5], (101 + 103 + 1) / 2);
+    // An odd side: 3 x 1 to 1 x 1 reads the middle, and sides never go below one texel.
+    const std::vector<uint8_t> row = {0, 0, 0, 0, 90, 90, 90, 90, 0, 0, 0, 0};
+    next = halfLevel(row.data(), 3, 1, 1);
+    ASSERT_EQ(next.size(), 4u);
+    EXPECT_EQ(next[0], 90);
 }
 
 // Two touching boxes under a batch: darkened where they meet, unless the run draws nothing.
