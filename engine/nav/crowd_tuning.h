@@ -34,7 +34,7 @@ struct AgentSteering {
     friend bool operator==(const AgentSteering&, const AgentSteering&) = default;
 };
 // Neighbour and wall query around a moving agent, and a standing one, in radii.
-inline constexpr float kMovingQueryRadii = 8.f;
+inline constexpr float kMovingQueryRadii = 12.f;
 inline constexpr float kStandingQueryRadii = 3.f;
 // Neighbours (of Detour's six at most) from which a moving agent is in a crowd.
 inline constexpr int kCrowdedNeighbours = 4;
