@@ -33,7 +33,9 @@ struct AgentSteering {
     uint8_t avoidance = 0;            // the kAvoidance preset it samples with
     friend bool operator==(const AgentSteering&, const AgentSteering&) = default;
 };
-// Neighbour and wall query around a moving agent, and a standing one, in radii.
+// Neighbour and wall query around a moving agent, and a standing one, in radii. A moving one's
+// query sets how early soldiers make way for each other, and with it how hard a mission is: 8
+// radii made the town's third and fourth missions a fifth harder for the bot.
 inline constexpr float kMovingQueryRadii = 12.f;
 inline constexpr float kStandingQueryRadii = 3.f;
 // Neighbours (of Detour's six at most) from which a moving agent is in a crowd.
