@@ -231,7 +231,8 @@ def template():
         readout("Health", [0, 1], [0, 1], [SIDE, -TOP - 180 - 12], [180, 64], "Health", 40, "100", 40),
         readout("Countdown", [0.5, 1], [0.5, 1], [0, -TOP], [200, 76], "Timer", 52, "--", 54, align=4),
         obj("BombHeightInfo", [rect([0.5, 1], [0, -TOP - 76 - 6], [720, 40], pivot=[0.5, 1]), text("", 26, 4, HINT)]),
-        readout("Ammo", [1, 0], [1, 0], [-SIDE, 420], [196, 60], "Bullet", 40, "0/0", 36, align=4),
+        # The magazine beside the reserve: "30 / 150".
+        readout("Ammo", [1, 0], [1, 0], [-SIDE, 420], [260, 60], "Bullet", 40, "0 / 0", 34, align=4),
         obj("Crosshair", [rect([0.5, 0.5], [0, 0], [0, 0]),
                           {"type": "Crosshair", "mark": "./Crosshair/Mark", "hitMarker": "./Crosshair/HitMarker"}], [
             icon("Mark", "Crosshair", 52),
@@ -262,6 +263,10 @@ def template():
             obj("Ring", [fill_parent(), image([1, 1, 1, 0.9], "Ring")]),
             obj("Label", [fill_parent(), text("HOLD\nTO DEFUSE", 27, 4, (0.1, 0.08, 0.05, 1))]),
         ], active=False),
+        # Without touch the defuse button draws nothing (its key holds it): this names the key.
+        obj("DefuseKeyHint", [rect([0.5, 0], [0, 150], [560, 64]), image(PLATE)], [
+            obj("Label", [fill_parent(), text("HOLD E TO DEFUSE", 34, 4, HINT)]),
+        ], active=False),
         round_button("PauseBtn", [-SIDE - 46, -TOP - 46], 92, DARK, "Pause",
                      {"type": "Button", "onClick": [{"target": ".", "component": "GameUI", "method": "PauseBtn_OnClick"}]},
                      anchor=(1, 1)),
@@ -283,7 +288,10 @@ def template():
              "defuseInfo": "./DefuseInfo",
              "defuseProgressImg": "./DefuseInfo/Bar/Fill",
              # While the button is held: no walking, shooting or aiming from the HUD.
-             "objectsToHideWhileDefusing": ["./Joystick", "./Controls", "./Crosshair", "./Ammo"]},
+             "objectsToHideWhileDefusing": ["./Joystick", "./Controls", "./Crosshair", "./Ammo"],
+             # Drawn only while touch is the player's input.
+             "touchControls": ["./Joystick", "./Controls", "./PauseBtn"],
+             "defuseKeyHint": "./DefuseKeyHint"},
         ],
         "children": children,
     }

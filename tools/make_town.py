@@ -1163,6 +1163,16 @@ def mission_objects(enemy_points):
                            "red marker on your map. The hint under the\n"
                            "countdown says if it is above or below you.\n"
                            "Hold DEFUSE at the bomb; a hit stops it.",
+        # The same for the mouse and keys, and for a pad: the keys in place of the buttons.
+        "startingInfoMsgKeys": "A bomb is set somewhere in town: follow the\n"
+                               "red marker on your map. The hint under the\n"
+                               "countdown says if it is above or below you.\n"
+                               "WASD moves, the mouse looks, click fires.\n"
+                               "Hold E at the bomb; a hit stops it.",
+        "startingInfoMsgPad": "A bomb is set somewhere in town: follow the\n"
+                              "red marker on your map. The hint under the\n"
+                              "countdown says if it is above or below you.\n"
+                              "Hold Y at the bomb; a hit stops it.",
         "inGameBGMusicVolume": 0.2}]})
     return objs
 

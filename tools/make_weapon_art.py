@@ -3,6 +3,13 @@
 (data/Templates/Weapons/*.json) from one table of parts, so the shop's picture and the model on
 its display stand always show the same gun. Standard library only (zlib + struct).
 
+It also places each model in the player's hands (the "Model" and "Muzzle Flash" children of
+data/Templates/Weapons/PlayerWeapons/*.json; the rest of those templates is left as it is): a
+long gun is moved forward so that its stock ends FIRST_PERSON_REAR behind the holder, which keeps
+it off the touch buttons in the bottom-right corner, and the muzzle flash sits at the muzzle: a
+bright core, a four-pointed star across the view and a short tongue of fire forward, with an
+orange point light that lights the gun and what is around it for the flash's few frames.
+
 Run from anywhere: python3 tools/make_weapon_art.py [data folder]
 """
 import json
@@ -26,6 +33,7 @@ WEAPONS = {
         ("Barrel", "cylinder", 0.19, 0.21, 0.060, 0.076, 0.016, DARK),
         ("Grip", "box", 0.01, 0.05, -0.07, 0.05, 0.028, DARK),
         ("Trigger", "box", 0.06, 0.08, 0.02, 0.05, 0.008, DARK),
+        ("Sight", "box", 0.01, 0.03, 0.09, 0.105, 0.012, DARK),
     ],
     "SMG": [
         ("Body", "box", 0.00, 0.30, 0.03, 0.10, 0.045, METAL),
@@ -33,6 +41,7 @@ WEAPONS = {
         ("Grip", "box", 0.04, 0.08, -0.08, 0.03, 0.032, DARK),
         ("Magazine", "box", 0.13, 0.17, -0.14, 0.03, 0.026, DARK),
         ("Stock", "box", -0.18, 0.00, 0.04, 0.08, 0.025, DARK),
+        ("Sight", "box", 0.02, 0.10, 0.10, 0.125, 0.018, DARK),
     ],
     "Shotgun": [
         ("Receiver", "box", 0.00, 0.22, 0.02, 0.09, 0.045, METAL),
@@ -40,6 +49,7 @@ WEAPONS = {
         ("Pump", "box", 0.30, 0.46, 0.015, 0.055, 0.040, WOOD),
         ("Grip", "box", -0.05, 0.02, -0.06, 0.04, 0.032, WOOD),
         ("Stock", "box", -0.36, -0.03, -0.03, 0.07, 0.040, WOOD),
+        ("Sight", "box", 0.04, 0.18, 0.09, 0.105, 0.014, DARK),
     ],
     "Assault Rifle": [
         ("Body", "box", 0.00, 0.40, 0.03, 0.11, 0.050, OLIVE),
@@ -150,6 +160,57 @@ def model(name, parts):
     return {"name": name, "children": children}
 
 
+FIRST_PERSON_REAR = -0.2  # metres: where a held gun's stock ends, from the holder
+FLASH = [1, 0.82, 0.4, 1]
+FLASH_CORE = [1, 0.97, 0.8, 1]
+
+
+def first_person_offset(parts):
+    """How far forward the model sits in the hands, and its muzzle's height and distance."""
+    x0 = min(p[2] for p in parts)
+    x1 = max(p[3] for p in parts)
+    mid = (x0 + x1) / 2
+    dz = round(max(0.0, FIRST_PERSON_REAR - (x0 - mid)), 4)
+    barrel = next((p for p in parts if p[0] == "Barrel"), parts[0])
+    return dz, round((barrel[4] + barrel[5]) / 2, 4), round(x1 - mid + dz + 0.03, 4)
+
+
+def muzzle_flash(height, muzzle):
+    spike = lambda n, angle, length: {
+        "name": n, "rotation": [0, 0, angle], "scale": [length, 0.016, 0.01],
+        "components": [{"type": "MeshRenderer", "mesh": "box", "color": FLASH, "unlit": True}]}
+    return {"name": "Muzzle Flash", "position": [0, height, muzzle], "components": [
+        {"type": "Light", "lightType": 1, "color": [1, 0.7, 0.35, 1], "intensity": 2.5, "range": 5}], "children": [
+        {"name": "Core", "scale": [0.045, 0.045, 0.045],
+         "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": FLASH_CORE, "unlit": True}]},
+        spike("Spike A", 0, 0.2), spike("Spike B", 90, 0.2), spike("Spike C", 45, 0.12), spike("Spike D", 135, 0.12),
+        {"name": "Tongue", "position": [0, 0, 0.07], "scale": [0.03, 0.03, 0.14],
+         "components": [{"type": "MeshRenderer", "mesh": "box", "color": FLASH, "unlit": True}]},
+    ]}
+
+
+def place_in_hands(root, name, parts):
+    path = os.path.join(root, "Templates", "Weapons", "PlayerWeapons", file_stem(name) + ".json")
+    if not os.path.exists(path):
+        return
+    with open(path) as f:
+        weapon = json.load(f)
+    dz, height, muzzle = first_person_offset(parts)
+    children = []
+    for child in weapon.get("children", []):
+        if child.get("name") == "Model":
+            child = {k: v for k, v in child.items() if k != "position"}
+            if dz:
+                child["position"] = [0, 0, dz]
+        elif child.get("name") == "Muzzle Flash":
+            child = muzzle_flash(height, muzzle)
+        children.append(child)
+    weapon["children"] = children
+    with open(path, "w") as f:
+        json.dump(weapon, f, indent=2)
+        f.write("\n")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     pictures = os.path.join(root, "Pictures", "Weapons")
@@ -162,6 +223,7 @@ def main():
         with open(os.path.join(templates, file_stem(name) + ".json"), "w") as f:
             json.dump(model(name, parts), f, indent=2)
             f.write("\n")
+        place_in_hands(root, name, parts)
 
 
 if __name__ == "__main__":

@@ -473,6 +473,7 @@ void Input::beginFrame(World&) {
     };
     deltas_["horizontal"] = std::clamp(h + stick("joystick move x"), -1.f, 1.f);
     deltas_["vertical"] = std::clamp(v + stick("joystick move y"), -1.f, 1.f);
+    if (kindChanged_) activeInputSwitched.raise();
 }
 
 }  // namespace engine

@@ -75,6 +75,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_event.h"
@@ -167,6 +168,9 @@ public:
     InputKind activeInput() const { return kindOf(device_); }
     InputDevice lastDevice() const { return device_; }
     bool activeInputChanged() const { return kindChanged_; }  // switched in this frame
+    // Raised as the frame's input is taken when the active input switched, before the UI hears
+    // the frame's pointers: controls shown for the new input take its first touch.
+    Event<> activeInputSwitched;
     bool padConnected() const { return padConnected_; }
     bool padArrived() const { return padArrived_; }  // a pad came in this frame
     bool padLost() const { return padLost_; }        // a pad went in this frame

@@ -72,7 +72,7 @@ public:
         rt.pivot = {0.5f, y};
         rt.sizeDelta = {0, 60};
         auto& img = strip.addComponent<Image>();
-        img.color = Color::rgba(0.1f, 0.1f, 0.1f, 0.85f);
+        img.color = Color::rgba(0.1f, 0.1f, 0.1f, 1);  // opaque: nothing of the menu shows through
         img.raycastTarget = false;
         label(*w, strip.transform(), "Caption", "Advert banner (simulated)", {0, 0}, {600, 60}, 22);
         banner_ = Handle<GameObject>(root);
@@ -117,7 +117,9 @@ private:
         c.sortOrder = kOverlayOrder;
         stretch(root);
         auto& dim = root.addComponent<Image>();
-        dim.color = Color::rgba(0, 0, 0, 0.85f);  // raycast target: blocks the game below
+        // Opaque, as an advert covers the screen: nothing beneath reads through. A raycast target:
+        // it blocks the game below.
+        dim.color = Color::rgba(0.06f, 0.07f, 0.09f, 1);
         label(*w, root.transform(), "Title", title, {0, 120}, {900, 80}, 40);
         Handle<GameObject> self(root);
         auto answered = std::make_shared<bool>(false);

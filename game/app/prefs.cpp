@@ -58,6 +58,12 @@ float Prefs::HudScale() const {
 }
 void Prefs::SetHudScale(float scale) { store().setFloat(k_hudScale, scale); }
 
+bool Prefs::IsMouseSmoothingOn() const { return readBool(k_mouseSmoothing, false); }
+void Prefs::SetIsMouseSmoothingOn(bool on) { writeBool(k_mouseSmoothing, on); }
+
+bool Prefs::IsFrameTimeShown() const { return readBool(k_showFrameTime, false); }
+void Prefs::SetIsFrameTimeShown(bool shown) { writeBool(k_showFrameTime, shown); }
+
 std::string Prefs::HasWeaponKey(const std::string& weaponName) { return std::string(k_hasWeapon) + weaponName; }
 
 bool Prefs::HasWeapon(const std::string& weaponName) const {
@@ -96,6 +102,8 @@ void registerPrefsTypes() {
         .property("k_launchCounter", &Prefs::KeyString<Prefs::k_launchCounter>, nullptr)
         .property("k_zoomAimSensitivity", &Prefs::KeyString<Prefs::k_zoomAimSensitivity>, nullptr)
         .property("k_hudScale", &Prefs::KeyString<Prefs::k_hudScale>, nullptr)
+        .property("k_mouseSmoothing", &Prefs::KeyString<Prefs::k_mouseSmoothing>, nullptr)
+        .property("k_showFrameTime", &Prefs::KeyString<Prefs::k_showFrameTime>, nullptr)
         .state("CurrentLevel", &Prefs::CurrentLevel, &Prefs::SetCurrentLevel)
         .state("CurrentCash", &Prefs::CurrentCash, &Prefs::SetCurrentCash)
         .state("SelectedWeapon", &Prefs::SelectedWeapon, &Prefs::SetSelectedWeapon)
@@ -108,6 +116,8 @@ void registerPrefsTypes() {
         .property("HasZoomAimSensitivity", &Prefs::HasZoomAimSensitivity, nullptr)
         .method("SetZoomAimSensitivity", &Prefs::SetZoomAimSensitivity)
         .state("HudScale", &Prefs::HudScale, &Prefs::SetHudScale)
+        .state("IsMouseSmoothingOn", &Prefs::IsMouseSmoothingOn, &Prefs::SetIsMouseSmoothingOn)
+        .state("IsFrameTimeShown", &Prefs::IsFrameTimeShown, &Prefs::SetIsFrameTimeShown)
         .method("HasWeapon", &Prefs::HasWeapon)
         .method("SetHasWeaponStatus", &Prefs::SetHasWeaponStatus)
         .method("HasAllWeapons", &Prefs::HasAllWeapons);

@@ -1,7 +1,8 @@
 #pragma once
 // Prefs: the game's persistent state (mission, cash, weapons owned and selected, sound and music
 // switches, aim sensitivity, the one-time start popup, the launch counter; the aim sensitivity
-// through the sights and the HUD's size) as typed values over the engine's preference store.
+// through the sights, the HUD's size, mouse smoothing and the frame-time counter) as typed
+// values over the engine's preference store.
 //
 // Every value is read from or written to its key at the moment it is used; nothing is cached.
 // The keys and value kinds below are the stored format: another build of the game reads the same
@@ -43,6 +44,8 @@ public:
     static constexpr std::string_view k_launchCounter = "LaunchCounter";
     static constexpr std::string_view k_zoomAimSensitivity = "ZoomAimSensitivity";  // float, absent: follows
     static constexpr std::string_view k_hudScale = "HudScale";                      // float, absent: 1
+    static constexpr std::string_view k_mouseSmoothing = "MouseSmoothing";          // int, absent: 0
+    static constexpr std::string_view k_showFrameTime = "ShowFrameTime";            // int, absent: 0
     // Keys owned by other screens, listed so the whole stored state is named in one place.
     static constexpr std::string_view k_gdpr = "Gdpr";                                    // int, 0
     static constexpr std::string_view k_isStoreListingVisited = "IsStoreListingVisited";  // int, 0
@@ -80,6 +83,13 @@ public:
     static constexpr float kMaxHudScale = 1.5f;
     float HudScale() const;
     void SetHudScale(float scale);
+    // The mouse turns the view in the frame its motion arrives; this eases it as a finger's drag
+    // is eased. Off by default.
+    bool IsMouseSmoothingOn() const;
+    void SetIsMouseSmoothingOn(bool on);
+    // The frame-time counter in the corner of the screen. Off by default.
+    bool IsFrameTimeShown() const;
+    void SetIsFrameTimeShown(bool shown);
 
     // Ownership under "HasWeaponNumber" + weaponName (exact, case-sensitive). A weapon never
     // set is owned only if it is defaultWeapon; an explicit 0 for defaultWeapon sticks.

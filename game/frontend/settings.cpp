@@ -6,6 +6,7 @@
 #include "engine/data/reflect.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/app/prefs.h"
@@ -38,8 +39,11 @@ void storeIfClamped(std::string_view key, float shown, Store store) {
 }  // namespace
 
 void Settings::onStart() {
+    ShowPage(currentPage);
     UpdateMusicBtn();
     UpdateSoundBtn();
+    UpdateMouseSmoothingBtn();
+    UpdateFrameTimeBtn();
     InitAimSensiSlider();
     InitZoomAimSensiSlider();
     InitHudSizeSlider();
@@ -54,6 +58,31 @@ void Settings::UpdateMusicBtn() {
 void Settings::UpdateSoundBtn() {
     Prefs* prefs = Prefs::Instance();
     showPair(soundOnBtn, soundOffBtn, prefs ? prefs->IsSoundOn() : true);
+}
+
+void Settings::UpdateMouseSmoothingBtn() {
+    Prefs* prefs = Prefs::Instance();
+    showPair(mouseSmoothingOnBtn, mouseSmoothingOffBtn, prefs && prefs->IsMouseSmoothingOn());
+}
+
+void Settings::UpdateFrameTimeBtn() {
+    Prefs* prefs = Prefs::Instance();
+    showPair(frameTimeOnBtn, frameTimeOffBtn, prefs && prefs->IsFrameTimeShown());
+}
+
+void Settings::ShowPage(int index) {
+    if (index < 0 || index >= int(pages.size())) return;
+    currentPage = index;
+    for (int i = 0; i < int(pages.size()); ++i)
+        if (engine::GameObject* page = pages[size_t(i)].get()) page->setActive(i == index);
+    for (int i = 0; i < int(pageTabs.size()); ++i) {
+        engine::Button* tab = pageTabs[size_t(i)].get();
+        if (!tab) continue;
+        const bool selected = i == index;
+        if (engine::Image* face = tab->component<engine::Image>()) face->color = selected ? tabSelectedClr : tabNormalClr;
+        if (engine::Text* label = tab->gameObject().componentInChildren<engine::Text>(true))
+            label->color = selected ? tabSelectedTextClr : tabNormalTextClr;
+    }
 }
 
 namespace {
@@ -90,8 +119,21 @@ void Settings::SoundOffBtn_OnClick() {
     UpdateSoundBtn();
 }
 
-void Settings::Prepare(engine::Slider& slider, float min, float max, float value) {
+// The click first, then the setting, then the pair that shows it.
+void Settings::Flip(void (Prefs::*set)(bool), bool on, void (Settings::*update)()) {
+    playButtonSound();
+    if (Prefs* prefs = Prefs::Instance()) (prefs->*set)(on);
+    (this->*update)();
+}
+void Settings::MouseSmoothingOnBtn_OnClick() { Flip(&Prefs::SetIsMouseSmoothingOn, false, &Settings::UpdateMouseSmoothingBtn); }
+void Settings::MouseSmoothingOffBtn_OnClick() { Flip(&Prefs::SetIsMouseSmoothingOn, true, &Settings::UpdateMouseSmoothingBtn); }
+void Settings::FrameTimeOnBtn_OnClick() { Flip(&Prefs::SetIsFrameTimeShown, false, &Settings::UpdateFrameTimeBtn); }
+void Settings::FrameTimeOffBtn_OnClick() { Flip(&Prefs::SetIsFrameTimeShown, true, &Settings::UpdateFrameTimeBtn); }
+
+void Settings::Prepare(engine::Slider& slider, float min, float max, float value, bool wholeNumbers) {
     preparing = true;
+    // Rounding to whole numbers changes the value too: not the player's change either.
+    slider.setWholeNumbers(wholeNumbers);
     slider.setMinValue(min);
     slider.setMaxValue(max);
     slider.setValue(value);
@@ -118,16 +160,16 @@ void Settings::InitHudSizeSlider() {
     engine::Slider* slider = hudSizeSlider.get();
     Prefs* prefs = Prefs::Instance();
     if (!slider || !prefs) return;
-    slider->setWholeNumbers(true);
-    Prepare(*slider, Prefs::kMinHudScale * 100.f, Prefs::kMaxHudScale * 100.f, prefs->HudScale() * 100.f);
+    Prepare(*slider, Prefs::kMinHudScale * 100.f, Prefs::kMaxHudScale * 100.f, prefs->HudScale() * 100.f, true);
     // The percent slider rounds: only a stored size out of the range is written back.
     float stored = 0;
     if (storedFloat(Prefs::k_hudScale, stored) && stored != prefs->HudScale()) prefs->SetHudScale(prefs->HudScale());
 }
 
 void Settings::ShowValues() {
-    if (engine::Slider* s = aimSensiSlider.get()) setText(aimSensiValueTxt, fmt::format("{:.2f}", s->value()));
-    if (engine::Slider* s = zoomAimSensiSlider.get()) setText(zoomAimSensiValueTxt, fmt::format("{:.2f}", s->value()));
+    // Degrees of turn per pixel of a drag (or count of the mouse), and percent of the HUD's size.
+    if (engine::Slider* s = aimSensiSlider.get()) setText(aimSensiValueTxt, fmt::format("{:.2f}°/px", s->value()));
+    if (engine::Slider* s = zoomAimSensiSlider.get()) setText(zoomAimSensiValueTxt, fmt::format("{:.2f}°/px", s->value()));
     if (engine::Slider* s = hudSizeSlider.get()) setText(hudSizeValueTxt, fmt::format("{:.0f}%", s->value()));
 }
 
@@ -175,6 +217,17 @@ void registerSettingsTypes() {
         .field("aimSensiValueTxt", &Settings::aimSensiValueTxt)
         .field("zoomAimSensiValueTxt", &Settings::zoomAimSensiValueTxt)
         .field("hudSizeValueTxt", &Settings::hudSizeValueTxt)
+        .field("mouseSmoothingOnBtn", &Settings::mouseSmoothingOnBtn)
+        .field("mouseSmoothingOffBtn", &Settings::mouseSmoothingOffBtn)
+        .field("frameTimeOnBtn", &Settings::frameTimeOnBtn)
+        .field("frameTimeOffBtn", &Settings::frameTimeOffBtn)
+        .field("pages", &Settings::pages)
+        .field("pageTabs", &Settings::pageTabs)
+        .field("tabSelectedClr", &Settings::tabSelectedClr)
+        .field("tabNormalClr", &Settings::tabNormalClr)
+        .field("tabSelectedTextClr", &Settings::tabSelectedTextClr)
+        .field("tabNormalTextClr", &Settings::tabNormalTextClr)
+        .state("currentPage", &Settings::currentPage)
         .state("preparing", &Settings::preparing)
         .method("MusicOnBtn_OnClick", &Settings::MusicOnBtn_OnClick)
         .method("MusicOffBtn_OnClick", &Settings::MusicOffBtn_OnClick)
@@ -182,7 +235,12 @@ void registerSettingsTypes() {
         .method("SoundOffBtn_OnClick", &Settings::SoundOffBtn_OnClick)
         .method("AimSensiSlider_OnValueChanged", &Settings::AimSensiSlider_OnValueChanged)
         .method("ZoomAimSensiSlider_OnValueChanged", &Settings::ZoomAimSensiSlider_OnValueChanged)
-        .method("HudSizeSlider_OnValueChanged", &Settings::HudSizeSlider_OnValueChanged);
+        .method("HudSizeSlider_OnValueChanged", &Settings::HudSizeSlider_OnValueChanged)
+        .method("MouseSmoothingOnBtn_OnClick", &Settings::MouseSmoothingOnBtn_OnClick)
+        .method("MouseSmoothingOffBtn_OnClick", &Settings::MouseSmoothingOffBtn_OnClick)
+        .method("FrameTimeOnBtn_OnClick", &Settings::FrameTimeOnBtn_OnClick)
+        .method("FrameTimeOffBtn_OnClick", &Settings::FrameTimeOffBtn_OnClick)
+        .method("ShowPage", &Settings::ShowPage);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/data/reflect.h"
 #include "engine/runtime/window_driver.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/app/prefs.h"
@@ -58,7 +59,9 @@ void GameUI::UpdatePlayerHP(float hitPoints) {
     SetHPColor(n < 20 ? kRed : kWhite);
 }
 
-void GameUI::UpdateAmmo(int bullets, int ammo) { SetAmmoTxt(std::to_string(bullets) + "/" + std::to_string(ammo)); }
+void GameUI::UpdateAmmo(int bullets, int reserve) {
+    SetAmmoTxt(std::to_string(bullets) + " / " + std::to_string(reserve));
+}
 
 void GameUI::UpdateBombTimer(float time) {
     const int n = ShownSeconds(time);
@@ -85,13 +88,49 @@ void GameUI::SetBombDefuseProgress(float progress) {
     if (engine::Image* i = defuseProgressImg.get()) i->setFillAmount(progress);
 }
 
-void GameUI::ShowDefuseBtn(bool show) { setActive(defuseBtn, show); }
+void GameUI::ShowDefuseBtn(bool show) {
+    atBomb_ = show;
+    setActive(defuseBtn, show);
+    ShowDefuseKeyHint();
+}
 void GameUI::ShowDefuseInfo(bool show) { setActive(defuseInfo, show); }
 
 void GameUI::ShowObjectsToHideWhileDefusing(bool show) {
+    defusing_ = !show;
     // A copy: hiding a part may run handlers that change the HUD.
     const std::vector<engine::Handle<engine::GameObject>> parts = objectsToHideWhileDefusing;
-    for (const auto& part : parts) setActive(part, show);
+    const bool touch = controlsKind_ == engine::InputKind::Touch;
+    for (const auto& part : parts) {
+        const bool touchControl = std::find(touchControls.begin(), touchControls.end(), part) != touchControls.end();
+        setActive(part, show && (touch || !touchControl));
+    }
+}
+
+void GameUI::ShowControlsFor(engine::InputKind kind) {
+    controlsKind_ = kind;
+    const bool touch = kind == engine::InputKind::Touch;
+    const std::vector<engine::Handle<engine::GameObject>> controls = touchControls;
+    for (const auto& control : controls) {
+        const bool hiddenWhileDefusing =
+            std::find(objectsToHideWhileDefusing.begin(), objectsToHideWhileDefusing.end(), control) !=
+            objectsToHideWhileDefusing.end();
+        setActive(control, touch && !(defusing_ && hiddenWhileDefusing));
+    }
+    // The defuse button stays for its key to hold; it draws only for a finger.
+    for (const Shade& shade : defuseBtnShades_)
+        if (engine::Graphic* g = shade.graphic.get()) g->color.a = touch ? shade.alpha : 0.f;
+    ShowDefuseKeyHint();
+}
+
+void GameUI::ShowDefuseKeyHint() {
+    engine::GameObject* hint = defuseKeyHint.get();
+    if (!hint) return;
+    std::string key;
+    if (auto bindings = InputBindings::Load()) key = bindings->KeyLabel(Action::Defuse, controlsKind_);
+    const bool show = atBomb_ && !key.empty();
+    if (engine::Text* label = hint->componentInChildren<engine::Text>(true); label && show)
+        label->text = "HOLD " + key + " TO DEFUSE";
+    hint->setActive(show);
 }
 
 void GameUI::EnableUI(bool enable) { gameObject().setActive(enable); }
@@ -135,11 +174,18 @@ void GameUI::onCreate() {
 void GameUI::onEnable() {
     Bomb::PlayerEnteredVicinity.subscribe(this, &GameUI::OnPlayerEnteredBombVicinity);
     Bomb::PlayerLeftVicinity.subscribe(this, &GameUI::OnPlayerLeftBombVicinity);
+    // Before the UI hears the frame's pointers: a first touch lands on the controls it brings.
+    if (engine::Input* input = world().findSystem<engine::Input>()) {
+        input->activeInputSwitched.subscribe(this, &GameUI::OnActiveInputSwitched);
+        ShowControlsFor(input->activeInput());
+    }
 }
 
 void GameUI::onDisable() {
     Bomb::PlayerEnteredVicinity.unsubscribe(this, &GameUI::OnPlayerEnteredBombVicinity);
     Bomb::PlayerLeftVicinity.unsubscribe(this, &GameUI::OnPlayerLeftBombVicinity);
+    if (engine::Input* input = world().findSystem<engine::Input>())
+        input->activeInputSwitched.unsubscribe(this, &GameUI::OnActiveInputSwitched);
 }
 
 void GameUI::onStart() {
@@ -150,13 +196,20 @@ void GameUI::onStart() {
         if (PauseScreen* handler = pauseScreenHandler.get()) handler->SetVisibility(false);
         else engine::Log::warning("GameUI: pauseScreenPrefab has no PauseScreen on its root");
     }
+    if (engine::GameObject* btn = defuseBtn.get())
+        for (engine::Graphic* g : btn->componentsInChildren<engine::Graphic>(true)) defuseBtnShades_.push_back({g, g->color.a});
     ShowDefuseBtn(false);
     ShowDefuseInfo(false);
+    OnActiveInputSwitched();  // the defuse button's shades are known now
     if (const Prefs* prefs = Prefs::Instance()) SetHudScale(prefs->HudScale());  // the player's HUD size
     // Desktops: the defuse key holds the defuse button as a finger would.
     if (engine::GameObject* btn = defuseBtn.get())
         if (auto keys = InputBindings::Load())
             for (const std::string& key : keys->Keys(Action::Defuse)) engine::bindKeyToElement(key, engine::World::pathOf(*btn));
+}
+
+void GameUI::OnActiveInputSwitched() {
+    if (const engine::Input* input = world().findSystem<engine::Input>()) ShowControlsFor(input->activeInput());
 }
 
 void registerGameUITypes() {
@@ -174,6 +227,8 @@ void registerGameUITypes() {
         .field("defuseInfo", &G::defuseInfo)
         .field("defuseProgressImg", &G::defuseProgressImg)
         .field("objectsToHideWhileDefusing", &G::objectsToHideWhileDefusing)
+        .field("touchControls", &G::touchControls)
+        .field("defuseKeyHint", &G::defuseKeyHint)
         .state("pauseScreen", &G::pauseScreen)
         .state("pauseScreenHandler", &G::pauseScreenHandler)
         .method("UpdatePlayerHP", &G::UpdatePlayerHP)

@@ -49,6 +49,7 @@ class MinimapItem;
 class Sprite;
 class Template;
 class Transform;
+enum class InputKind;
 }  // namespace engine
 
 namespace game {
@@ -122,7 +123,11 @@ public:
         std::shared_ptr<engine::Template> levelFailScreenPrefab;
         std::shared_ptr<engine::Template> popupPrefab;
         std::string startingInfoHeading;  // the briefing popup's heading and message
-        std::string startingInfoMsg;
+        std::string startingInfoMsg;          // for touch: names the on-screen buttons
+        std::string startingInfoMsgKeys;      // for the mouse and keys (empty: the touch one)
+        std::string startingInfoMsgPad;       // for a pad (empty: the touch one)
+        // The message for the input in use.
+        const std::string& StartingInfoMsgFor(engine::InputKind kind) const;
         template <class V>
         static void fields(V&& v) {
             v("levelClearScreenPrefab", &Screens::levelClearScreenPrefab);
@@ -130,6 +135,8 @@ public:
             v("popupPrefab", &Screens::popupPrefab);
             v("startingInfoHeading", &Screens::startingInfoHeading);
             v("startingInfoMsg", &Screens::startingInfoMsg);
+            v("startingInfoMsgKeys", &Screens::startingInfoMsgKeys);
+            v("startingInfoMsgPad", &Screens::startingInfoMsgPad);
         }
     };
     std::shared_ptr<engine::Template> playerPrefab;

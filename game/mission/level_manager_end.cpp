@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
+#include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "game/app/popup_handler.h"
 #include "game/app/prefs.h"
@@ -108,6 +109,12 @@ engine::Routine LevelManager::LevelFailScreenCo(std::string reason, float delay)
     ShowAd();
 }
 
+const std::string& LevelManager::Screens::StartingInfoMsgFor(engine::InputKind kind) const {
+    if (kind == engine::InputKind::MouseKeyboard && !startingInfoMsgKeys.empty()) return startingInfoMsgKeys;
+    if (kind == engine::InputKind::Pad && !startingInfoMsgPad.empty()) return startingInfoMsgPad;
+    return startingInfoMsg;
+}
+
 void LevelManager::ShowStartingMsg() {
     PopupHandler* popup = nullptr;
     if (screens.popupPrefab) popup = engine::instantiate(*screens.popupPrefab).component<PopupHandler>();
@@ -118,7 +125,9 @@ void LevelManager::ShowStartingMsg() {
     }
     setTimeScale(*this, 0);
     engine::Handle<PopupHandler> handle(popup);
-    popup->SetupPopup(screens.startingInfoHeading, screens.startingInfoMsg, [handle] {
+    const engine::Input* input = world().findSystem<engine::Input>();
+    const std::string& msg = screens.StartingInfoMsgFor(input ? input->activeInput() : engine::InputKind::Touch);
+    popup->SetupPopup(screens.startingInfoHeading, msg, [handle] {
         playButtonSound();
         if (PopupHandler* p = handle.get()) p->DestroyPopup();
         engine::gameClock().timeScale = 1;

@@ -2,6 +2,7 @@
 // the catalogue's secondary) with the catalogue's numbers, the stored aim sensitivity, the
 // reserve refilled on every shot, and the HUD's health and magazine readouts.
 #include <algorithm>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -114,8 +115,13 @@ void LevelManager::OnFired(WeaponBehavior* sender) {
     if (sender) sender->SetAmmo(std::max(sender->Ammo(), sender->maxAmmo));
 }
 
+// The magazine and the reserve behind it (running dry fails the mission); a weapon that fires
+// straight from its reserve shows the reserve alone.
 void LevelManager::OnAmmoChanged(WeaponBehavior* sender) {
-    if (GameUI* ui = gameUI.get(); ui && sender) ui->UpdateAmmo(sender->BulletsLeft(), sender->bulletsPerClip);
+    GameUI* ui = gameUI.get();
+    if (!ui || !sender) return;
+    if (sender->doReload) ui->UpdateAmmo(sender->BulletsLeft(), sender->Ammo());
+    else ui->SetAmmoTxt(std::to_string(sender->Ammo()));
 }
 
 void LevelManager::OnBulletsChanged(WeaponBehavior* sender) { OnAmmoChanged(sender); }

@@ -24,6 +24,7 @@ void GunSway::onStart() {
 // Switched off (third person), the holder is left straight.
 void GunSway::onDisable() {
     localSide = localRaise = localRoll = 0;
+    localHold = 1;
     transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 
@@ -42,7 +43,11 @@ void GunSway::onLateTick() {
     localSide += (sideGoal - localSide) * k;
     localRaise += (raiseGoal - localRaise) * k;
     localRoll += (rollGoal - localRoll) * k;
-    transform().setLocalRotation(math::euler(localRaise, localSide, localRoll));
+    // Off the sights the weapon is held angled in, muzzle towards the crosshair; aiming
+    // straightens it.
+    localHold += ((fp && fp->zoomed ? 0.f : 1.f) - localHold) * k;
+    transform().setLocalRotation(
+        math::euler(localRaise + holdPitch * localHold, localSide + holdYaw * localHold, localRoll));
 }
 
 void registerGunSwayTypes() {
@@ -56,6 +61,9 @@ void registerGunSwayTypes() {
         .field("smooth", &G::smooth)
         .field("zoomFactor", &G::zoomFactor)
         .state("localRoll", &G::localRoll)
+        .field("holdPitch", &G::holdPitch)
+        .field("holdYaw", &G::holdYaw)
+        .state("localHold", &G::localHold)
         .state("FPSPlayerComponent", &G::FPSPlayerComponent);
 }
 

@@ -40,6 +40,13 @@ float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
     return engine::math::clamp(angle, min, max);
 }
 
+bool SmoothMouseLook::MouseTurnsAtOnce() const {
+    const engine::Input* input = world().findSystem<engine::Input>();
+    if (!input || input->activeInput() != engine::InputKind::MouseKeyboard) return false;
+    const Prefs* prefs = Prefs::Instance();
+    return !(prefs && prefs->IsMouseSmoothingOn());
+}
+
 void SmoothMouseLook::Snap() {
     transform().setRotation(originalRotation * xQuaternion * yQuaternion);
 }
@@ -91,7 +98,7 @@ void SmoothMouseLook::onTick() {
     yQuaternion = engine::math::angleAxis(rotationY + recoilY, -engine::math::kRight);
     horizontalDelta = engine::math::deltaAngle(oldX, rotationX);
     if (thirdPerson) return;
-    if (float(clock.time) <= playerMovedTime + 0.1f || !shouldSlerp) {
+    if (float(clock.time) <= playerMovedTime + 0.1f || !shouldSlerp || MouseTurnsAtOnce()) {
         Snap();
     } else {
         float f = smoothSpeed * clock.smoothDeltaTime * 60 / clock.timeScale;

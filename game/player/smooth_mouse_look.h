@@ -8,6 +8,10 @@
 // Every look input of this game comes through the touch path (a desktop's captured mouse feeds
 // it as a finger's drag would), so the aim sensitivity in use is touchSensitivity on every
 // platform: degrees of turn per pixel of finger (or count of mouse) movement.
+//
+// A finger's drag and a pad's stick are eased towards the target (smoothSpeed); while the mouse
+// and keys are the active input the view snaps to it, so the mouse turns in the frame its motion
+// arrives, unless the player's mouse smoothing setting (Prefs) eases it as a drag is eased.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -47,6 +51,8 @@ public:
     // player's sights sensitivity (Prefs) when set, else sensitivityAmt × the zoom's field of
     // view over the view's.
     float LookSensitivity() const;
+    // The view snaps rather than eases this frame because the mouse is in use (see above).
+    bool MouseTurnsAtOnce() const;
     static float ClampAngle(float angle, float min, float max);
     void Snap();
 

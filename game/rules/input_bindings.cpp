@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/data/json_access.h"
@@ -48,6 +50,23 @@ void readNames(const engine::Json& binding, const char* list, const std::string&
 
 std::string_view InputBindings::ActionName(Action a) {
     return size_t(a) < std::size(kActionNames) ? kActionNames[size_t(a)] : std::string_view("?");
+}
+
+std::string InputBindings::KeyLabel(Action a, engine::InputKind kind) const {
+    if (kind == engine::InputKind::Touch) return {};
+    for (const std::string& key : Keys(a)) {
+        const auto pad = engine::padButtonFromName(key);
+        if ((kind == engine::InputKind::Pad) != pad.has_value()) continue;
+        std::string label = pad ? std::string(engine::padButtonName(*pad).substr(4)) : key;  // "Pad Y" -> "Y"
+        if (!pad && isMouseButton(key)) {
+            static const char* const buttons[] = {"LEFT CLICK", "RIGHT CLICK", "MIDDLE CLICK"};
+            const int n = key.back() - '0';
+            if (n >= 0 && n <= 2) return buttons[n];
+        }
+        for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return label;
+    }
+    return {};
 }
 
 std::shared_ptr<InputBindings> InputBindings::FromJson(std::string_view text, const std::string& fileName,

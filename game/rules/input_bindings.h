@@ -25,6 +25,7 @@
 
 namespace engine {
 class Input;
+enum class InputKind;
 }
 
 namespace game {
@@ -53,6 +54,10 @@ public:
     bool Down(Action a, const engine::Input& in) const;  // one of its keys went down this frame
     float Axis(Action a, const engine::Input& in) const;  // the sum of its axes
     const std::vector<std::string>& Keys(Action a) const { return actions[size_t(a)].keys; }
+    // The key a player of `kind` is told to press for the action, as the HUD and briefing write
+    // it: the first keyboard or mouse key for MouseKeyboard ("E", "LEFT CLICK"), the first pad
+    // button for Pad ("Y" for "Pad Y"), upper case; empty when it has none (and for Touch).
+    std::string KeyLabel(Action a, engine::InputKind kind) const;
 };
 
 // Registers the Resources loader for InputBindings (reads <data>/<path>.json).

@@ -155,16 +155,26 @@ void WeaponSelection::SetWeaponInfo(const WeaponRef& weapon) {
     setFill(magazineSizeBar, fills.magazineSize);
     setFill(accuracyBar, fills.accuracy);
 
+    const ShopControls controls = Controls(*weapon);
+    const bool owned = controls == ShopControls::OWNED || controls == ShopControls::EQUIPPED;
     if (engine::Text* price = weaponPriceTxt.get()) {
-        engine::Transform* label = price->transform().parent();
-        setActive(label ? &label->gameObject() : nullptr, weapon->price != 0);
         if (weapon->price != 0) price->text = std::to_string(weapon->price);
     }
+    ShowPriceOrOwned(weapon->price != 0, owned);
 
-    const ShopControls controls = Controls(*weapon);
     setActive(buyWeaponBtn, controls == ShopControls::AFFORDABLE);
     setActive(equipBtn, controls == ShopControls::OWNED);
     setActive(equippedImg.get(), controls == ShopControls::EQUIPPED);
+}
+
+// An owned weapon shows "OWNED" where its price was (a label of its own; without one, the price
+// stays); a weapon for sale shows its price; one neither owned nor for sale shows neither.
+void WeaponSelection::ShowPriceOrOwned(bool forSale, bool owned) {
+    engine::Text* price = weaponPriceTxt.get();
+    engine::Transform* label = price ? price->transform().parent() : nullptr;
+    const bool ownedShown = owned && ownedLabel;
+    setActive(label ? &label->gameObject() : nullptr, forSale && !ownedShown);
+    setActive(ownedLabel.get(), ownedShown);
 }
 
 // ------------------------------------------------------------------ buying, equipping, back
@@ -177,6 +187,7 @@ void WeaponSelection::BuyWeaponBtn_OnClick() {
     // for sale keeps its controls.
     if (!BuyWeapon(*selectedWeapon)) return;
     RefreshCashTxt();
+    ShowPriceOrOwned(true, true);
     setActive(buyWeaponBtn, false);
     setActive(equipBtn, true);
 }
@@ -279,6 +290,7 @@ void registerWeaponSelectionTypes() {
         .field("magazineSizeBar", &WeaponSelection::magazineSizeBar)
         .field("accuracyBar", &WeaponSelection::accuracyBar)
         .field("weaponPriceTxt", &WeaponSelection::weaponPriceTxt)
+        .field("ownedLabel", &WeaponSelection::ownedLabel)
         .field("buyWeaponBtn", &WeaponSelection::buyWeaponBtn)
         .field("equipBtn", &WeaponSelection::equipBtn)
         .field("equippedImg", &WeaponSelection::equippedImg)

@@ -11,7 +11,8 @@
 //
 // The viewed weapon's controls are in one of five states: not for sale (price 0 and not owned:
 // no price, no buy, no equip), affordable (buy), too dear (neither), owned (equip), equipped
-// (the mark). Buying records ownership, then takes the price; it does not equip. A stat bar
+// (the mark). An owned weapon shows "OWNED" in its price's place. Buying records ownership, then
+// takes the price; it does not equip. A stat bar
 // fills to the weapon's value over a yardstick a little above the catalogue's best (damage +10%,
 // ammunition +5% in whole rounds, accuracy +5%; magazine size exactly the best); a best of 0
 // fills every bar of that stat to 0.
@@ -77,6 +78,7 @@ public:
     engine::Handle<engine::Button> buyWeaponBtn;
     engine::Handle<engine::Button> equipBtn;
     engine::Handle<engine::GameObject> equippedImg;       // the mark of the equipped weapon
+    engine::Handle<engine::GameObject> ownedLabel;        // "OWNED", in the price's place for a weapon owned
     engine::Handle<engine::Text> coinsBtnTxt;             // "+<coinsPerVideo> COINS"
     engine::Handle<engine::GameObject> weaponBtnsHolder;  // layout container of the weapon buttons
     std::shared_ptr<engine::Template> weaponBtnPrefab;    // one button, with a WeaponBtnUI
@@ -114,6 +116,7 @@ private:
     void SetWeaponInfo(const WeaponRef& weapon);
     bool BuyWeapon(const Weapon& weapon);  // true when it was bought
     void RefreshCashTxt();
+    void ShowPriceOrOwned(bool forSale, bool owned);
     // Views the weapon `step` places along the row from the viewed one (the keys).
     void StepWeapon(int step);
 

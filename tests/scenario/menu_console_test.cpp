@@ -69,12 +69,14 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
         R"({"cmd":"ads"})",                                     // 5
         click("Canvas/SettingsBtn"),                            // 6
         step,
-        click("Settings/Panel/MusicOnBtn"),                     // 8
-        setSlider("Settings/Panel/AimSensiSlider", 0.25f),      // 9
-        setSlider("Settings/Panel/HudSizeSlider", 125),         // 10
-        click("Settings/Panel/DoneBtn"),                        // 11
+        click("Settings/Panel/Audio/MusicOnBtn"),               // 8
+        click("Settings/Panel/ControlsTab"),                     // 9
+        setSlider("Settings/Panel/Controls/AimSensiSlider", 0.25f),  // 10
+        click("Settings/Panel/GraphicsTab"),                     // 11
+        setSlider("Settings/Panel/Graphics/HudSizeSlider", 125),  // 12
+        click("Settings/Panel/DoneBtn"),                         // 13
         step,
-        R"({"cmd":"find","name":"Settings"})",                  // 13
+        R"({"cmd":"find","name":"Settings"})",                   // 15
     });
     EXPECT_EQ(a[1]["value"], true);
     EXPECT_EQ(a[2]["initialised"], false);
@@ -83,8 +85,8 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
     EXPECT_EQ(a[4]["ok"], true) << a[4].dump();
     EXPECT_EQ(a[5]["consent"]["accepted"], true);
     EXPECT_EQ(a[5]["banner"]["visible"], true);
-    for (int i : {6, 8, 9, 10, 11}) EXPECT_EQ(a[i]["ok"], true) << i << ": " << a[i].dump();
-    EXPECT_TRUE(a[13]["paths"].empty()) << "done closed the panel";
+    for (int i : {6, 8, 9, 10, 11, 12, 13}) EXPECT_EQ(a[i]["ok"], true) << i << ": " << a[i].dump();
+    EXPECT_TRUE(a[15]["paths"].empty()) << "done closed the panel";
 
     a = run({
         step,
@@ -94,9 +96,9 @@ TEST_F(MenuConsole, FirstLaunchConsentSettingsKeptAcrossARestartAndTheAdviceLead
         get("AudioManager/Music", "AudioSource", "mute"),      // 4
         click("Canvas/SettingsBtn"),                            // 5
         step,
-        get("Settings/Panel/MusicOffBtn", "GameObject", "activeSelf"),  // 7
-        get("Settings/Panel/AimSensiSlider", "Slider", "value"),        // 8
-        get("Settings/Panel/HudSizeSlider", "Slider", "value"),         // 9
+        get("Settings/Panel/Audio/MusicOffBtn", "GameObject", "activeSelf"),     // 7
+        get("Settings/Panel/Controls/AimSensiSlider", "Slider", "value"),     // 8
+        get("Settings/Panel/Graphics/HudSizeSlider", "Slider", "value"),      // 9
         click("Settings/Panel/DoneBtn"),
         step,
         R"({"cmd":"prefs_set","key":"Cash","value":1500,"type":"int"})",

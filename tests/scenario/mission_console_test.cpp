@@ -171,7 +171,7 @@ TEST_F(MissionConsole, TheWeaponEquippedInTheShopIsArmedInTheNextMission) {
     EXPECT_EQ(get("*/Shotgun", "WeaponBehavior", "haveWeapon"), true);
     EXPECT_EQ(get("*/Pistol", "WeaponBehavior", "haveWeapon"), true);
     EXPECT_EQ(get("*/SMG", "WeaponBehavior", "haveWeapon"), false);
-    EXPECT_EQ(get("GameUI/Ammo/Value", "Text", "text"), "8/8");
+    EXPECT_EQ(get("GameUI/Ammo/Value", "Text", "text"), "8 / " + get("*/Shotgun", "WeaponBehavior", "ammo").dump());
 }
 
 }  // namespace

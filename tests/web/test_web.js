@@ -322,9 +322,11 @@ async function main() {
   step('settings changed by touch are still there after a reload', async () => {
     await game.waitUntil(() => game.active('Canvas/SettingsBtn'), 10000, 'the menu');
     await game.tap('Canvas/SettingsBtn');
-    await game.waitUntil(() => game.active('Settings/Panel/MusicOnBtn'), 5000, 'the settings panel');
-    await game.tap('Settings/Panel/MusicOnBtn');
-    const slider = 'Settings/Panel/AimSensiSlider';
+    await game.waitUntil(() => game.active('Settings/Panel/Audio/MusicOnBtn'), 5000, 'the settings panel');
+    await game.tap('Settings/Panel/Audio/MusicOnBtn');
+    await game.tap('Settings/Panel/ControlsTab');
+    const slider = 'Settings/Panel/Controls/AimSensiSlider';
+    await game.waitUntil(() => game.active(slider), 5000, 'the controls page');
     const was = await game.get(slider, 'Slider', 'value');
     const r = await game.laidOut(`${slider}/Handle`);
     const from = await game.toPage(r[0] + r[2] / 2, r[1] + r[3] / 2);
@@ -343,7 +345,8 @@ async function main() {
       `the aim kept (${JSON.stringify(again.AimSensitivity)})`);
     check(again.LaunchCounter.value === 2, 'the reload counted as the second launch');
     await game.tap('Canvas/SettingsBtn');
-    await game.waitUntil(() => game.active('Settings/Panel/MusicOffBtn'), 5000, 'the settings panel');
+    await game.waitUntil(() => game.active('Settings/Panel/Audio/MusicOffBtn'), 5000, 'the settings panel');
+    await game.tap('Settings/Panel/ControlsTab');
     check(Math.abs((await game.get(slider, 'Slider', 'value')) - set) < 1e-4, 'the panel shows the kept aim');
     await game.tap('Settings/Panel/DoneBtn');
   });

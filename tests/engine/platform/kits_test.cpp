@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/runtime/console.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_layout.h"
 #include "tests/support/headless.h"
 
@@ -99,6 +100,7 @@ TEST(AdsKit, DesktopOverlayBlocksTheGameUntilThePlayerClosesIt) {
     auto& es = h.world().system<EventSystem>();
     layoutUi(h.world());
     EXPECT_EQ(es.hitTest({5, 5}), overlay);  // the whole screen is covered
+    EXPECT_EQ(overlay->component<Image>()->color.a, 1.f) << "opaque: nothing beneath reads through";
     auto press = [&](const char* path) {
         GameObject* b = h.find(path);
         ASSERT_NE(b, nullptr) << path;
@@ -115,6 +117,13 @@ TEST(AdsKit, DesktopOverlayBlocksTheGameUntilThePlayerClosesIt) {
     bool closed = false;
     ads->showInterstitial([&] { closed = true; });
     EXPECT_FALSE(closed);
+    ASSERT_NE(h.find("Advert Overlay"), nullptr);
+    EXPECT_EQ(h.find("Advert Overlay")->component<Image>()->color.a, 1.f);
+    h.world().makeCurrent();
+    ads->showBanner(BannerPosition::Bottom, BannerType::Banner);
+    ASSERT_NE(h.find("Advert Banner/Strip"), nullptr);
+    EXPECT_EQ(h.find("Advert Banner/Strip")->component<Image>()->color.a, 1.f);
+    ads->hideBanner();
     press("Advert Overlay/Close");
     EXPECT_TRUE(closed);
     EXPECT_EQ(ads->record().interstitials, 1);

@@ -82,6 +82,8 @@ TEST_F(PrefsTest, WritesUseTheStoredKeysAndKinds) {
         {"HasWeaponNumberShotgun", PrefsStore::Kind::Int, [&] { p.SetHasWeaponStatus("Shotgun", true); }, [&] { return p.HasWeapon("Shotgun") && store().getInt("HasWeaponNumberShotgun") == 1; }},
         {"ZoomAimSensitivity", PrefsStore::Kind::Float, [&] { p.SetZoomAimSensitivity(0.4f); }, [&] { return p.ZoomAimSensitivity(0.7f) == 0.4f && store().getFloat("ZoomAimSensitivity") == 0.4f; }},
         {"HudScale", PrefsStore::Kind::Float, [&] { p.SetHudScale(1.25f); }, [&] { return p.HudScale() == 1.25f && store().getFloat("HudScale") == 1.25f; }},
+        {"MouseSmoothing", PrefsStore::Kind::Int, [&] { p.SetIsMouseSmoothingOn(true); }, [&] { return p.IsMouseSmoothingOn() && store().getInt("MouseSmoothing") == 1; }},
+        {"ShowFrameTime", PrefsStore::Kind::Int, [&] { p.SetIsFrameTimeShown(true); }, [&] { return p.IsFrameTimeShown() && store().getInt("ShowFrameTime") == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -246,6 +248,8 @@ TEST_F(PrefsTest, ConsoleListsTheInstanceAndEveryKey) {
         {"k_launchCounter", "LaunchCounter", true},
         {"k_zoomAimSensitivity", "ZoomAimSensitivity", true},
         {"k_hudScale", "HudScale", true},
+        {"k_mouseSmoothing", "MouseSmoothing", true},
+        {"k_showFrameTime", "ShowFrameTime", true},
         {"CurrentLevel", nullptr, false},
     };
     ASSERT_GE(fields.size(), rows.size());
@@ -324,6 +328,9 @@ TEST(PrefsFile, AFileFromAnEarlierBuildLoadsWithNothingLost) {
         EXPECT_TRUE(p.HasZoomAimSensitivity());
         EXPECT_FLOAT_EQ(p.ZoomAimSensitivity(0.5f), 0.085f);
         EXPECT_FLOAT_EQ(p.HudScale(), 1.2f);
+        // Settings that came later read their defaults: the mouse unsmoothed, no frame-time counter.
+        EXPECT_FALSE(p.IsMouseSmoothingOn());
+        EXPECT_FALSE(p.IsFrameTimeShown());
         EXPECT_EQ(p.LaunchCounter(), 3);  // this run counted on top of the two before
         EXPECT_EQ(store.getInt(game::Prefs::k_gdpr), 1);
         EXPECT_EQ(store.getInt(game::Prefs::k_isStoreListingVisited), 1);

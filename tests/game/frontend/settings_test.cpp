@@ -4,11 +4,17 @@
 // sensitivity that follows the aim until it is set, and the HUD's size.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/platform/prefs_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/app/prefs.h"
@@ -49,7 +55,7 @@ TEST_F(SettingsPanel, NoStoredMusicStateShowsMusicOnAndPressingItMutesAndStores)
     EXPECT_TRUE(active(panel.musicOnBtn));
     EXPECT_FALSE(active(panel.musicOffBtn));
     m.silenceClick();
-    EXPECT_TRUE(m.tap("Settings/Panel/MusicOnBtn"));
+    EXPECT_TRUE(m.tap("Settings/Panel/Audio/MusicOnBtn"));
     EXPECT_TRUE(m.clickSounding());
     EXPECT_FALSE(active(panel.musicOnBtn));
     EXPECT_TRUE(active(panel.musicOffBtn));
@@ -61,7 +67,7 @@ TEST_F(SettingsPanel, NoStoredMusicStateShowsMusicOnAndPressingItMutesAndStores)
     EXPECT_EQ(m.shown("Settings"), nullptr);
     game::Settings& again = open(m);
     EXPECT_TRUE(active(again.musicOffBtn));
-    EXPECT_TRUE(m.tap("Settings/Panel/MusicOffBtn"));
+    EXPECT_TRUE(m.tap("Settings/Panel/Audio/MusicOffBtn"));
     EXPECT_FALSE(game::AudioManager::Instance()->musicSource->mute);
     EXPECT_EQ(store().getInt("MusicState", -1), 1);
 }
@@ -70,12 +76,12 @@ TEST_F(SettingsPanel, NoStoredMusicStateShowsMusicOnAndPressingItMutesAndStores)
 TEST_F(SettingsPanel, SoundSwitchSetsTheListenerVolumeAndStores) {
     frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
     game::Settings& panel = open(m);
-    EXPECT_TRUE(m.tap("Settings/Panel/SoundOnBtn"));
+    EXPECT_TRUE(m.tap("Settings/Panel/Audio/SoundOnBtn"));
     EXPECT_EQ(engine::AudioListener::volume(), 0.f);
     EXPECT_EQ(store().getInt("SoundState", -1), 0);
     EXPECT_TRUE(active(panel.soundOffBtn));
     EXPECT_FALSE(active(panel.soundOnBtn));
-    EXPECT_TRUE(m.tap("Settings/Panel/SoundOffBtn"));
+    EXPECT_TRUE(m.tap("Settings/Panel/Audio/SoundOffBtn"));
     EXPECT_EQ(engine::AudioListener::volume(), 1.f);
     EXPECT_EQ(store().getInt("SoundState", -1), 1);
 }
@@ -120,6 +126,7 @@ TEST_F(SettingsPanel, OpeningClampsTheStoredSensitivityOnceToThePanelsRange) {
 TEST_F(SettingsPanel, DraggingTheSliderStoresEachValue) {
     frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
     game::Settings& panel = open(m);
+    EXPECT_TRUE(m.tap("Settings/Panel/ControlsTab"));
     engine::layoutUi(m.s.world());
     const engine::Rect r = panel.aimSensiSlider->component<engine::RectTransform>()->screenRect();
     auto& es = m.s.world().system<engine::EventSystem>();
@@ -131,7 +138,7 @@ TEST_F(SettingsPanel, DraggingTheSliderStoresEachValue) {
     es.pointerMove(4, {r.x + r.width, y});
     es.pointerUp(4, {r.x + r.width, y});
     EXPECT_FLOAT_EQ(*storedFloat("AimSensitivity"), 0.45f);
-    EXPECT_EQ(panel.aimSensiValueTxt->text, "0.45");
+    EXPECT_EQ(panel.aimSensiValueTxt->text, "0.45°/px");
     EXPECT_TRUE(m.tap("Settings/Panel/DoneBtn"));
     m.s.h.step(1);
     EXPECT_FLOAT_EQ(Prefs::Instance()->AimSensitivity(), 0.45f);
@@ -182,6 +189,85 @@ TEST_F(SettingsPanel, HudSizeSliderInPercent) {
     game::Settings& panel = open(m);
     EXPECT_FLOAT_EQ(panel.hudSizeSlider->value(), 150.f);
     EXPECT_FLOAT_EQ(*storedFloat("HudScale"), 1.5f);
+}
+
+// The panel is in pages under a row of tabs: Audio shows first, a tab shows its page alone and
+// takes the selected colours, and each page's controls work there (mouse smoothing and the
+// frame-time counter are switches like music and sound; every slider shows its value and unit).
+TEST_F(SettingsPanel, PagesShowOneAtATimeUnderTheirTabs) {
+    frontend_test::Menu m([](PrefsStore& p) { p.setInt("Gdpr", 1); });
+    game::Settings& panel = open(m);
+    ASSERT_EQ(panel.pages.size(), 3u);
+    ASSERT_EQ(panel.pageTabs.size(), 3u);
+    const char* names[] = {"Audio", "Controls", "Graphics"};
+    auto shownPages = [&] {
+        std::string out;
+        for (const auto& page : panel.pages) out += page->activeInHierarchy() ? page->name() + " " : "";
+        return out;
+    };
+    EXPECT_EQ(shownPages(), "Audio ");
+    for (int i : {1, 2, 0}) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_TRUE(m.tap(std::string("Settings/Panel/") + names[i] + "Tab"));
+        EXPECT_EQ(shownPages(), std::string(names[i]) + " ");
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(panel.pageTabs[size_t(t)]->component<engine::Image>()->color,
+                      t == i ? panel.tabSelectedClr : panel.tabNormalClr);
+    }
+    panel.ShowPage(7);  // no such page: nothing changes
+    EXPECT_EQ(shownPages(), "Audio ");
+
+    EXPECT_TRUE(m.tap("Settings/Panel/ControlsTab"));
+    EXPECT_EQ(panel.aimSensiValueTxt->text, "0.15°/px");
+    EXPECT_TRUE(active(panel.mouseSmoothingOffBtn)) << "off by default";
+    EXPECT_TRUE(m.tap("Settings/Panel/Controls/MouseSmoothingOffBtn"));
+    EXPECT_TRUE(Prefs::Instance()->IsMouseSmoothingOn());
+    EXPECT_EQ(store().getInt("MouseSmoothing", -1), 1);
+    EXPECT_TRUE(m.tap("Settings/Panel/Controls/MouseSmoothingOnBtn"));
+    EXPECT_EQ(store().getInt("MouseSmoothing", -1), 0);
+
+    EXPECT_TRUE(m.tap("Settings/Panel/GraphicsTab"));
+    EXPECT_EQ(panel.hudSizeValueTxt->text, "100%");
+    EXPECT_TRUE(active(panel.frameTimeOffBtn)) << "off by default";
+    EXPECT_TRUE(m.tap("Settings/Panel/Graphics/FrameTimeOffBtn"));
+    EXPECT_EQ(store().getInt("ShowFrameTime", -1), 1);
+    EXPECT_TRUE(active(panel.frameTimeOnBtn));
+}
+
+// A preference file of an earlier build (before the pages and their new settings) opens on
+// every page with its values, and looking through the panel stores nothing new or changed.
+TEST_F(SettingsPanel, AnEarlierBuildsFileOpensOnEveryPageUnchanged) {
+    std::ifstream in(TD_SOURCE_DIR "/tests/game/app/prefs_from_an_earlier_build.json");
+    const nlohmann::json old = nlohmann::json::parse(in)["values"];
+    frontend_test::Menu m([&](PrefsStore& p) {
+        for (const auto& [key, v] : old.items()) {
+            if (v["type"] == "int") p.setInt(key, v["value"].get<int>());
+            else if (v["type"] == "float") p.setFloat(key, v["value"].get<float>());
+            else p.setString(key, v["value"].get<std::string>());
+        }
+    });
+    auto entries = [] {
+        std::vector<std::string> out;
+        for (const PrefsStore::Entry& e : store().entries())
+            if (e.key != "LaunchCounter")
+                out.push_back(e.key + "=" + std::to_string(e.intValue) + "/" + std::to_string(e.floatValue) + "/" + e.stringValue);
+        return out;
+    };
+    m.s.h.step(1);
+    const std::vector<std::string> before = entries();
+    game::Settings& panel = open(m);
+    EXPECT_TRUE(active(panel.musicOnBtn));
+    EXPECT_TRUE(active(panel.soundOffBtn));
+    EXPECT_TRUE(m.tap("Settings/Panel/ControlsTab"));
+    EXPECT_EQ(panel.aimSensiValueTxt->text, "0.21°/px");
+    EXPECT_EQ(panel.zoomAimSensiValueTxt->text, "0.09°/px");  // 0.085, stored for the sights
+    EXPECT_TRUE(active(panel.mouseSmoothingOffBtn));
+    EXPECT_TRUE(m.tap("Settings/Panel/GraphicsTab"));
+    EXPECT_EQ(panel.hudSizeValueTxt->text, "120%");
+    EXPECT_TRUE(active(panel.frameTimeOffBtn));
+    EXPECT_TRUE(m.tap("Settings/Panel/DoneBtn"));
+    m.s.h.step(1);
+    EXPECT_EQ(entries(), before);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/explosives/bomb.h"
 #include "game/hud/game_ui.h"
 #include "game/hud/pause_screen.h"
+#include "game/player/controls.h"
 #include "tests/scenario/game_scene.h"
 
 namespace {
@@ -104,11 +105,11 @@ TEST(HudReadouts, CountdownIsWholeSecondsHalvesToEvenRedFrom14) {
 TEST(HudReadouts, AmmunitionHintAndProgress) {
     Hud hud;
     hud.ui->SetAmmoColor(Color::red());
-    hud.ui->UpdateAmmo(0, 30);
-    EXPECT_EQ(hud.text("Ammo/Value"), "0/30");
+    hud.ui->UpdateAmmo(0, 30);  // the magazine beside the reserve
+    EXPECT_EQ(hud.text("Ammo/Value"), "0 / 30");
     EXPECT_EQ(hud.textColour("Ammo/Value"), Color::red()) << "the colour is left alone";
-    hud.ui->UpdateAmmo(12, 30);
-    EXPECT_EQ(hud.text("Ammo/Value"), "12/30");
+    hud.ui->UpdateAmmo(12, 150);
+    EXPECT_EQ(hud.text("Ammo/Value"), "12 / 150");
     hud.ui->SetBombHeightInfoTxt("The bomb is on the roof");
     EXPECT_EQ(hud.text("BombHeightInfo"), "The bomb is on the roof");
     hud.ui->SetBombDefuseProgress(0.25f);
@@ -187,6 +188,80 @@ TEST(HudDefuse, FollowsTheBombsVicinityWhileEnabled) {
     hud.ui->EnableUI(true);
     game::Bomb::PlayerEnteredVicinity.raise();
     EXPECT_TRUE(hud.active("DefuseBtn"));
+}
+
+// The touch controls show while touch is the input in use: the mouse and keys or a pad hide
+// them, and the first touch brings them back and lands on the button under it.
+TEST(HudInput, TouchControlsHideForMouseKeysAndPadAndComeBackAtTheFirstTouch) {
+    const char* controls[] = {"Joystick", "Controls", "PauseBtn"};
+    struct Case {
+        const char* name;
+        void (*use)(engine::Input&);
+    } cases[] = {
+        {"a key", [](engine::Input& in) { in.queueKey("W", true); }},
+        {"the mouse", [](engine::Input& in) { in.queueAxisDelta("Mouse X", 5); }},
+        {"a pad", [](engine::Input& in) { in.queueKey("Pad A", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud hud;
+        for (const char* path : controls) EXPECT_TRUE(hud.active(path)) << path;
+        const Vec2 fire = hud.centre("Controls/FireBtn");
+        c.use(hud.input());
+        hud.h.step(2);
+        for (const char* path : controls) EXPECT_FALSE(hud.active(path)) << path;
+        EXPECT_TRUE(hud.active("Crosshair"));
+        EXPECT_TRUE(hud.active("Ammo"));
+        hud.input().queueTouch(5, engine::TouchPhase::Began, fire);
+        hud.h.step(1);
+        for (const char* path : controls) EXPECT_TRUE(hud.active(path)) << path;
+        EXPECT_TRUE(hud.element("Controls").component<game::Controls>()->FireBtnHeld()) << "the first touch presses";
+    }
+}
+
+// Without touch the defuse button draws nothing but stays, held by its key as a finger holds it
+// (the window presses it with a bound key's touch); a hint names the key, and the defusal
+// panel with its progress shows. The touch controls stay hidden when the defusal ends.
+TEST(HudInput, TheDefuseKeyHoldsTheHiddenButtonAndItsProgressShows) {
+    struct Case {
+        const char* key;
+        const char* hint;
+    } cases[] = {{"E", "HOLD E TO DEFUSE"}, {"Pad Y", "HOLD Y TO DEFUSE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Hud hud;
+        game::Bomb::PlayerEnteredVicinity.raise();
+        const Vec2 at = hud.centre("DefuseBtn");
+        EXPECT_GT(hud.imageColour("DefuseBtn").a, 0.5f) << "drawn for a finger";
+        EXPECT_FALSE(hud.active("DefuseKeyHint"));
+        hud.input().queueKey(c.key, true);
+        hud.input().queueTouch(engine::kFirstBoundKeyTouchId, engine::TouchPhase::Began, at);
+        hud.h.step(2);
+        ASSERT_TRUE(hud.active("DefuseBtn"));
+        EXPECT_EQ(hud.imageColour("DefuseBtn").a, 0.f);
+        EXPECT_EQ(hud.element("DefuseBtn/Label").component<engine::Text>()->color.a, 0.f);
+        ASSERT_TRUE(hud.active("DefuseKeyHint"));
+        EXPECT_EQ(hud.text("DefuseKeyHint/Label"), c.hint);
+        EXPECT_EQ(hud.events, std::vector<std::string>{"started ---- panel"});
+        hud.ui->SetBombDefuseProgress(0.5f);
+        EXPECT_TRUE(hud.active("DefuseInfo/Bar/Fill"));
+        EXPECT_FLOAT_EQ(hud.element("DefuseInfo/Bar/Fill").component<engine::Image>()->fillAmount(), 0.5f);
+        hud.input().queueKey(c.key, false);
+        hud.input().queueTouch(engine::kFirstBoundKeyTouchId, engine::TouchPhase::Ended, at);
+        hud.h.step(1);
+        ASSERT_EQ(hud.events.size(), 2u);
+        EXPECT_EQ(hud.events[1], "stopped ---- no panel");
+        EXPECT_EQ(hud.shown(), "--++ no panel") << "the stick and buttons stay hidden, the crosshair and ammunition show";
+        game::Bomb::PlayerLeftVicinity.raise();
+        EXPECT_FALSE(hud.active("DefuseKeyHint"));
+        // A finger: the button draws again and the hint goes.
+        game::Bomb::PlayerEnteredVicinity.raise();
+        hud.input().queueTouch(6, engine::TouchPhase::Began, {640, 500});
+        hud.h.step(1);
+        EXPECT_GT(hud.imageColour("DefuseBtn").a, 0.5f);
+        EXPECT_FALSE(hud.active("DefuseKeyHint"));
+        EXPECT_EQ(hud.shown(), "++++ no panel");
+    }
 }
 
 // The button pauses as the Escape key does: the clock stops at once and the pause screen shows.

@@ -4,6 +4,7 @@
 // time with the game stopped, and the frame-time counter's label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/ui_layout.h"
 #include "game/app/level_loader.h"
 #include "game/app/loading_screen_manager.h"
+#include "game/app/prefs.h"
 #include "game/hud/fps_display.h"
 #include "game/hud/level_clear_screen.h"
 #include "game/hud/level_fail_screen.h"
@@ -205,30 +207,49 @@ TEST_F(Screens, FailScreenShowsTheReason) {
     EXPECT_EQ(&text(fail, "Panel/Reason"), fail.reasonTxt.get());
 }
 
-// The counter starts from 0: the first frame reads a tenth of the frame time and ten times the
-// rate; at a steady 60 frames a second it settles on 16.7 ms and 60 fps, also with the game
-// stopped. Top-left, 2% of the screen's height, dark blue.
-TEST_F(Screens, FrameTimeCounterConvergesOnTheRealFrameTime) {
+// The counter is off by default: nothing is drawn until the player's setting turns it on. It
+// starts from 0: the first frame reads a tenth of the frame time and ten times the rate; at a
+// steady 60 frames a second it settles on 16.7 ms and 60 fps, also with the game stopped.
+// Top-left, 2.5% of the screen's height, white over a dark shadow.
+TEST_F(Screens, FrameTimeCounterIsOffByDefaultAndConvergesOnTheRealFrameTime) {
+    ASSERT_TRUE(game::Prefs::Instance());
+    game::Prefs& prefs = *game::Prefs::Instance();
     engine::GameObject& go = s.world().createObject("Counter");
     go.addComponent<game::FPSDisplay>();
     LabelSpy& spy = go.addComponent<LabelSpy>();
-    auto label = [&] {  // this counter's: the last one queued (the scene has its own, older one)
-        engine::DebugLabels::Label found;
+    auto labels = [&] {  // this counter's: its shadow, then the text, the last two queued (the
+                         // scene has its own, older counter)
+        std::vector<engine::DebugLabels::Label> found;
         for (const auto& l : spy.labels)
-            if (l.text.find(" ms (") != std::string::npos) found = l;
+            if (l.text.find(" ms (") != std::string::npos) found.push_back(l);
+        if (found.size() > 2) found.erase(found.begin(), found.end() - 2);
         return found;
     };
     s.h.step(1);
-    EXPECT_EQ(label().text, "1.7 ms (600 fps)");
+    EXPECT_TRUE(labels().empty()) << "off by default";
+    prefs.SetIsFrameTimeShown(true);
+    s.h.step(1);
+    ASSERT_EQ(labels().size(), 2u);
+    EXPECT_EQ(labels()[1].text, "3.2 ms (316 fps)");  // two frames from 0
     clock().timeScale = 0;
-    s.h.step(119);
-    EXPECT_EQ(label().text, "16.7 ms (60 fps)");
+    s.h.step(118);
+    ASSERT_EQ(labels().size(), 2u);
+    const engine::DebugLabels::Label shadow = labels()[0], text = labels()[1];
+    EXPECT_EQ(text.text, "16.7 ms (60 fps)");
+    EXPECT_EQ(shadow.text, text.text);
     const engine::Vec2 screen = s.world().system<engine::Input>().screenSize();
-    const int size = int(screen.y) * 2 / 100;
-    EXPECT_EQ(label().rect, (engine::Rect{0, 0, screen.x, float(size)}));
-    EXPECT_EQ(label().style.fontSize, size);
-    EXPECT_EQ(label().style.color, engine::Color::rgba(0, 0, 0.5f, 1));
-    EXPECT_EQ(label().style.alignment, engine::TextAnchor::UpperLeft);
+    const int size = std::max(16, int(screen.y) * 25 / 1000);
+    EXPECT_EQ(text.style.fontSize, size);
+    EXPECT_EQ(text.rect.y, 0);
+    EXPECT_EQ(text.rect.height, float(size));
+    EXPECT_GT(shadow.rect.x, text.rect.x);
+    EXPECT_GT(shadow.rect.y, text.rect.y);
+    EXPECT_EQ(text.style.color, engine::Color::white());
+    EXPECT_LT(shadow.style.color.r + shadow.style.color.g + shadow.style.color.b, 0.1f);
+    EXPECT_EQ(text.style.alignment, engine::TextAnchor::UpperLeft);
+    prefs.SetIsFrameTimeShown(false);
+    s.h.step(1);
+    EXPECT_TRUE(labels().empty());
 }
 
 }  // namespace

@@ -70,6 +70,38 @@ TEST(MissionSetUp, TheBombMarkerStaysWhereTheBombWasPlacedAndTheMapFollowsThePla
     EXPECT_EQ(m.lm->miniMap->target.get(), &m.player->transform());
 }
 
+// The briefing names the controls of the input in use: the buttons on a phone, the keys on a
+// desktop, a pad's buttons; an input without a message of its own reads the touch one.
+TEST(MissionStartUp, TheBriefingNamesTheControlsOfTheInputInUse) {
+    struct Case {
+        engine::InputDevice device;
+        bool keysMessage;
+        const char* shown;
+    } cases[] = {{engine::InputDevice::Touch, true, "Hold DEFUSE."},
+                 {engine::InputDevice::Keyboard, true, "Hold E."},
+                 {engine::InputDevice::Mouse, true, "Hold E."},
+                 {engine::InputDevice::Pad, true, "Hold Y."},
+                 {engine::InputDevice::Keyboard, false, "Hold DEFUSE."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::inputDeviceName(c.device));
+        Mission m;
+        m.manager["startingInfoMsg"] = "Hold DEFUSE.";
+        if (c.keysMessage) {
+            m.manager["startingInfoMsgKeys"] = "Hold E.";
+            m.manager["startingInfoMsgPad"] = "Hold Y.";
+        }
+        m.s.input().setActiveInput(c.device);
+        m.build();
+        game::PopupHandler* popup = nullptr;
+        for (int i = 0; i < 60 * 4 && !popup; ++i) {
+            m.s.h.step(1);
+            popup = m.s.h.world().findComponent<game::PopupHandler>();
+        }
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->msgTxt->text, c.shown);
+    }
+}
+
 TEST(MissionStartUp, TheBriefingComesOnceHalfASecondAfterTheIntroAndIsMarkedShownAtOnce) {
     Mission m;
     m.build();
@@ -204,10 +236,10 @@ TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogue
     shotgun->ammo = 90;
     m.lm->primaryWeapon = shotgun;
     m.s.h.step(1);  // the first frame arms
-    // The magazine shown is the one in hand, not the last one armed.
+    // The magazine and reserve shown are the ones in hand, not the last one armed.
     game::WeaponBehavior* inHand = m.lm->playerWeaponsComponent->CurrentWeaponBehaviorComponent.get();
     ASSERT_TRUE(inHand);
-    EXPECT_EQ(m.ammoText(), std::to_string(inHand->BulletsLeft()) + "/" + std::to_string(inHand->bulletsPerClip));
+    EXPECT_EQ(m.ammoText(), std::to_string(inHand->BulletsLeft()) + " / " + std::to_string(inHand->Ammo()));
 
     int owned = 0;
     for (const auto& slot : m.lm->playerWeaponsComponent->weaponOrder)
@@ -225,12 +257,12 @@ TEST(MissionWeapons, ThePlayerCarriesTheSelectionAndTheSecondaryWithTheCatalogue
     EXPECT_FLOAT_EQ(m.player->MouseLookComponent->touchSensitivity, 0.5f);
 
     m.s.h.stepSeconds(2.5f);  // the switch to the selection, reported
-    EXPECT_EQ(m.ammoText(), "30/30");
+    EXPECT_EQ(m.ammoText(), "30 / 90");  // the magazine beside the reserve
     // The first shot tops the reserve up to the weapon's own maximum.
     ASSERT_EQ(m.lm->playerWeaponsComponent->CurrentWeaponBehaviorComponent.get(), primary);
     primary->FireStep();
     EXPECT_EQ(primary->Ammo(), primary->maxAmmo);
-    EXPECT_EQ(m.ammoText(), "29/30");
+    EXPECT_EQ(m.ammoText(), "29 / " + std::to_string(primary->maxAmmo));
 }
 
 TEST(MissionWeapons, ARefillNeverCutsAReserveAboveTheWeaponsMaximum) {

@@ -1,6 +1,13 @@
-// The player on a desktop: the captured mouse looks through the touch look path, linearly, and
-// only a captured mouse fires and aims.
+// The player on a desktop: the captured mouse looks through the touch look path, linearly, turns
+// the view in the frame it moves (a finger's drag is eased), and only a captured mouse fires and
+// aims.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/platform/prefs_store.h"
+#include "game/app/prefs.h"
 
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"
@@ -110,6 +117,57 @@ TEST(DesktopLook, OnlyACapturedMouseFiresAndAims) {
     EXPECT_FALSE(d.input().mouseCaptured());
     click("Mouse 0", 20);
     EXPECT_EQ(w->bulletsLeft, full - 1);
+}
+
+// How far the view itself (not its target) has turned to the right of where it started, in
+// degrees, for `frames` frames after a rightward look of `amount` (counts or pixels) fed by
+// `feed` in one frame.
+float viewTurn(DesktopPlayer& d, const std::function<void(float)>& feed, float amount, int frames) {
+    const float start = d.look->transform().eulerAngles().y;
+    feed(amount);
+    d.h.step(frames);
+    return std::remainder(d.look->transform().eulerAngles().y - start, 360.f);
+}
+
+// A 100-count mouse motion turns the view the whole way in the frame it arrives; a finger's
+// drag of 100 pixels is still eased; with the mouse smoothing setting on the mouse is eased as
+// a drag is.
+TEST(DesktopLook, TheMouseTurnsInItsFrameAFingerIsEased) {
+    auto mouse = [](DesktopPlayer& d) {
+        return [&d](float counts) {
+            EXPECT_TRUE(d.input().captureMouse());
+            d.input().queueAxisDelta("Mouse X", counts);
+        };
+    };
+    auto finger = [](DesktopPlayer& d) {
+        d.input().queueTouch(4, engine::TouchPhase::Began, {700, 300});
+        d.h.step(1);
+        return [&d](float pixels) { d.input().queueTouch(4, engine::TouchPhase::Moved, {700 + pixels, 300}); };
+    };
+    struct Case {
+        const char* name;
+        bool smoothingSetting;
+        bool mouse;
+        bool whole;  // the whole turn in the frame
+    } cases[] = {{"mouse", false, true, true}, {"finger", false, false, false}, {"mouse, smoothed", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PrefsStore::instance().openInMemory();
+        engine::PrefsStore::instance().deleteAll();
+        DesktopPlayer d;
+        d.h.world().createObject("Prefs").addComponent<game::Prefs>().SetIsMouseSmoothingOn(c.smoothingSetting);
+        d.h.step(30);  // settled
+        const std::function<void(float)> feed = c.mouse ? std::function<void(float)>(mouse(d)) : finger(d);
+        const float full = 100 * d.look->sensitivityAmt;
+        const float first = viewTurn(d, feed, 100, 1);
+        if (c.whole) EXPECT_NEAR(first, full, 1e-3f);
+        else EXPECT_LT(first, 0.6f * full) << "eased over several frames";
+        EXPECT_GT(first, 0.f);
+        d.h.step(60);
+        EXPECT_NEAR(std::remainder(d.look->transform().eulerAngles().y - engine::math::eulerAngles(d.look->originalRotation).y, 360.f),
+                    full, 1e-2f)
+            << "it gets there in the end";
+    }
 }
 
 TEST(DesktopLook, APausedOrRemovedViewGivesThePointerBack) {

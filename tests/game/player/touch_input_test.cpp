@@ -93,9 +93,11 @@ TEST(TouchStick, ItsFingerNeverLooksOthersDo) {
 }
 
 // A desktop's free mouse is the pointer -1, the stick's "released" value: it holds the stick as
-// a finger does, and its drag off the stick still does not look.
+// a finger does, and its drag off the stick still does not look. (The shipped HUD hides its
+// stick from the mouse; a HUD that keeps its controls for every input shows the stick's part.)
 TEST(TouchStick, TheFreeMouseHoldsItAsAFingerDoes) {
     TouchPlayer t;
+    t.hud->touchControls.clear();
     t.down(engine::kMouseTouchId, t.onStick({0, 0.5f}));
     t.h.step(1);
     EXPECT_TRUE(t.stick->Held());

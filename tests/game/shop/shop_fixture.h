@@ -95,6 +95,7 @@ public:
     bool equipShown() { return shown(shop().equipBtn); }
     bool markShown() { return shown(shop().equippedImg); }
     bool priceShown() { return shown(shop().weaponPriceTxt); }
+    bool ownedShown() { return shown(shop().ownedLabel); }
     std::string cashLabel() { return shop().cashTxt->text; }
     std::string viewed() {
         const game::WeaponRef& w = shop().SelectedWeapon();

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,8 +60,8 @@ TEST_F(Shop, FirstFrameBuildsTheRowInPriceOrderAndViewsTheEquippedWeapon) {
 }
 
 // Cash equal to the price shows buy, one less hides it; a price-0 weapon not owned shows neither
-// buy nor equip nor price; owned shows equip; equipped shows the mark. The default weapon counts
-// as owned with nothing stored.
+// buy nor equip nor price; owned shows equip; equipped shows the mark; an owned weapon shows
+// "OWNED" where its price was. The default weapon counts as owned with nothing stored.
 TEST(ShopControls, FollowPriceCashAndOwnership) {
     struct Case {
         const char* name;
@@ -63,14 +69,14 @@ TEST(ShopControls, FollowPriceCashAndOwnership) {
         const char* ownedWeapon;  // stored as owned ("" none)
         const char* viewedWeapon;
         ShopControls controls;
-        bool buy, equip, mark, price;
+        bool buy, equip, mark, price, owned;
     };
     const std::vector<Case> cases = {
-        {"cash equal to the price", 1500, "", "Shotgun", ShopControls::AFFORDABLE, true, false, false, true},
-        {"one coin short", 1499, "", "Shotgun", ShopControls::TOO_DEAR, false, false, false, true},
-        {"price 0, not owned", 99999, "", "Flare", ShopControls::NOT_FOR_SALE, false, false, false, false},
-        {"owned, not equipped", 0, "Rifle", "Rifle", ShopControls::OWNED, false, true, false, true},
-        {"default weapon, never stored", 0, "", "SMG", ShopControls::EQUIPPED, false, false, true, false},
+        {"cash equal to the price", 1500, "", "Shotgun", ShopControls::AFFORDABLE, true, false, false, true, false},
+        {"one coin short", 1499, "", "Shotgun", ShopControls::TOO_DEAR, false, false, false, true, false},
+        {"price 0, not owned", 99999, "", "Flare", ShopControls::NOT_FOR_SALE, false, false, false, false, false},
+        {"owned, not equipped", 0, "Rifle", "Rifle", ShopControls::OWNED, false, true, false, false, true},
+        {"default weapon, never stored", 0, "", "SMG", ShopControls::EQUIPPED, false, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +91,8 @@ TEST(ShopControls, FollowPriceCashAndOwnership) {
         EXPECT_EQ(scene.equipShown(), c.equip);
         EXPECT_EQ(scene.markShown(), c.mark);
         EXPECT_EQ(scene.priceShown(), c.price);
+        EXPECT_EQ(scene.ownedShown(), c.owned);
+        if (c.owned) EXPECT_EQ(shop.ownedLabel->component<engine::Text>()->text, "OWNED");
         if (c.price) EXPECT_EQ(shop.weaponPriceTxt->text, std::to_string(shop.SelectedWeapon()->price));
         EXPECT_EQ(scene.cashLabel(), std::to_string(c.cash));
     }
@@ -104,6 +112,8 @@ TEST_F(Shop, BuyingDoesNotEquipAndEquippingStoresTheWeapon) {
     EXPECT_FALSE(buyShown());
     EXPECT_TRUE(equipShown());
     EXPECT_FALSE(markShown());
+    EXPECT_TRUE(ownedShown()) << "OWNED in the price's place";
+    EXPECT_FALSE(priceShown());
     EXPECT_EQ(prefs().SelectedWeapon(), "SMG") << "not equipped by buying";
 
     tap(shop.equipBtn);
@@ -271,6 +281,50 @@ TEST(ShopWeaponButton, ClickCallsTheLatestActionWithItsWeapon) {
     btn.SetBtnAction([&](const std::string& n) { calls.push_back("second " + n); });
     btn.Btn_OnClick();
     EXPECT_EQ(calls, std::vector<std::string>{"second Shotgun"});
+}
+
+// The stand is in a lit room, not a void: seen from the shop's camera, walls stand behind it and
+// to both sides of it, and several point lights reach it.
+TEST(ShopRoom, TheStandStandsInALitRoom) {
+    shoptest::ShopScene scene;
+    auto& shop = scene.open();
+    engine::World& w = scene.s.world();
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera && shop.weaponsPresenter);
+    const engine::Vec3 stand = shop.weaponsPresenter->transform().position();
+    const engine::Vec3 eye = camera->transform().position();
+    // A box renderer holding the point (its unit box in its own space).
+    auto solidAt = [&](engine::Vec3 p) {
+        bool found = false;
+        w.visit([&](engine::GameObject& g) {
+            const engine::MeshRenderer* r = g.component<engine::MeshRenderer>();
+            if (r && r->mesh == "box" && g.activeInHierarchy()) {
+                const engine::Vec3 local = g.transform().inverseTransformPoint(p);
+                if (std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f) found = true;
+            }
+            return !found;
+        });
+        return found;
+    };
+    const engine::Vec3 ahead = glm::normalize(engine::Vec3(stand.x - eye.x, 0, stand.z - eye.z));
+    const engine::Vec3 side(ahead.z, 0, -ahead.x);
+    auto wallAlong = [&](engine::Vec3 dir) {
+        for (float d = 0.5f; d < 12; d += 0.1f)
+            if (solidAt(stand + dir * d + engine::Vec3(0, 1, 0))) return true;
+        return false;
+    };
+    EXPECT_TRUE(wallAlong(ahead)) << "behind the stand";
+    EXPECT_TRUE(wallAlong(side)) << "to one side";
+    EXPECT_TRUE(wallAlong(-side)) << "to the other";
+    int lights = 0;
+    w.visit([&](engine::GameObject& g) {
+        const engine::Light* l = g.component<engine::Light>();
+        if (l && l->type == engine::LightType::Point && l->intensity > 0 &&
+            glm::length(g.transform().position() - stand) < l->range)
+            ++lights;
+        return true;
+    });
+    EXPECT_GE(lights, 3);
 }
 
 }  // namespace
