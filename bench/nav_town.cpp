@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/ratios.h"
+#include "bench/raw_crowd_tuning.h"
 #include "engine/core/world.h"
 #include "engine/nav/crowd_tuning.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -109,23 +110,14 @@ void BM_NavLayerAndRawCrowd(benchmark::State& state) {
     dtCrowd* crowd = dtAllocCrowd();
     query->init(mesh, engine::crowd::kQueryNodes);
     crowd->init(engine::crowd::kMaxAgents, engine::crowd::kMaxAgentRadius, mesh);
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = engine::crowd::kAvoidance.velocityBias;
-    oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
-    oa.adaptiveRings = engine::crowd::kAvoidance.rings;
-    oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
-    crowd->setObstacleAvoidanceParams(0, &oa);
+    td_bench::setAvoidancePresets(*crowd);
     dtQueryFilter filter;
     dtCrowdAgentParams p{};
     p.radius = 0.5f;
     p.height = 2;
     p.maxAcceleration = 60;
     p.maxSpeed = 4;
-    const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius);
-    p.collisionQueryRange = steer.collisionQueryRange;
-    p.pathOptimizationRange = steer.pathOptimizationRange;
-    p.separationWeight = steer.separationWeight;
-    p.updateFlags = steer.updateFlags;
+    td_bench::steer(p, false, false);
     auto target = [&](int slot) {
         Vec3 to = pick(nextRaw);
         const float ext[3] = {2, 4, 2};
@@ -169,6 +161,7 @@ void BM_NavLayerAndRawCrowd(benchmark::State& state) {
             if (!a->hasPath() && !a->pathPending()) a->setDestination(pick(nextLayer));
         for (int i = 0; i < n; ++i)
             if (glm::length(positions[size_t(i)] - targets[size_t(i)]) <= 0.5f) targets[size_t(i)] = target(i);
+        for (int i = 0; i < n; ++i) td_bench::follow(*crowd, i, p.maxSpeed, false);
     }
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["layer_us"] = layer / iterations * 1e6;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/ratios.h"
+#include "bench/raw_crowd_tuning.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/loader.h"
@@ -71,7 +72,8 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct Town {
     engine::World world;
     game::FPSPlayer* player = nullptr;
-    std::vector<game::AI*> soldiers;
+    // Handles: a soldier that another's stray shot or a barrel kills is replaced by its body.
+    std::vector<engine::Handle<game::AI>> soldiers;
 
     explicit Town(int count) {
         engine::registerEngineTypes();
@@ -113,23 +115,27 @@ struct Town {
 
     int sightCasts() const {
         int n = 0;
-        for (game::AI* s : soldiers) n += s->sightCasts;
+        for (const auto& h : soldiers)
+            if (game::AI* s = h.get()) n += s->sightCasts;
         return n;
     }
     int shots() const {
         int n = 0;
-        for (game::AI* s : soldiers) n += s->NPCAttackComponent->totalShots;
+        for (const auto& h : soldiers)
+            if (game::AI* s = h.get(); s && s->NPCAttackComponent) n += s->NPCAttackComponent->totalShots;
         return n;
     }
     int engaged() {
         int n = 0;
-        for (game::AI* s : soldiers) n += world.scheduler().isRunning(s->attackRoutine());
+        for (const auto& h : soldiers)
+            if (game::AI* s = h.get()) n += world.scheduler().isRunning(s->attackRoutine());
         return n;
     }
 };
 
 // Detour alone: a crowd of the same agents on the same bake, re-planning towards the player on
-// the soldiers' 0.3 s ticks, each agent at the speed the game gives its soldier this frame.
+// the soldiers' 0.3 s ticks, each agent at the speed and with the steering (standing or moving)
+// the game gives its soldier this frame.
 class RawCrowd {
 public:
     explicit RawCrowd(Town& t) : t_(t) {
@@ -145,17 +151,13 @@ public:
         query_->init(mesh_, engine::crowd::kQueryNodes);
         crowd_ = dtAllocCrowd();
         crowd_->init(std::max(1, int(t.soldiers.size())), engine::crowd::kMaxAgentRadius, mesh_);
-        dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
-        oa.velBias = engine::crowd::kAvoidance.velocityBias;
-        oa.adaptiveDivs = engine::crowd::kAvoidance.divisions;
-        oa.adaptiveRings = engine::crowd::kAvoidance.rings;
-        oa.adaptiveDepth = engine::crowd::kAvoidance.depth;
-        crowd_->setObstacleAvoidanceParams(0, &oa);
+        td_bench::setAvoidancePresets(*crowd_);
         dtQueryFilter filter;
         const float ext[3] = {2, 4, 2};
         const Vec3 target = t.player->transform().position();
         query_->findNearestPoly(&target.x, ext, &filter, &targetRef_, targetPos_);
-        for (game::AI* s : t.soldiers) {
+        for (const auto& h : t.soldiers) {
+            game::AI* s = h.get();
             dtCrowdAgentParams p = params(*s);
             const Vec3 pos = s->transform().position();
             ids_.push_back(crowd_->addAgent(&pos.x, &p));
@@ -168,11 +170,16 @@ public:
     }
     // One frame; returns the time spent in Detour.
     Clock::duration frame(int f) {
-        for (size_t i = 0; i < ids_.size(); ++i)  // outside the timing: the game's speeds
-            if (ids_[i] >= 0 && crowd_->getAgent(ids_[i])->params.maxSpeed != t_.soldiers[i]->agent->speed) {
-                dtCrowdAgentParams p = params(*t_.soldiers[i]);
-                crowd_->updateAgentParameters(ids_[i], &p);
+        for (size_t i = 0; i < ids_.size(); ++i) {  // outside the timing: the game's agents, speeds and steering
+            if (ids_[i] < 0) continue;
+            game::AI* s = t_.soldiers[i].get();
+            if (!s || !s->agent) {
+                crowd_->removeAgent(ids_[i]);
+                ids_[i] = -1;
+                continue;
             }
+            td_bench::follow(*crowd_, ids_[i], s->agent->speed, s->agent->standing());
+        }
         const auto start = Clock::now();
         for (size_t i = 0; i < ids_.size(); ++i)
             if (ids_[i] >= 0 && int(i % 18) == f % 18) crowd_->requestMoveTarget(ids_[i], targetRef_, targetPos_);
@@ -188,11 +195,7 @@ private:
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
         p.maxSpeed = a.speed;
-        const engine::crowd::AgentSteering steer = engine::crowd::agentSteering(p.radius);
-        p.collisionQueryRange = steer.collisionQueryRange;
-        p.pathOptimizationRange = steer.pathOptimizationRange;
-        p.separationWeight = steer.separationWeight;
-        p.updateFlags = steer.updateFlags;
+        td_bench::steer(p, a.standing(), false);
         return p;
     }
     Town& t_;
@@ -394,8 +397,10 @@ private:
         }
     };
     btVector3 nextEye() {
-        if (t_.soldiers.empty()) return btVector3(0, 0, 0);
-        const Vec3 eye = t_.soldiers[next_++ % t_.soldiers.size()]->transform().position() + Vec3(0, 1.65f, 0);
+        game::AI* s = nullptr;
+        for (size_t tries = 0; !s && tries < t_.soldiers.size(); ++tries) s = t_.soldiers[next_++ % t_.soldiers.size()].get();
+        if (!s) return btVector3(0, 0, 0);
+        const Vec3 eye = s->transform().position() + Vec3(0, 1.65f, 0);
         return btVector3(eye.x, eye.y, eye.z);
     }
     Town& t_;
@@ -436,15 +441,21 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     engine::AudioSystem& audio = t.world.system<engine::AudioSystem>();
     Clock::duration inDetour{}, inBullet{};
     const double mixed0 = audio.mixSeconds();
-    int f = 0, sightCasts = 0, shots = 0;
+    engine::PhysicsWorld& gamePhysics = t.world.system<engine::PhysicsWorld>();
+    int f = 0, sightCasts = 0, shots = 0, sightReused = 0;
     for (auto _ : state) {
         const int sight0 = t.sightCasts(), shots0 = t.shots();
+        const uint64_t reused0 = gamePhysics.castCounts().reused;
         const auto start = Clock::now();
         t.world.step(kFrame);
         const double took = ms(Clock::now() - start);
         state.SetIterationTime(took / 1000);
         frames.push_back(took);
-        const int sight = t.sightCasts() - sight0, fired = t.shots() - shots0;
+        // A soldier that died this frame takes its counts with it.
+        // Casts the game answered again from an identical one are not Bullet's work.
+        const int reused = int(gamePhysics.castCounts().reused - reused0);
+        const int sight = std::max(0, t.sightCasts() - sight0 - reused), fired = std::max(0, t.shots() - shots0);
+        sightReused += reused;
         sightCasts += sight;
         shots += fired;
         inDetour += crowd.frame(f);
@@ -469,6 +480,7 @@ void BM_SoldiersEngaging(benchmark::State& state) {
     state.counters["p99_ms"] = p99;
     state.counters["sight_per_frame"] = double(sightCasts) / n;
     state.counters["shots_per_frame"] = double(shots) / n;
+    state.counters["casts_reused_per_frame"] = double(sightReused) / n;
     state.counters["detour_ms"] = detour;
     state.counters["bullet_ms"] = physics;
     state.counters["openal_mix_ms"] = mix;

@@ -67,7 +67,15 @@ AnimState* LegacyAnimation::state(const std::string& name) {
     return nullptr;
 }
 
+void LegacyAnimation::catchUp() {
+    if (skippedTime_ <= 0) return;
+    const float t = skippedTime_;
+    skippedTime_ = 0;
+    sample(t);
+}
+
 bool LegacyAnimation::play(const std::string& name) {
+    catchUp();
     sync();
     AnimState* target = nullptr;
     if (name.empty()) {
@@ -99,6 +107,7 @@ bool LegacyAnimation::play(const std::string& name) {
 }
 
 void LegacyAnimation::crossFade(const std::string& name, float fadeLength) {
+    catchUp();
     if (fadeLength < 0 || !std::isfinite(fadeLength)) fadeLength = defaultFadeLength;
     if (fadeLength <= 0) {
         play(name);
@@ -127,6 +136,7 @@ void LegacyAnimation::crossFade(const std::string& name, float fadeLength) {
 }
 
 void LegacyAnimation::stop() {
+    catchUp();
     for (auto& s : states_) {
         s.enabled = false;
         s.weight = 0;
@@ -136,6 +146,7 @@ void LegacyAnimation::stop() {
 }
 
 void LegacyAnimation::stop(const std::string& name) {
+    catchUp();
     if (AnimState* s = state(name)) {
         s->enabled = false;
         s->weight = 0;

@@ -83,6 +83,13 @@ protected:
     void onStart() override;
 
 private:
+    friend class AnimationSystem;
+    // Time not yet sampled, and frames counted, while the animation system samples it less often.
+    float skippedTime_ = 0;
+    unsigned skippedFrames_ = 0;
+    // Samples the skipped time now: a play, fade or stop starts from where a sampling every
+    // frame would be.
+    void catchUp();
     void sync();
     WrapMode effectiveWrap(const AnimState& s) const;
     void apply();

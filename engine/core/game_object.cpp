@@ -14,6 +14,13 @@ GameObject::GameObject(World& w, std::string name) : world_(&w), name_(std::move
 
 GameObject::~GameObject() = default;
 
+void GameObject::setLayer(int l) {
+    const int layer = l < 0 ? 0 : (l > 31 ? 31 : l);
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_->touch();  // what keeps a copy by layer (the physics) looks again
+}
+
 bool GameObject::isSurvivor() const {
     const Transform* t = transform_;
     while (t->parent()) t = t->parent();

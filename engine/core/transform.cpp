@@ -56,6 +56,22 @@ void Transform::setRotation(const Quat& q) {
     touch();
 }
 
+void Transform::addWatchedUp(Transform* from, int64_t n) {
+    if (n == 0) return;
+    for (Transform* t = from; t; t = t->parent_) t->watchedBelow_ = uint32_t(int64_t(t->watchedBelow_) + n);
+}
+
+void Transform::watch(bool on) {
+    if (!on && watches_ == 0) return;
+    watches_ += on ? 1 : -1;
+    addWatchedUp(this, on ? 1 : -1);
+}
+
+void Transform::report() {
+    reported_ = true;
+    world().noteWatchedChange(*this);
+}
+
 Mat4 Transform::localToWorld() const {
     Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
     return parent_ ? parent_->localToWorld() * local : local;
@@ -115,6 +131,9 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    // The watches below go with it.
+    addWatchedUp(parent_, -int64_t(watchedBelow_));
+    addWatchedUp(p, watchedBelow_);
     parent_ = p;
     touch();
     if (p) p->children_.push_back(this);

@@ -85,8 +85,8 @@ public:
     Transform* root();
     bool isChildOf(const Transform& other) const;  // true for itself too
 
-    // Change tracking: every change of a local value or of the parent takes the next number of
-    // one count shared by all transforms. Whoever keeps something derived from a world pose
+    // Change tracking: every change of a local value, of the parent or of the object's layer
+    // takes the next number of one count shared by all transforms. Whoever keeps something derived from a world pose
     // (the physics' copy of a collider) notes changeCount() when it looks, and later asks
     // changedSince(noted): a walk up the parents instead of working the pose out again.
     static uint64_t changeCount() { return changes_; }
@@ -95,6 +95,15 @@ public:
             if (t->changed_ > count) return true;
         return false;
     }
+    // Watching, for whoever keeps something derived from a few transforms among many that seldom
+    // move (the physics' static colliders): instead of asking each one every step, it watches
+    // them and takes its world's list of changes (World::takeWatchedChanges). A change of a
+    // watched transform or of any parent of one (or of its object's layer) puts the transform
+    // that changed on that list, once until the list is taken; what moved lies at or below it.
+    // Watches count: as many watch(false) as watch(true).
+    void watch(bool on);
+    bool watched() const { return watches_ > 0; }
+    bool watchedBelow() const { return watchedBelow_ > 0; }  // itself or a descendant
 
 private:
     friend class World;
@@ -107,7 +116,15 @@ private:
     uint64_t rootOrder_ = 0;                // a root's place among the world's roots
     uint64_t changed_ = 0;                  // the change count at its last change
     static inline uint64_t changes_ = 0;
-    void touch() { changed_ = ++changes_; }
+    uint32_t watches_ = 0;       // watches of this transform
+    uint32_t watchedBelow_ = 0;  // watches of this transform and its descendants
+    bool reported_ = false;      // on the world's list of watched changes
+    void touch() {
+        changed_ = ++changes_;
+        if (watchedBelow_ && !reported_) report();
+    }
+    void report();
+    void addWatchedUp(Transform* from, int64_t n);
 };
 
 }  // namespace engine

@@ -180,6 +180,13 @@ void World::updateActive(GameObject& go) {
     for (Transform* k : kids) updateActive(k->gameObject());
 }
 
+void World::takeWatchedChanges(std::vector<Handle<Transform>>& out) {
+    out.clear();
+    out.swap(watchedChanges_);
+    for (const Handle<Transform>& h : out)
+        if (Transform* t = h.get()) t->reported_ = false;
+}
+
 void World::reparented(Transform& t, Transform* oldParent) {
     if (!oldParent && t.parent()) removeRoot(t);
     if (oldParent && !t.parent()) addRoot(t);
@@ -258,6 +265,7 @@ void World::destroyNow(GameObject& go) {
         // Children go last first: look from the end.
         auto& sib = t.parent_->children_;
         if (auto it = std::find(sib.rbegin(), sib.rend(), &t); it != sib.rend()) sib.erase(std::next(it).base());
+        t.addWatchedUp(t.parent_, -int64_t(t.watchedBelow_));
         t.parent_ = nullptr;
     } else {
         removeRoot(t);

@@ -31,6 +31,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/scheduler.h"
 
 namespace engine {
@@ -184,6 +185,10 @@ public:
     void registerComponent(Component& c);
     void setActive(GameObject& go, bool on);
     void reparented(Transform& t, Transform* oldParent);
+    // Watched transforms that changed (Transform::watch), each once, since the last take; a
+    // destroyed one reads as empty. Only one watcher per world takes them (the physics).
+    void noteWatchedChange(Transform& t) { watchedChanges_.emplace_back(t); }
+    void takeWatchedChanges(std::vector<Handle<Transform>>& out);
 
 private:
     // Marks a lifecycle walk (see loadSceneNow); walks nest.
@@ -240,6 +245,7 @@ private:
     std::vector<Id> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Id> pendingDestroy_;
+    std::vector<Handle<Transform>> watchedChanges_;
     std::vector<std::pair<double, Id>> delayedDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemIndex_;

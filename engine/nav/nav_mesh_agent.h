@@ -13,6 +13,7 @@
 // straight distance left to the destination.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/nav/crowd_tuning.h"
 
 namespace engine {
 
@@ -44,6 +45,11 @@ public:
     // there is no mesh near it (the agent is then off the mesh).
     bool warp(const Vec3& position);
     void resetPath();
+    // Standing: stopped, arrived, without a destination or at speed 0. A standing agent steers
+    // lighter (crowd_tuning.h) from the next frame on, and moves as before once it goes again.
+    bool standing() const;
+    // The steering the crowd gives it now (zeros while off the mesh).
+    crowd::AgentSteering steering() const;
 
 protected:
     void onEnable() override;
@@ -58,6 +64,8 @@ private:
     bool arrived_ = false;
     Vec3 written_{0.f};  // the position last written to the transform
     float applied_[5] = {-1, -1, -1, -1, -1};  // speed, acceleration, radius, height, stoppingDistance in the crowd
+    bool appliedStanding_ = false;             // the steering in the crowd is the standing one
+    bool appliedCrowded_ = false;              // and the crowded one
 };
 
 }  // namespace engine

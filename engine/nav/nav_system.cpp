@@ -31,10 +31,16 @@ const float* f3(const Vec3& v) { return &v.x; }
 Vec3 v3(const float* p) { return Vec3(p[0], p[1], p[2]); }
 }  // namespace
 
-crowd::AgentSteering crowd::agentSteering(float radius) {
+crowd::AgentSteering crowd::agentSteering(float radius, bool standing, bool crowded) {
     AgentSteering s;
-    s.collisionQueryRange = radius * 12.f;
+    s.avoidance = crowded && !standing ? 1 : 0;
     s.pathOptimizationRange = radius * 30.f;
+    if (standing) {
+        s.collisionQueryRange = radius * kStandingQueryRadii;
+        s.updateFlags = 0;
+        return s;
+    }
+    s.collisionQueryRange = radius * kMovingQueryRadii;
     s.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     return s;
@@ -65,19 +71,28 @@ struct NavSystem::Impl {
         p.height = std::max(a.height, 0.1f);
         p.maxAcceleration = std::max(a.acceleration, 0.f);
         p.maxSpeed = std::max(a.speed, 0.f);
-        const crowd::AgentSteering steer = crowd::agentSteering(p.radius);
+        const bool standing = a.standing();
+        const bool crowded = crowdedNow(a);
+        const crowd::AgentSteering steer = crowd::agentSteering(p.radius, standing, crowded);
         p.collisionQueryRange = steer.collisionQueryRange;
         p.pathOptimizationRange = steer.pathOptimizationRange;
         p.separationWeight = steer.separationWeight;
         p.updateFlags = steer.updateFlags;
-        p.obstacleAvoidanceType = 0;
+        p.obstacleAvoidanceType = steer.avoidance;
         p.queryFilterType = 0;
         a.applied_[0] = a.speed;
         a.applied_[1] = a.acceleration;
         a.applied_[2] = a.radius;
         a.applied_[3] = a.height;
         a.applied_[4] = a.stoppingDistance;
+        a.appliedStanding_ = standing;
+        a.appliedCrowded_ = crowded;
         return p;
+    }
+
+    // A moving agent with kCrowdedNeighbours or more neighbours at the last update.
+    bool crowdedNow(const NavMeshAgent& a) const {
+        return crowd && a.slot_ >= 0 && crowd->getAgent(a.slot_)->nneis >= crowd::kCrowdedNeighbours;
     }
 
     bool nearest(const Vec3& p, const Vec3& ext, dtPolyRef& ref, Vec3& out, bool* over = nullptr) const {
@@ -216,12 +231,14 @@ bool NavSystem::loadData(std::vector<unsigned char> bytes) {
         m.freeAll();
         return false;
     }
-    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = crowd::kAvoidance.velocityBias;
-    oa.adaptiveDivs = crowd::kAvoidance.divisions;
-    oa.adaptiveRings = crowd::kAvoidance.rings;
-    oa.adaptiveDepth = crowd::kAvoidance.depth;
-    m.crowd->setObstacleAvoidanceParams(0, &oa);
+    for (int i = 0; i < crowd::kAvoidancePresets; ++i) {
+        dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
+        oa.velBias = crowd::kAvoidance[i].velocityBias;
+        oa.adaptiveDivs = crowd::kAvoidance[i].divisions;
+        oa.adaptiveRings = crowd::kAvoidance[i].rings;
+        oa.adaptiveDepth = crowd::kAvoidance[i].depth;
+        m.crowd->setObstacleAvoidanceParams(i, &oa);
+    }
     // Agents that were waiting for a mesh (or were on the old one) are placed again.
     for (NavMeshAgent* a : m.agents) {
         m.place(*a, a->transform().position());
@@ -328,7 +345,7 @@ void NavSystem::afterTick(World& w) {
     for (NavMeshAgent* a : m.agents) {
         if (a->slot_ < 0) continue;
         if (a->applied_[0] != a->speed || a->applied_[1] != a->acceleration || a->applied_[2] != a->radius ||
-            a->applied_[3] != a->height) {
+            a->applied_[3] != a->height || a->appliedStanding_ != a->standing() || a->appliedCrowded_ != m.crowdedNow(*a)) {
             dtCrowdAgentParams p = m.paramsOf(*a);
             m.crowd->updateAgentParameters(a->slot_, &p);
         }
@@ -438,6 +455,15 @@ Vec3 NavMeshAgent::velocity() const {
 }
 
 bool NavMeshAgent::isOnNavMesh() const { return slot_ >= 0; }
+
+bool NavMeshAgent::standing() const { return stopped_ || arrived_ || !hasDestination_ || speed <= 0; }
+
+crowd::AgentSteering NavMeshAgent::steering() const {
+    NavSystem::Impl* m = implOf(*this);
+    if (!m || slot_ < 0) return {};
+    const dtCrowdAgentParams& p = m->crowd->getAgent(slot_)->params;
+    return {p.collisionQueryRange, p.pathOptimizationRange, p.separationWeight, p.updateFlags, p.obstacleAvoidanceType};
+}
 
 bool NavMeshAgent::warp(const Vec3& position) {
     hasDestination_ = false;

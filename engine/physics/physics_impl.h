@@ -42,7 +42,11 @@ struct ColliderProxy {
     Collider* collider = nullptr;  // registered while enabled on an active object
     Transform* transform = nullptr;  // the collider's object's, for the sync
     GameObject* owner = nullptr;
-    size_t listed = 0;  // its place in Impl::colliderList
+    // Followed (moved by a rigid body: its place in Impl::followers) or watched (static: its
+    // transform is watched, and it is looked at only when a watched change lies above it).
+    size_t listed = 0;
+    bool followed = false;
+    bool watched = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btVector3> meshVerts;  // scaled copy the mesh shape points into
@@ -128,9 +132,11 @@ struct PhysicsWorld::Impl {
 
     std::unordered_map<Collider*, std::unique_ptr<ColliderProxy>> colliders;
     std::unordered_map<Rigidbody*, std::unique_ptr<BodyProxy>> bodies;
-    // The same, in a row for the sync's walk over all of them every step.
-    std::vector<ColliderProxy*> colliderList;
+    // The sync walks these every step: colliders moved by a rigid body, and the bodies. Static
+    // colliders (most of a town) are watched instead (track).
+    std::vector<ColliderProxy*> followers;
     std::vector<BodyProxy*> bodyList;
+    std::vector<Handle<Transform>> watchedChanges;  // reused by the sync
     template <class P>
     static void unlist(std::vector<P*>& list, P& p) {
         list[p.listed] = list.back();
@@ -155,6 +161,13 @@ struct PhysicsWorld::Impl {
     bool allPartsIgnored(const ObjectInfo& a, const ObjectInfo& b) const;
     void markDirty(GameObject& go);
     void markSubtreeDirty(GameObject& go);
+    // Follows or watches a collider as it now moves (or not: untrack before it goes).
+    void track(ColliderProxy& p);
+    void untrack(ColliderProxy& p);
+    // A collider's pose (or layer, or scale) in Bullet brought up to its transform's.
+    void syncCollider(ColliderProxy& p, uint64_t now);
+    // The watched colliders at or below a changed transform.
+    void syncWatchedBelow(Transform& t, uint64_t now);
     Rigidbody* moverOf(const Collider& c) const;
     void detachObject(ColliderProxy& p);
     void buildShape(ColliderProxy& p, const Vec3& scale, bool convexOnly);
@@ -173,6 +186,22 @@ struct PhysicsWorld::Impl {
     void deliver(const TriggerEvent& e);
     void endPair(const PairKey& key, const Touch& t, std::vector<TriggerEvent>& events);
     void removeFilteredPairs();
+    // Bumped by every change of what a query can meet: a step, a pose sync, a Bullet object
+    // added, rebuilt or removed. Casts made again with the same arguments while it stays are
+    // answered from the memo (the sight casts of NPCs that look twice in one frame).
+    uint64_t version = 1;
+    struct CastMemo {
+        uint64_t version = 0;
+        Vec3 origin{0.f}, direction{0.f};
+        float radius = 0, maxDistance = 0;
+        int layerMask = 0;
+        bool triggers = false, all = false;
+        std::vector<RaycastHit> hits;
+    };
+    static constexpr size_t kCastMemos = 16;
+    std::vector<CastMemo> memos;
+    size_t nextMemo = 0;
+    PhysicsWorld::CastCounts castCounts;
     bool hitTriggers(QueryTriggers q, const PhysicsWorld& pw) const {
         return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && pw.queriesHitTriggers());
     }
@@ -183,6 +212,8 @@ struct PhysicsWorld::Impl {
     // hit (or none).
     std::vector<RaycastHit> cast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                  int layerMask, bool triggers, bool all);
+    std::vector<RaycastHit> castNow(const Vec3& origin, float radius, const Vec3& end, float length, int layerMask,
+                                    bool triggers, bool all);
 };
 
 }  // namespace engine

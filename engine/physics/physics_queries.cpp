@@ -117,6 +117,22 @@ std::vector<RaycastHit> PhysicsWorld::Impl::cast(const Vec3& origin, float radiu
     const Vec3 end = origin + direction / len * std::min(maxDistance, kMaxCast);
     const float length = std::min(maxDistance, kMaxCast);
     flush();
+    ++castCounts.asked;
+    for (const CastMemo& m : memos)
+        if (m.version == version && m.origin == origin && m.direction == direction && m.radius == radius &&
+            m.maxDistance == maxDistance && m.layerMask == layerMask && m.triggers == triggers && m.all == all) {
+            ++castCounts.reused;
+            return m.hits;
+        }
+    std::vector<RaycastHit> out = castNow(origin, radius, end, length, layerMask, triggers, all);
+    if (memos.size() < kCastMemos) memos.emplace_back();
+    CastMemo& m = memos[nextMemo++ % kCastMemos];
+    m = CastMemo{version, origin, direction, radius, maxDistance, layerMask, triggers, all, out};
+    return out;
+}
+
+std::vector<RaycastHit> PhysicsWorld::Impl::castNow(const Vec3& origin, float radius, const Vec3& end, float length,
+                                                    int layerMask, bool triggers, bool all) {
     Hits hits;
     if (radius < 0) {
         RayCallback cb;
@@ -246,5 +262,6 @@ void Physics::setGravity(const Vec3& g) { pw().setGravity(g); }
 bool Physics::queriesHitTriggers() { return pw().queriesHitTriggers(); }
 void Physics::setQueriesHitTriggers(bool on) { pw().setQueriesHitTriggers(on); }
 void Physics::syncTransforms() { pw().syncTransforms(); }
+PhysicsWorld::CastCounts PhysicsWorld::castCounts() const { return impl_->castCounts; }
 
 }  // namespace engine

@@ -33,6 +33,7 @@ Rigidbody* PhysicsWorld::Impl::moverOf(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::detachObject(ColliderProxy& p) {
+    ++version;  // what a query meets changes
     assert(!stepping && "the physics world is locked while it steps");
     if (p.object) {
         dynamics->removeCollisionObject(p.object.get());
@@ -113,6 +114,7 @@ btTransform PhysicsWorld::Impl::poseAt(const Vec3& pos, const Quat& rot, const V
 }
 
 void PhysicsWorld::Impl::teardown(GameObject& go) {
+    ++version;  // what a query meets changes
     for (Collider* c : go.components<Collider>())
         if (c->proxy_) detachObject(*c->proxy_);
     for (Rigidbody* rb : go.components<Rigidbody>()) {
@@ -132,6 +134,7 @@ void PhysicsWorld::Impl::teardown(GameObject& go) {
 }
 
 void PhysicsWorld::Impl::rebuild(GameObject& go) {
+    ++version;  // what a query meets changes
     assert(!stepping && "the physics world is locked while it steps");
     teardown(go);
     Transform& t = go.transform();
@@ -156,6 +159,7 @@ void PhysicsWorld::Impl::rebuild(GameObject& go) {
         ColliderProxy* p = c->proxy_;
         if (!p) continue;
         p->mover = moverOf(*c);
+        track(*p);
         p->layer = layer;
         p->scale = scale;
         const bool part = body && !c->isTrigger();
@@ -232,6 +236,7 @@ void PhysicsWorld::Impl::rebuild(GameObject& go) {
 }
 
 void PhysicsWorld::Impl::applyBodySettings(BodyProxy& b) {
+    ++version;  // what a query meets changes
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     if (rb.isKinematic()) {

@@ -83,6 +83,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 PhysicsWorld::Impl::~Impl() {
     for (auto& [c, p] : colliders) {
         c->proxy_ = nullptr;
+        untrack(*p);
         detachObject(*p);
     }
     for (auto& [rb, b] : bodies) {
@@ -122,18 +123,16 @@ void PhysicsWorld::Impl::flush() {
 
 void PhysicsWorld::Impl::syncPoses() {
     flush();
-    // Only what moved (or was scaled or re-parented) since the last look is worked out again.
+    ++version;
+    // Only what moved (or was scaled or re-parented) since the last look is worked out again:
+    // the colliders that follow a body are asked, the static ones only below a watched change.
     const uint64_t now = Transform::changeCount();
+    for (ColliderProxy* p : followers) syncCollider(*p, now);
+    world.takeWatchedChanges(watchedChanges);
+    for (const Handle<Transform>& h : watchedChanges)
+        if (Transform* t = h.get()) syncWatchedBelow(*t, now);
     Vec3 pos, scale;
     Quat rot;
-    for (ColliderProxy* p : colliderList) {
-        if (!changedPose(*this, *p, now, pos, rot, scale) || !p->object) continue;
-        if (samePose(pos, rot, p->pos, p->rot)) continue;
-        p->pos = pos;
-        p->rot = rot;
-        p->object->setWorldTransform(poseAt(pos, rot, scale, p->collider->center()));
-        if (!p->mover) dynamics->updateSingleAabb(p->object.get());
-    }
     for (BodyProxy* b : bodyList) {
         // A kinematic body unmoved since it was last set keeps the pose it was set to.
         if (!b->body || !changedPose(*this, *b, now, pos, rot, scale)) continue;
@@ -151,6 +150,48 @@ void PhysicsWorld::Impl::syncPoses() {
         }
     }
     flush();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderProxy& p, uint64_t now) {
+    Vec3 pos, scale;
+    Quat rot;
+    if (!changedPose(*this, p, now, pos, rot, scale) || !p.object) return;
+    if (samePose(pos, rot, p.pos, p.rot)) return;
+    p.pos = pos;
+    p.rot = rot;
+    p.object->setWorldTransform(poseAt(pos, rot, scale, p.collider->center()));
+    if (!p.mover) dynamics->updateSingleAabb(p.object.get());
+}
+
+void PhysicsWorld::Impl::syncWatchedBelow(Transform& t, uint64_t now) {
+    if (t.watched())
+        for (Collider* c : t.gameObject().components<Collider>())
+            if (c->proxy_ && c->proxy_->watched) syncCollider(*c->proxy_, now);
+    for (Transform* ch : t.children())
+        if (ch->watchedBelow()) syncWatchedBelow(*ch, now);
+}
+
+void PhysicsWorld::Impl::track(ColliderProxy& p) {
+    const bool follow = p.mover != nullptr;
+    if (follow != p.followed) {
+        if (follow) {
+            p.listed = followers.size();
+            followers.push_back(&p);
+        } else {
+            unlist(followers, p);
+        }
+        p.followed = follow;
+    }
+    if (follow == p.watched) {
+        p.watched = !follow;
+        p.transform->watch(p.watched);
+    }
+}
+
+void PhysicsWorld::Impl::untrack(ColliderProxy& p) {
+    if (p.followed) unlist(followers, p);
+    if (p.watched) p.transform->watch(false);
+    p.followed = p.watched = false;
 }
 
 void PhysicsWorld::Impl::writeBodies() {
@@ -265,6 +306,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.stepping = true;
     m.dynamics->stepSimulation(dt, 0, dt);
     m.stepping = false;
+    ++m.version;
     m.writeBodies();
     std::vector<TriggerEvent> events;
     m.gatherTriggerContacts(events);
@@ -284,8 +326,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     p->collider = &c;
     p->transform = &c.transform();
     p->owner = &c.gameObject();
-    p->listed = impl_->colliderList.size();
-    impl_->colliderList.push_back(p.get());
+    impl_->track(*p);
     c.proxy_ = p.get();
     impl_->colliders.emplace(&c, std::move(p));
     impl_->markDirty(c.gameObject());
@@ -303,7 +344,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     m.detachObject(*p);
     c.proxy_ = nullptr;
-    Impl::unlist(m.colliderList, *p);
+    m.untrack(*p);
     m.colliders.erase(&c);
     // Contacts with trigger volumes end now.
     std::vector<TriggerEvent> events;

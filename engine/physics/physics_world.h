@@ -55,6 +55,12 @@ public:
 
     // Number of colliders in the world (for tests and the console).
     size_t colliderCount() const;
+    // Casts asked for, and those answered again from an identical cast made while nothing it
+    // could meet changed (for tests and benchmarks).
+    struct CastCounts {
+        uint64_t asked = 0, reused = 0;
+    };
+    CastCounts castCounts() const;
 
     // For benchmarks: the underlying btDiscreteDynamicsWorld, as an opaque pointer.
     void* nativeWorld();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animation_system.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -61,7 +62,12 @@ void CameraControl::onStart() {
     // The player as the main camera names it (this component, when it is the main camera's).
     if (CameraControl* main = Main(); main && main != this && main->playerObj) playerObj = main->playerObj;
     myTransform = &transform();
-    if (engine::Camera* cam = engine::Camera::main()) mainCameraTransform = &cam->transform();
+    if (engine::Camera* cam = engine::Camera::main()) {
+        mainCameraTransform = &cam->transform();
+        // Animations far from (or behind) the eyes that see them are sampled less often.
+        if (cam->gameObject().id() == gameObject().id())
+            world().system<engine::AnimationSystem>().setViewer(engine::Handle<engine::Transform>(transform()));
+    }
     if (engine::Transform* parent = transform().parent())
         MouseLookComponent = parent->gameObject().component<SmoothMouseLook>();
     AnimationComponent = component<engine::LegacyAnimation>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/anim_clip.h"
+#include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/core/log.h"
@@ -316,3 +317,50 @@ TEST(AnimClipFile, ParsesAndNamesFaults) {
 }
 
 }  // namespace
+
+// Seen from afar (or from behind) an animation is sampled less often, with the time it skipped:
+// whenever the far one samples, it shows the very value the near one shows; it samples only a
+// share of the frames; and once the viewer comes near it samples every frame again.
+TEST_F(Anim, AFarAnimationIsSampledLessOftenAndReachesTheSamePose) {
+    GameObject& eye = w.createObject("Eye");
+    w.system<AnimationSystem>().setViewer(Handle<Transform>(eye.transform()));
+    GameObject& far = w.createObject("Far");
+    far.transform().setPosition({0, 0, 100});
+    Sway& farSway = far.addComponent<Sway>();
+    auto& farAnim = far.addComponent<LegacyAnimation>();
+    for (LegacyAnimation* a : {anim, &farAnim}) {
+        a->addClip(ramp("Rise", 0, 10, 2.f, WrapMode::Loop));
+        a->addClip(ramp("Fall", 10, 0, 1.f, WrapMode::Loop));
+        ASSERT_TRUE(a->play("Rise"));
+    }
+    int farSamples = 0;
+    float last = farSway.amount, nearBefore = sway->amount;
+    for (int i = 0; i < 120; ++i) {
+        // A fade started between two samples starts from the pose of the frame before it.
+        if (i == 40)
+            for (LegacyAnimation* a : {anim, &farAnim}) a->crossFade("Fall", 0.5f);
+        steps(1);
+        if (farSway.amount != last) {
+            ++farSamples;
+            const float near = i == 40 ? nearBefore : sway->amount;
+            EXPECT_NEAR(farSway.amount, near, 1e-4) << "frame " << i;
+        }
+        last = farSway.amount;
+        nearBefore = sway->amount;
+    }
+    EXPECT_GE(farSamples, 25);
+    EXPECT_LE(farSamples, 32);  // every fourth frame, and once at the fade
+    const AnimationSystem& system = w.system<AnimationSystem>();
+    EXPECT_EQ(system.sampleEvery(far.transform().position()), 4);
+    EXPECT_EQ(system.sampleEvery({0, 0, 30}), 2);
+    EXPECT_EQ(system.sampleEvery({0, 0, -30}), 4);  // behind
+    EXPECT_EQ(system.sampleEvery({0, 0, -5}), 1);   // just behind
+    EXPECT_EQ(system.sampleEvery({0, 0, 5}), 1);
+
+    far.transform().setPosition({0, 0, 10});
+    steps(1);
+    for (int i = 0; i < 10; ++i) {
+        steps(1);
+        EXPECT_NEAR(farSway.amount, sway->amount, 1e-4) << "frame " << i;
+    }
+}

@@ -205,3 +205,52 @@ TEST(Objects, ParentingUnderOwnChildIsRefused) {
 }
 
 }  // namespace
+
+// Watching: a change of a watched transform, or of a parent above it, lands on the world's list
+// once until taken; a change elsewhere does not; the watch moves with a re-parented subtree and
+// a destroyed transform on the list reads as empty.
+TEST(Objects, WatchedTransformsReportTheirChangesAndThoseOfTheirParents) {
+    World w;
+    w.makeCurrent();
+    GameObject& street = w.createObject("Street");
+    GameObject& block = w.createObject("Block", &street.transform());
+    GameObject& wall = w.createObject("Wall", &block.transform());
+    GameObject& lamp = w.createObject("Lamp", &street.transform());
+    GameObject& yard = w.createObject("Yard");
+    std::vector<Handle<Transform>> changed;
+    auto take = [&] {
+        w.takeWatchedChanges(changed);
+        std::vector<std::string> names;
+        for (const auto& h : changed) names.push_back(h ? h->gameObject().name() : "(gone)");
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    wall.transform().watch(true);
+    take();
+    EXPECT_TRUE(street.transform().watchedBelow());
+    EXPECT_FALSE(lamp.transform().watchedBelow());
+
+    lamp.transform().setPosition({1, 0, 0});
+    EXPECT_EQ(take(), Names{});
+    street.transform().setPosition({0, 1, 0});
+    street.transform().setPosition({0, 2, 0});
+    wall.transform().setLocalRotation(math::euler(0, 90, 0));
+    EXPECT_EQ(take(), (Names{"Street", "Wall"}));
+    EXPECT_EQ(take(), Names{});
+    wall.setLayer(4);
+    EXPECT_EQ(take(), Names{"Wall"});
+
+    block.transform().setParent(&yard.transform());
+    EXPECT_FALSE(street.transform().watchedBelow());
+    EXPECT_TRUE(yard.transform().watchedBelow());
+    take();
+    street.transform().setPosition({0, 3, 0});
+    yard.transform().setPosition({0, 3, 0});
+    EXPECT_EQ(take(), Names{"Yard"});
+
+    wall.transform().setPosition({5, 0, 0});
+    w.destroy(wall);
+    w.step(1.f / 60);
+    EXPECT_EQ(take(), Names{"(gone)"});
+    EXPECT_FALSE(yard.transform().watchedBelow());  // a watched transform that goes takes its watch
+}

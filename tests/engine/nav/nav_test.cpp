@@ -173,6 +173,61 @@ TEST(NavAgent, AgentsAvoidEachOther) {
     EXPECT_GT(closest, 0.7f);  // two 0.5 m agents passed without walking through each other
 }
 
+// A standing agent (no destination, stopped, at speed 0, arrived) steers lighter: no avoidance
+// and no separation, a short neighbour query; from the frame it moves again it steers in full.
+TEST(NavAgent, AStandingAgentDropsAvoidanceAndRegainsItWhenItMovesAgain) {
+    NavScene s;
+    NavMeshAgent& a = s.agent({-15, 0, -10});
+    const crowd::AgentSteering standing = crowd::agentSteering(a.radius, true);
+    const crowd::AgentSteering moving = crowd::agentSteering(a.radius, false);
+    ASSERT_NE(standing.updateFlags, moving.updateFlags);
+    ASSERT_LT(standing.collisionQueryRange, moving.collisionQueryRange);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool standing;
+    };
+    const Case cases[] = {
+        {"placed without a destination", [] {}, true},
+        {"given a destination", [&] { a.setDestination({15, 0, -10}); }, false},
+        {"stopped", [&] { a.setIsStopped(true); }, true},
+        {"going again", [&] { a.setIsStopped(false); }, false},
+        {"at speed 0", [&] { a.speed = 0; }, true},
+        {"at speed 4 again", [&] { a.speed = 4; }, false},
+        {"arrived", [&] { ASSERT_TRUE(s.runUntil([&] { return !a.hasPath(); }, 20)); }, true},
+        {"sent back", [&] { a.setDestination({-15, 0, -10}); }, false},
+        {"path dropped", [&] { a.resetPath(); }, true},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        s.step();
+        EXPECT_EQ(a.standing(), c.standing) << c.what;
+        EXPECT_EQ(a.steering(), c.standing ? standing : moving) << c.what;
+    }
+    // Going again, it still walks its way.
+    ASSERT_TRUE(a.setDestination({15, 0, -10}));
+    ASSERT_TRUE(s.runUntil([&] { return !a.hasPath(); }, 20));
+    EXPECT_NEAR(a.transform().position().x, 15.f, 0.55f);
+}
+
+// A moving agent in a crowd (four or more neighbours) samples its avoidance with the lighter
+// preset; once the crowd thins out it samples with the full one again.
+TEST(NavAgent, AMovingAgentInACrowdAvoidsWithTheLighterPreset) {
+    NavScene s;
+    NavMeshAgent& lead = s.agent({-15, 0, -10});
+    std::vector<NavMeshAgent*> crowdOf;
+    for (int i = 0; i < 5; ++i) crowdOf.push_back(&s.agent({-15.f + 1.1f * float(i % 3 - 1), 0, -11.5f + 1.1f * float(i / 3)}));
+    ASSERT_TRUE(lead.setDestination({15, 0, -10}));
+    s.step(2);
+    EXPECT_EQ(lead.steering(), crowd::agentSteering(lead.radius, false, true));
+    EXPECT_NE(lead.steering().avoidance, crowd::agentSteering(lead.radius, false, false).avoidance);
+    for (NavMeshAgent* a : crowdOf)  // standing ones keep the standing steering, crowd or not
+        EXPECT_EQ(a->steering(), crowd::agentSteering(a->radius, true));
+    ASSERT_TRUE(s.runUntil([&] { return lead.transform().position().x > 0; }, 20));
+    s.step();
+    EXPECT_EQ(lead.steering(), crowd::agentSteering(lead.radius, false, false));
+}
+
 TEST(NavAgent, MovingTheTransformMovesTheAgent) {
     NavScene s;
     NavMeshAgent& a = s.agent({-10, 0, -10});

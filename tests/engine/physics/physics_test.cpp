@@ -529,3 +529,85 @@ TEST(PhysicsLifecycle, StaticCollidersFollowTheirParentsAndANewParent) {
     ASSERT_TRUE(Physics::raycast({0, 0, -40}, {0, 0, 1}, &hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
 }
+
+// Static colliders are not asked every step: their transforms are watched. Whatever a script
+// does to one long after it settled reaches Bullet in the next step: a teleport, a new layer, a
+// move of the parent it was given, and none from the parent it left; a watched collider that
+// goes leaves nothing behind that a later move trips over.
+TEST(PhysicsLifecycle, AStaticColliderThatAScriptMovesLongAfterItSettledMovesInBullet) {
+    Scene s;
+    BoxCollider& crate = s.box("Crate", {0, 0, 5}, {1, 1, 1});
+    s.box("Wall", {50, 0, 5}, {1, 1, 1});
+    s.step(30);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    crate.transform().setPosition({20, 0, 5});  // teleported
+    s.step();
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(Physics::raycast({20, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+    ASSERT_TRUE(Physics::raycast({50, 0, 0}, {0, 0, 1}, &hit));  // the other one stays
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    crate.gameObject().setLayer(9);
+    s.step();
+    EXPECT_FALSE(Physics::raycast({20, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 0));
+    EXPECT_TRUE(Physics::raycast({20, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 9));
+
+    GameObject& cart = s.object("Cart", {0, 0, 0});
+    GameObject& shed = s.object("Shed", {0, 0, 0});
+    crate.transform().setParent(&cart.transform());
+    s.step(5);
+    crate.transform().setParent(&shed.transform());
+    cart.transform().setPosition({0, 0, 100});  // the parent it left: no move
+    s.step();
+    EXPECT_TRUE(Physics::raycast({20, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 9));
+    shed.transform().setPosition({-20, 0, 0});  // the parent it has: the crate goes to x = 0
+    s.step();
+    EXPECT_FALSE(Physics::raycast({20, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 9));
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, &hit, 100, 1 << 9));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+
+    s.w.destroy(crate.gameObject());
+    s.step();
+    EXPECT_FALSE(shed.transform().watchedBelow());
+    shed.transform().setPosition({5, 0, 0});
+    s.step();
+    EXPECT_FALSE(Physics::raycast({5, 0, 0}, {0, 0, 1}, nullptr, 100, 1 << 9));
+}
+
+// A cast made again with the same arguments while nothing it could meet changed is answered
+// from the first one's hits; a step (something moved), a collider switched off or a new one
+// make the next cast look again.
+TEST(PhysicsQueries, AnIdenticalCastIsAnsweredAgainUntilSomethingItCouldMeetChanges) {
+    Scene s;
+    BoxCollider& crate = s.box("Crate", {0, 0, 5}, {1, 1, 1});
+    s.step();
+    PhysicsWorld& pw = s.w.system<PhysicsWorld>();
+    auto look = [] { return Physics::sphereCastAll({0, 0, 0}, 0.2f, {0, 0, 1}, 20); };
+    const auto before = pw.castCounts();
+    ASSERT_EQ(look().size(), 1u);
+    ASSERT_EQ(look().size(), 1u);
+    EXPECT_EQ(pw.castCounts().asked - before.asked, 2u);
+    EXPECT_EQ(pw.castCounts().reused - before.reused, 1u);
+    EXPECT_EQ(Physics::sphereCastAll({0, 0, 0}, 0.3f, {0, 0, 1}, 20).size(), 1u);  // another cast
+    EXPECT_EQ(pw.castCounts().reused - before.reused, 1u);
+
+    crate.transform().setPosition({0, 0, 9});
+    s.step();
+    std::vector<RaycastHit> hits = look();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 8.5f - 0.2f, 1e-3);
+
+    GameObject& wall = s.object("Wall", {0, 0, 3});
+    wall.addComponent<BoxCollider>();
+    hits = look();  // the same frame: the new wall is met first
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Wall");
+    crate.setEnabled(false);
+    hits = look();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Wall");
+}
