@@ -122,6 +122,17 @@ struct SmallBatch {
     std::vector<Group> groups;
     // Replaces the small opaque items among `items` by one item per group.
     void apply(std::vector<DrawItem>& items, gpu::Cache& cache);
+
+private:
+    // Scratch of apply, kept between frames so a frame allocates nothing for it.
+    struct Member {
+        size_t group;
+        const DrawItem* item;
+    };
+    std::vector<Member> members;
+    std::vector<size_t> vertexCount;
+    std::vector<uint64_t> inputs;
+    std::vector<DrawItem> kept;
 };
 
 // The sun's shadow for this frame: where the map lies and how the mesh shader reads it.

@@ -48,13 +48,9 @@ void append(Mesh& out, const DrawItem& it) {
 
 void SmallBatch::apply(std::vector<DrawItem>& items, gpu::Cache& cache) {
     for (Group& g : groups) g.used = false;
-    struct Member {
-        size_t group;
-        const DrawItem* item;
-    };
-    std::vector<Member> members;
-    std::vector<size_t> vertexCount(groups.size(), 0);
-    std::vector<DrawItem> kept;
+    members.clear();
+    vertexCount.assign(groups.size(), 0);
+    kept.clear();
     kept.reserve(items.size());
     for (const DrawItem& it : items) {
         if (!batchable(it)) {
@@ -87,7 +83,7 @@ void SmallBatch::apply(std::vector<DrawItem>& items, gpu::Cache& cache) {
         members.push_back({gi, &it});
     }
 
-    std::vector<uint64_t> inputs(groups.size(), 1469598103934665603ull);
+    inputs.assign(groups.size(), 1469598103934665603ull);
     for (const Member& m : members) {
         uint64_t& h = inputs[m.group];
         mix(h, m.item->source);
