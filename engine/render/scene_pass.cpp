@@ -137,16 +137,34 @@ void visiblePieces(const DrawItem& it, const std::vector<Mesh::Piece>& pieces, c
     close();
 }
 
+// A fresh view holding the lists of `old`, emptied.
+static CameraView reusedView(CameraView old) {
+    CameraView v;
+    v.opaque = std::move(old.opaque);
+    v.decals = std::move(old.decals);
+    v.blended = std::move(old.blended);
+    v.fx = std::move(old.fx);
+    v.opaque.clear();
+    v.decals.clear();
+    v.blended.clear();
+    v.fx.clear();
+    return v;
+}
+
 void Renderer::Impl::planFrame(glm::ivec2 size) {
     plan.size = size;
     plan.level = level;
-    plan.views.clear();
+    // The plan's lists keep their storage from frame to frame: a frame allocates nothing for them.
+    std::vector<DrawItem> casters = std::move(plan.shadow.casters);
+    casters.clear();
     plan.shadow = ShadowView();
+    plan.shadow.casters = std::move(casters);
     // Cameras by depth; the first clears.
     std::vector<Camera*> cams;
     for (Camera* c : world.findComponents<Camera>())
         if (c->enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    plan.views.resize(cams.size());
     if (cams.empty()) return;
 
     RenderSettings defaults;
@@ -174,8 +192,10 @@ void Renderer::Impl::planFrame(glm::ivec2 size) {
     planShadow(*cams.front(), aspect, sun);
 
     std::vector<const DrawItem*> decals, blended;
-    for (Camera* cam : cams) {
-        CameraView& v = plan.views.emplace_back();
+    for (size_t ci = 0; ci < cams.size(); ++ci) {
+        Camera* cam = cams[ci];
+        CameraView& v = plan.views[ci];
+        v = reusedView(std::move(v));
         Mat4 view = cam->viewMatrix();
         Mat4 proj = clipFromView(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
         v.viewProj = proj * view;
