@@ -115,7 +115,6 @@ void Renderer::Impl::drawFrame() {
     Camera::setScreenSize(Vec2(size));
     cache.collect();
     planFrame(size);
-    ui.clear();
     collectUi(size);
 
     // Nothing changed since the last frame drawn: it stays as it is, neither drawn nor shown
