@@ -9,6 +9,7 @@ Run from anywhere: python3 tools/make_web_icons.py
 import math
 import os
 
+from make_hud import circle, ring, stroke, union
 from make_weapon_art import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "icons")
@@ -21,14 +22,6 @@ FUSE = (196, 160, 96)
 SPARK = (255, 196, 40)
 
 
-def circle(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
-
-
-def ring(cx, cy, r, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
-
-
 def box(x0, y0, x1, y1):
     def d(x, y):
         dx = max(x0 - x, 0.0, x - x1)
@@ -36,18 +29,6 @@ def box(x0, y0, x1, y1):
         inside = max(x0 - x, x - x1, y0 - y, y - y1)
         return math.hypot(dx, dy) if dx > 0 or dy > 0 else inside
     return d
-
-
-def segment(ax, ay, bx, by, width):
-    def d(x, y):
-        dx, dy = bx - ax, by - ay
-        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-        return math.hypot(x - ax - t * dx, y - ay - t * dy) - width / 2
-    return d
-
-
-def union(*shapes):
-    return lambda x, y: min(s(x, y) for s in shapes)
 
 
 def star(cx, cy, r):
@@ -61,14 +42,14 @@ def star(cx, cy, r):
 # The picture in a unit square (0..1, y down), painted in order.
 def layers():
     sight = union(ring(0.5, 0.5, 0.31, 0.035),
-                  segment(0.5, 0.12, 0.5, 0.23, 0.035), segment(0.5, 0.77, 0.5, 0.88, 0.035),
-                  segment(0.12, 0.5, 0.23, 0.5, 0.035), segment(0.77, 0.5, 0.88, 0.5, 0.035))
+                  stroke(0.5, 0.12, 0.5, 0.23, 0.035), stroke(0.5, 0.77, 0.5, 0.88, 0.035),
+                  stroke(0.12, 0.5, 0.23, 0.5, 0.035), stroke(0.77, 0.5, 0.88, 0.5, 0.035))
     return [
         (sight, RING),
         (circle(0.5, 0.54, 0.19), BOMB),
         (box(0.46, 0.3, 0.54, 0.37), BOMB),
         (circle(0.43, 0.48, 0.042), SHINE),
-        (segment(0.5, 0.31, 0.59, 0.22, 0.025), FUSE),
+        (stroke(0.5, 0.31, 0.59, 0.22, 0.025), FUSE),
         (star(0.615, 0.195, 0.065), SPARK),
     ]
 

@@ -99,23 +99,23 @@ void GameUI::ShowObjectsToHideWhileDefusing(bool show) {
     defusing_ = !show;
     // A copy: hiding a part may run handlers that change the HUD.
     const std::vector<engine::Handle<engine::GameObject>> parts = objectsToHideWhileDefusing;
-    const bool touch = controlsKind_ == engine::InputKind::Touch;
-    for (const auto& part : parts) {
-        const bool touchControl = std::find(touchControls.begin(), touchControls.end(), part) != touchControls.end();
-        setActive(part, show && (touch || !touchControl));
-    }
+    for (const auto& part : parts) setActive(part, PartShown(part));
+}
+
+// A touch control only for touch; a part hidden while defusing not while the defusal runs.
+bool GameUI::PartShown(const engine::Handle<engine::GameObject>& part) const {
+    const auto listed = [&](const std::vector<engine::Handle<engine::GameObject>>& list) {
+        return std::find(list.begin(), list.end(), part) != list.end();
+    };
+    return (controlsKind_ == engine::InputKind::Touch || !listed(touchControls)) &&
+           !(defusing_ && listed(objectsToHideWhileDefusing));
 }
 
 void GameUI::ShowControlsFor(engine::InputKind kind) {
     controlsKind_ = kind;
     const bool touch = kind == engine::InputKind::Touch;
     const std::vector<engine::Handle<engine::GameObject>> controls = touchControls;
-    for (const auto& control : controls) {
-        const bool hiddenWhileDefusing =
-            std::find(objectsToHideWhileDefusing.begin(), objectsToHideWhileDefusing.end(), control) !=
-            objectsToHideWhileDefusing.end();
-        setActive(control, touch && !(defusing_ && hiddenWhileDefusing));
-    }
+    for (const auto& control : controls) setActive(control, PartShown(control));
     // The defuse button stays for its key to hold; it draws only for a finger.
     for (const Shade& shade : defuseBtnShades_)
         if (engine::Graphic* g = shade.graphic.get()) g->color.a = touch ? shade.alpha : 0.f;

@@ -106,6 +106,7 @@ private:
     void OnActiveInputSwitched();
     void ShowControlsFor(engine::InputKind kind);
     void ShowDefuseKeyHint();
+    bool PartShown(const engine::Handle<engine::GameObject>& part) const;  // by the input and the defusal
 
     struct Shade {
         engine::Handle<engine::Graphic> graphic;

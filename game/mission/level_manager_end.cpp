@@ -30,6 +30,8 @@ void setMusicVolume(float volume) {
 }
 // Kills (or headshots) behind a sum of cash; none when each one pays nothing.
 int countOf(int cash, int cashEach) { return cashEach > 0 ? cash / cashEach : 0; }
+// The whole seconds left on the countdown: none for none (or no number), at most a billion.
+int wholeSeconds(float secondsLeft) { return secondsLeft > 0 ? int(std::floor(std::min(secondsLeft, 1e9f))) : 0; }
 }  // namespace
 
 void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
@@ -39,7 +41,7 @@ void LevelManager::ConcludeMission(bool clear, LevelConclusion conclusion) {
     rewardKillCash = killCash;
     rewardHeadshotCash = headshotCash;
     if (clear) {
-        rewardSecondsLeft = std::max(0, int(std::floor(std::clamp(bombTimeLeft, 0.f, 1e9f))));
+        rewardSecondsLeft = wholeSeconds(bombTimeLeft);
         rewardBaseCash = BaseReward(rewards, currentLvl);
         rewardTimeCash = TimeReward(rewards, bombTimeLeft);
     }
@@ -69,9 +71,7 @@ int LevelManager::BaseReward(const Rewards& r, int mission) {
 }
 
 int LevelManager::TimeReward(const Rewards& r, float secondsLeft) {
-    if (!(secondsLeft > 0)) return 0;
-    const int64_t whole = int64_t(std::floor(std::min(secondsLeft, 1e9f)));
-    return engine::math::saturatingAdd(0, whole * r.cashPerSecondLeft);
+    return engine::math::saturatingAdd(0, int64_t(wholeSeconds(secondsLeft)) * r.cashPerSecondLeft);
 }
 
 int64_t LevelManager::RewardTotal() const {
