@@ -159,9 +159,10 @@ void Input::setAxis(std::string_view name, float value) {
 void Input::queueAxisDelta(std::string_view name, float delta) {
     if (!std::isfinite(delta)) return;
     delta = bounded(delta);
-    float& sum = queuedDeltas_[norm(name)];
+    std::string key = norm(name);
+    if (delta != 0 && isMouseKey(key)) used(InputDevice::Mouse);  // "Mouse X", "Mouse Scroll Wheel"
+    float& sum = queuedDeltas_[std::move(key)];
     sum = bounded(sum + delta);
-    if (delta != 0 && isMouseKey(norm(name))) used(InputDevice::Mouse);  // "Mouse X", "Mouse Scroll Wheel"
     InputEvent e{InputEvent::Kind::AxisDelta};
     e.name = std::string(name);
     e.value = delta;
