@@ -159,9 +159,10 @@ void Input::setAxis(std::string_view name, float value) {
 void Input::queueAxisDelta(std::string_view name, float delta) {
     if (!std::isfinite(delta)) return;
     delta = bounded(delta);
-    float& sum = queuedDeltas_[norm(name)];
+    std::string key = norm(name);
+    if (delta != 0 && isMouseKey(key)) used(InputDevice::Mouse);  // "Mouse X", "Mouse Scroll Wheel"
+    float& sum = queuedDeltas_[std::move(key)];
     sum = bounded(sum + delta);
-    if (delta != 0 && isMouseKey(norm(name))) used(InputDevice::Mouse);  // "Mouse X", "Mouse Scroll Wheel"
     InputEvent e{InputEvent::Kind::AxisDelta};
     e.name = std::string(name);
     e.value = delta;
@@ -404,23 +405,24 @@ void Input::applyPad(const std::vector<std::string>& changedKeys, const std::vec
         return std::find(changedKeys.begin(), changedKeys.end(), k) != changedKeys.end();
     };
     for (PadAxis a : {PadAxis::LeftTrigger, PadAxis::RightTrigger}) {
-        const std::string key(padButtonKey(a == PadAxis::LeftTrigger ? PadButton::LeftTrigger : PadButton::RightTrigger));
-        const std::string axis(padAxisKey(a));
+        // Views, not strings: this runs every frame, and the names are past a string's own buffer.
+        const std::string_view key = padButtonKey(a == PadAxis::LeftTrigger ? PadButton::LeftTrigger : PadButton::RightTrigger);
+        const std::string_view axis = padAxisKey(a);
         if (changed(key)) {  // the button by name: the axis follows
             const float v = held_.count(key) ? 1.f : 0.f;
-            axes_[axis] = v;
+            axes_[std::string(axis)] = v;
             axes_[std::string(padAxisAlias(a))] = v;
             continue;
         }
         if (std::find(changedTriggers.begin(), changedTriggers.end(), a) == changedTriggers.end()) continue;
-        const float v = axes_[axis];
+        const float v = axes_[std::string(axis)];
         const bool held = held_.count(key) > 0;
         if (!held && v >= 0.5f) {
-            held_.insert(key);
-            down_.insert(key);
+            held_.emplace(key);
+            down_.emplace(key);
         } else if (held && v < 0.4f) {
-            held_.erase(key);
-            up_.insert(key);
+            held_.erase(held_.find(key));
+            up_.emplace(key);
         }
     }
     const PadButton dpad[] = {PadButton::DPadUp, PadButton::DPadDown, PadButton::DPadLeft, PadButton::DPadRight};
